@@ -1,0 +1,38 @@
+/*
+===============================================================================
+
+	The host's registry: a cache of entries, each a dictionary of values.
+	An entry made by newRegistryEntry is owned by the cache, not by the caller.
+
+===============================================================================
+*/
+#ifndef HOST_MOAREGISTRY_H
+#define HOST_MOAREGISTRY_H
+
+#include "MoaUnknown.h"
+
+// type code of a NUL-terminated text value
+constexpr MoaLong kMoaDictType_CString = 9;
+
+struct IMoaDict;
+struct IMoaDictVtbl {
+	MOA_UNKNOWN_SLOTS( IMoaDict )
+	MoaError	( MOA_CALL * storeEntryValue )( IMoaDict * self, MoaLong type, const void * data, MoaLong size, const char * key );
+};
+struct IMoaDict {
+	const IMoaDictVtbl *	vtbl;
+};
+
+struct IMoaCache;
+struct IMoaCacheVtbl {
+	MOA_UNKNOWN_SLOTS( IMoaCache )
+	MoaError	( MOA_CALL * newRegistryEntry )( IMoaCache * self, IMoaDict * xtraDict, const MoaID * classID, const MoaID * interfaceID, IMoaDict ** out );
+};
+struct IMoaCache {
+	const IMoaCacheVtbl *	vtbl;
+};
+
+static_assert( sizeof( IMoaDictVtbl ) == 4 * MOA_SLOT_SIZE );
+static_assert( sizeof( IMoaCacheVtbl ) == 4 * MOA_SLOT_SIZE );
+
+#endif

@@ -1,0 +1,47 @@
+/*
+===============================================================================
+
+	`tarnwick run FILE`: reads and checks the whole script, loads the plug-in
+	module with the stand-in host, runs the script and prints the transcript.
+
+	Exit codes: 0 the script ran without an error line; 1 at least one error
+	line, or the module could not be loaded; 2 the script could not be read
+	or has a syntax error (nothing ran); 3 --check-leaks found something
+	alive (wins over 1).
+
+===============================================================================
+*/
+#ifndef RUNNER_RUNCOMMAND_H
+#define RUNNER_RUNCOMMAND_H
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace CLI { class App; }
+
+namespace runner {
+
+struct RunOptions {
+	std::string		file;
+	bool			exact = false;
+	int32_t			stageWidth = 640;
+	int32_t			stageHeight = 480;
+	std::string		module;					// empty: the module beside the program
+	bool			checkLeaks = false;
+	uint64_t		failAlloc = 0;			// the N-th allocation of the session is refused; 0 off
+	uint64_t		failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
+};
+
+// runs one session; the transcript goes to out, diagnostics to err; returns the exit code
+int			RunSession( const RunOptions & options, std::ostream & out, std::ostream & err );
+
+// "WxH" to two 32-bit integers; false if malformed
+bool		ParseStageSize( const std::string & text, int32_t & width, int32_t & height );
+
+// adds the `run` subcommand; its callback stores the exit code in exitCode
+void		RegisterRunCommand( CLI::App & app, int & exitCode );
+
+}
+
+#endif

@@ -1,0 +1,801 @@
+/*
+===============================================================================
+
+	Reading a session script: a lexer that cuts one line into tokens and a
+	recursive-descent parser that makes one statement of them.
+
+	Every recursion of the parser passes through ParseUnary or a bracket,
+	both of which count nesting, and every node it builds knows the depth of
+	its tree, so both the parser and everything that later walks the tree
+	recurse a bounded number of times.
+
+===============================================================================
+*/
+#include "Script.h"
+
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+namespace runner {
+
+namespace {
+
+enum class TokenKind { End, Ident, Integer, Float, String, Symbol, Punct };
+
+struct Token {
+	TokenKind			kind = TokenKind::End;
+	int					column = 0;
+	std::string_view	text;			// the source of the token; the contents of a string; a symbol's name
+	double				number = 0.0;	// Float
+	char				punct = 0;		// Punct
+};
+
+const char * const kKeywords[] = { "put", "set", "new", "xtra", "void", "pi" };
+
+// the double nearest to pi
+constexpr double kPi = 3.141592653589793;
+
+inline bool IsDigit( char c ) { return c >= '0' && c <= '9'; }
+inline bool IsNameStart( char c ) { return ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || c == '_'; }
+inline bool IsNameChar( char c ) { return IsNameStart( c ) || IsDigit( c ); }
+
+bool SameName( std::string_view name, const char * keyword ) {
+	size_t i = 0;
+	for ( ; i < name.size() && keyword[i] != '\0'; i++ ) {
+		char c = name[i];
+		if ( c >= 'A' && c <= 'Z' ) {
+			c = static_cast<char>( c - 'A' + 'a' );
+		}
+		if ( c != keyword[i] ) {
+			return false;
+		}
+	}
+	return i == name.size() && keyword[i] == '\0';
+}
+
+bool IsKeyword( std::string_view name ) {
+	for ( const char * k : kKeywords ) {
+		if ( SameName( name, k ) ) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// how a token is named in "found ..."
+std::string Describe( const Token & t ) {
+	switch ( t.kind ) {
+	case TokenKind::End:
+		return "end of line";
+	case TokenKind::Punct:
+		return std::string( "'" ) + t.punct + "'";
+	case TokenKind::String: {
+		std::string s = "\"" + std::string( t.text.substr( 0, 20 ) );
+		return s + ( t.text.size() > 20 ? "...\"" : "\"" );
+	}
+	case TokenKind::Symbol:
+		return "'#" + std::string( t.text.substr( 0, 20 ) ) + ( t.text.size() > 20 ? "...'" : "'" );
+	default:
+		return "'" + std::string( t.text.substr( 0, 20 ) ) + ( t.text.size() > 20 ? "...'" : "'" );
+	}
+}
+
+/*
+===============================================================================
+
+	Lexer: one line at a time
+
+===============================================================================
+*/
+
+class Lexer {
+public:
+						Lexer( std::string_view line, int lineNo, SyntaxError & error ) : line( line ), lineNo( lineNo ), error( error ) {}
+	bool				Run( std::vector<Token> & tokens );
+
+private:
+	bool				Fail( size_t pos, const std::string & message );
+	bool				Number( size_t & pos, Token & t );
+
+	std::string_view	line;
+	int					lineNo;
+	SyntaxError &		error;
+};
+
+bool Lexer::Fail( size_t pos, const std::string & message ) {
+	error.line = lineNo;
+	error.column = static_cast<int>( pos ) + 1;
+	error.message = message;
+	return false;
+}
+
+bool Lexer::Number( size_t & pos, Token & t ) {
+	size_t start = pos;
+	bool isFloat = false;
+	while ( pos < line.size() && IsDigit( line[pos] ) ) {
+		pos++;
+	}
+	if ( pos < line.size() && line[pos] == '.' ) {
+		isFloat = true;
+		pos++;
+		if ( pos >= line.size() || !IsDigit( line[pos] ) ) {
+			return Fail( pos, "expected a digit after '.'" );
+		}
+		while ( pos < line.size() && IsDigit( line[pos] ) ) {
+			pos++;
+		}
+	}
+	if ( pos < line.size() && ( line[pos] == 'e' || line[pos] == 'E' ) ) {
+		isFloat = true;
+		pos++;
+		if ( pos < line.size() && ( line[pos] == '+' || line[pos] == '-' ) ) {
+			pos++;
+		}
+		if ( pos >= line.size() || !IsDigit( line[pos] ) ) {
+			return Fail( pos, "expected a digit in the exponent" );
+		}
+		while ( pos < line.size() && IsDigit( line[pos] ) ) {
+			pos++;
+		}
+	}
+	if ( pos < line.size() && ( IsNameChar( line[pos] ) || line[pos] == '.' ) ) {
+		return Fail( pos, std::string( "expected the end of the number, found '" ) + line[pos] + "'" );
+	}
+	t.text = line.substr( start, pos - start );
+	if ( !isFloat ) {
+		t.kind = TokenKind::Integer;
+		return true;
+	}
+	t.kind = TokenKind::Float;
+	// from_chars reads the same digits to the same double on every platform
+	auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), t.number, std::chars_format::general );
+	if ( r.ec == std::errc::result_out_of_range ) {
+		return Fail( start, "float literal out of range: " + std::string( t.text.substr( 0, 40 ) ) );
+	}
+	if ( r.ec != std::errc() || r.ptr != t.text.data() + t.text.size() ) {
+		return Fail( start, "malformed float literal" );
+	}
+	return true;
+}
+
+bool Lexer::Run( std::vector<Token> & tokens ) {
+	size_t pos = 0;
+	while ( true ) {
+		while ( pos < line.size() && ( line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r' ) ) {
+			pos++;
+		}
+		Token t;
+		t.column = static_cast<int>( pos ) + 1;
+		if ( pos >= line.size() || ( line[pos] == '-' && pos + 1 < line.size() && line[pos + 1] == '-' ) ) {
+			t.kind = TokenKind::End;
+			tokens.push_back( t );
+			return true;
+		}
+		char c = line[pos];
+		if ( IsDigit( c ) ) {
+			if ( !Number( pos, t ) ) {
+				return false;
+			}
+		} else if ( IsNameStart( c ) ) {
+			size_t start = pos;
+			while ( pos < line.size() && IsNameChar( line[pos] ) ) {
+				pos++;
+			}
+			t.kind = TokenKind::Ident;
+			t.text = line.substr( start, pos - start );
+		} else if ( c == '#' ) {
+			size_t start = ++pos;
+			if ( pos >= line.size() || !IsNameStart( line[pos] ) ) {
+				return Fail( pos, "expected a symbol name after '#'" );
+			}
+			while ( pos < line.size() && IsNameChar( line[pos] ) ) {
+				pos++;
+			}
+			t.kind = TokenKind::Symbol;
+			t.text = line.substr( start, pos - start );
+		} else if ( c == '"' ) {
+			size_t close = line.find( '"', pos + 1 );
+			if ( close == std::string_view::npos ) {
+				return Fail( pos, "expected '\"' to close the string before the end of the line" );
+			}
+			t.kind = TokenKind::String;
+			t.text = line.substr( pos + 1, close - pos - 1 );
+			pos = close + 1;
+		} else if ( c == '(' || c == ')' || c == '[' || c == ']' || c == ',' || c == ':' || c == '.' ||
+				c == '+' || c == '-' || c == '*' || c == '/' || c == '=' ) {
+			t.kind = TokenKind::Punct;
+			t.punct = c;
+			t.text = line.substr( pos, 1 );
+			pos++;
+		} else {
+			unsigned char u = static_cast<unsigned char>( c );
+			if ( u >= 0x21 && u < 0x7F ) {
+				return Fail( pos, std::string( "unexpected character '" ) + c + "'" );
+			}
+			char buf[48];
+			std::snprintf( buf, sizeof( buf ), "unexpected byte 0x%02X", u );
+			return Fail( pos, buf );
+		}
+		tokens.push_back( t );
+	}
+}
+
+/*
+===============================================================================
+
+	Parser: one statement from the tokens of one line
+
+===============================================================================
+*/
+
+typedef std::unique_ptr<Node> NodePtr;
+
+class Parser {
+public:
+						Parser( const std::vector<Token> & tokens, int lineNo, SyntaxError & error ) : tokens( tokens ), lineNo( lineNo ), error( error ) {}
+	// false on a fault; true with statement.expr null for an empty line
+	bool				Statement( runner::Statement & statement );
+
+private:
+	const Token &		Peek( size_t ahead = 0 ) const;
+	bool				IsPunct( char c, size_t ahead = 0 ) const;
+	void				Next() { if ( tokens[pos].kind != TokenKind::End ) { pos++; } }
+	bool				Fail( const Token & at, const std::string & message );
+	bool				Expected( const std::string & what );
+	bool				Expect( char c );
+	NodePtr				Make( NodeKind kind, const Token & at ) const;
+	bool				Deeper( const Token & at );
+	bool				Grow( NodePtr & node, int childDepth, int & depth, const Token & at );
+
+	NodePtr				Expr( int & depth );
+	NodePtr				Term( int & depth );
+	NodePtr				Unary( int & depth );
+	NodePtr				Postfix( int & depth );
+	NodePtr				Primary( int & depth );
+	NodePtr				ListLiteral( int & depth );
+	NodePtr				NewObject( int & depth );
+	NodePtr				XtraNew( int & depth );
+	bool				Arguments( Node & call, int & depth );
+	NodePtr				Negative( const Token & minus );
+
+	const std::vector<Token> & tokens;
+	size_t				pos = 0;
+	int					lineNo;
+	int					nesting = 0;
+	SyntaxError &		error;
+};
+
+const Token & Parser::Peek( size_t ahead ) const {
+	size_t i = pos + ahead;
+	return i < tokens.size() ? tokens[i] : tokens.back();
+}
+
+bool Parser::IsPunct( char c, size_t ahead ) const {
+	const Token & t = Peek( ahead );
+	return t.kind == TokenKind::Punct && t.punct == c;
+}
+
+bool Parser::Fail( const Token & at, const std::string & message ) {
+	if ( error.message.empty() ) {
+		error.line = lineNo;
+		error.column = at.column;
+		error.message = message;
+	}
+	return false;
+}
+
+bool Parser::Expected( const std::string & what ) {
+	return Fail( Peek(), "expected " + what + ", found " + Describe( Peek() ) );
+}
+
+bool Parser::Expect( char c ) {
+	if ( !IsPunct( c ) ) {
+		return Expected( std::string( "'" ) + c + "'" );
+	}
+	Next();
+	return true;
+}
+
+NodePtr Parser::Make( NodeKind kind, const Token & at ) const {
+	NodePtr n( new Node );
+	n->kind = kind;
+	n->line = lineNo;
+	n->column = at.column;
+	return n;
+}
+
+bool Parser::Deeper( const Token & at ) {
+	if ( ++nesting > kMaxNesting ) {
+		return Fail( at, "expression nested too deeply (more than " + std::to_string( kMaxNesting ) + " levels)" );
+	}
+	return true;
+}
+
+// a node over a child of childDepth: keeps depth, refuses a tree beyond the limit
+bool Parser::Grow( NodePtr & node, int childDepth, int & depth, const Token & at ) {
+	if ( childDepth + 1 > depth ) {
+		depth = childDepth + 1;
+	}
+	if ( depth > kMaxExprDepth ) {
+		node.reset();
+		return Fail( at, "expression too long (more than " + std::to_string( kMaxExprDepth ) + " levels of operators)" );
+	}
+	return true;
+}
+
+bool Parser::Statement( runner::Statement & statement ) {
+	const Token & first = Peek();
+	statement.line = lineNo;
+	statement.column = first.column;
+	if ( first.kind == TokenKind::End ) {
+		return true;
+	}
+	int depth = 0;
+	if ( first.kind == TokenKind::Ident && SameName( first.text, "put" ) ) {
+		Next();
+		statement.kind = StatementKind::Put;
+		statement.expr = Expr( depth );
+	} else if ( ( first.kind == TokenKind::Ident && SameName( first.text, "set" ) ) ||
+			( first.kind == TokenKind::Ident && !IsKeyword( first.text ) && IsPunct( '=', 1 ) ) ) {
+		if ( SameName( first.text, "set" ) ) {
+			Next();
+			if ( Peek().kind != TokenKind::Ident || IsKeyword( Peek().text ) ) {
+				return Expected( "a variable name" );
+			}
+		}
+		statement.kind = StatementKind::Assign;
+		statement.name = std::string( Peek().text );
+		Next();
+		if ( !Expect( '=' ) ) {
+			return false;
+		}
+		statement.expr = Expr( depth );
+	} else {
+		statement.kind = StatementKind::Call;
+		statement.expr = Expr( depth );
+		if ( statement.expr != nullptr && statement.expr->kind != NodeKind::Call && statement.expr->kind != NodeKind::New ) {
+			if ( statement.expr->kind == NodeKind::Variable && Peek().kind == TokenKind::End ) {
+				return Expected( "'='" );
+			}
+			return Fail( first, "expected put, an assignment or a method call" );
+		}
+	}
+	if ( statement.expr == nullptr ) {
+		return false;
+	}
+	if ( Peek().kind != TokenKind::End ) {
+		return Expected( "an operator or the end of the line" );
+	}
+	return true;
+}
+
+NodePtr Parser::Expr( int & depth ) {
+	NodePtr lhs = Term( depth );
+	while ( lhs != nullptr && ( IsPunct( '+' ) || IsPunct( '-' ) ) ) {
+		const Token & op = Peek();
+		Next();
+		int rhsDepth = 0;
+		NodePtr rhs = Term( rhsDepth );
+		if ( rhs == nullptr ) {
+			return nullptr;
+		}
+		NodePtr n = Make( NodeKind::Binary, op );
+		n->op = op.punct;
+		n->children.push_back( std::move( lhs ) );
+		n->children.push_back( std::move( rhs ) );
+		int d = depth > rhsDepth ? depth : rhsDepth;
+		if ( !Grow( n, d, depth, op ) ) {
+			return nullptr;
+		}
+		lhs = std::move( n );
+	}
+	return lhs;
+}
+
+NodePtr Parser::Term( int & depth ) {
+	NodePtr lhs = Unary( depth );
+	while ( lhs != nullptr && ( IsPunct( '*' ) || IsPunct( '/' ) ) ) {
+		const Token & op = Peek();
+		Next();
+		int rhsDepth = 0;
+		NodePtr rhs = Unary( rhsDepth );
+		if ( rhs == nullptr ) {
+			return nullptr;
+		}
+		NodePtr n = Make( NodeKind::Binary, op );
+		n->op = op.punct;
+		n->children.push_back( std::move( lhs ) );
+		n->children.push_back( std::move( rhs ) );
+		int d = depth > rhsDepth ? depth : rhsDepth;
+		if ( !Grow( n, d, depth, op ) ) {
+			return nullptr;
+		}
+		lhs = std::move( n );
+	}
+	return lhs;
+}
+
+// a minus written straight before a number is part of the literal, so that
+// -2147483648 can be written and 2147483648 cannot
+NodePtr Parser::Negative( const Token & minus ) {
+	const Token & t = Peek();
+	NodePtr n;
+	if ( t.kind == TokenKind::Float ) {
+		n = Make( NodeKind::Float, minus );
+		n->number = -t.number;
+	} else {
+		int64_t v = 0;
+		auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
+		if ( r.ec != std::errc() || v > 2147483648LL ) {
+			Fail( minus, "integer literal out of the 32-bit range: -" + std::string( t.text.substr( 0, 40 ) ) );
+			return nullptr;
+		}
+		n = Make( NodeKind::Integer, minus );
+		n->integer = static_cast<int32_t>( -v );
+	}
+	Next();
+	return n;
+}
+
+NodePtr Parser::Unary( int & depth ) {
+	if ( !IsPunct( '-' ) ) {
+		return Postfix( depth );
+	}
+	const Token & minus = Peek();
+	Next();
+	depth = 0;
+	if ( Peek().kind == TokenKind::Integer || Peek().kind == TokenKind::Float ) {
+		depth = 1;
+		return Negative( minus );
+	}
+	if ( !Deeper( minus ) ) {
+		return nullptr;
+	}
+	int d = 0;
+	NodePtr operand = Unary( d );
+	nesting--;
+	if ( operand == nullptr ) {
+		return nullptr;
+	}
+	NodePtr n = Make( NodeKind::Negate, minus );
+	n->children.push_back( std::move( operand ) );
+	if ( !Grow( n, d, depth, minus ) ) {
+		return nullptr;
+	}
+	return n;
+}
+
+NodePtr Parser::Postfix( int & depth ) {
+	NodePtr n = Primary( depth );
+	while ( n != nullptr && IsPunct( '.' ) ) {
+		Next();
+		const Token & name = Peek();
+		if ( name.kind != TokenKind::Ident ) {
+			Expected( "a method name after '.'" );
+			return nullptr;
+		}
+		Next();
+		NodePtr call = Make( NodeKind::Call, name );
+		call->text = std::string( name.text );
+		call->children.push_back( std::move( n ) );
+		int d = depth;
+		if ( !Arguments( *call, d ) || !Grow( call, d, depth, name ) ) {
+			return nullptr;
+		}
+		n = std::move( call );
+	}
+	return n;
+}
+
+// ( [expr {, expr}] ), appended to call's children; depth becomes the deepest
+bool Parser::Arguments( Node & call, int & depth ) {
+	const Token & open = Peek();
+	if ( !Expect( '(' ) ) {
+		return false;
+	}
+	if ( !Deeper( open ) ) {
+		return false;
+	}
+	if ( !IsPunct( ')' ) ) {
+		while ( true ) {
+			int d = 0;
+			NodePtr arg = Expr( d );
+			if ( arg == nullptr ) {
+				return false;
+			}
+			call.children.push_back( std::move( arg ) );
+			if ( d > depth ) {
+				depth = d;
+			}
+			if ( !IsPunct( ',' ) ) {
+				break;
+			}
+			Next();
+		}
+	}
+	nesting--;
+	return Expect( ')' );
+}
+
+NodePtr Parser::Primary( int & depth ) {
+	const Token & t = Peek();
+	depth = 1;
+	NodePtr n;
+	switch ( t.kind ) {
+	case TokenKind::Integer: {
+		int64_t v = 0;
+		auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
+		if ( r.ec != std::errc() || v > 2147483647LL ) {
+			Fail( t, "integer literal out of the 32-bit range: " + std::string( t.text.substr( 0, 40 ) ) );
+			return nullptr;
+		}
+		n = Make( NodeKind::Integer, t );
+		n->integer = static_cast<int32_t>( v );
+		Next();
+		return n;
+	}
+	case TokenKind::Float:
+		n = Make( NodeKind::Float, t );
+		n->number = t.number;
+		Next();
+		return n;
+	case TokenKind::String:
+		n = Make( NodeKind::String, t );
+		n->text = std::string( t.text );
+		Next();
+		return n;
+	case TokenKind::Symbol:
+		n = Make( NodeKind::Symbol, t );
+		n->text = std::string( t.text );
+		Next();
+		return n;
+	case TokenKind::Ident:
+		if ( SameName( t.text, "void" ) ) {
+			n = Make( NodeKind::Void, t );
+			Next();
+			return n;
+		}
+		if ( SameName( t.text, "pi" ) ) {
+			n = Make( NodeKind::Float, t );
+			n->number = kPi;
+			Next();
+			return n;
+		}
+		if ( SameName( t.text, "new" ) ) {
+			return NewObject( depth );
+		}
+		if ( SameName( t.text, "xtra" ) ) {
+			return XtraNew( depth );
+		}
+		if ( IsKeyword( t.text ) ) {
+			Expected( "an expression" );
+			return nullptr;
+		}
+		if ( IsPunct( '(', 1 ) ) {
+			n = Make( NodeKind::Call, t );
+			n->text = std::string( t.text );
+			Next();
+			int d = 0;
+			if ( !Arguments( *n, d ) || !Grow( n, d, depth, t ) ) {
+				return nullptr;
+			}
+			return n;
+		}
+		n = Make( NodeKind::Variable, t );
+		n->text = std::string( t.text );
+		Next();
+		return n;
+	case TokenKind::Punct:
+		if ( t.punct == '(' ) {
+			if ( !Deeper( t ) ) {
+				return nullptr;
+			}
+			Next();
+			n = Expr( depth );
+			nesting--;
+			if ( n == nullptr || !Expect( ')' ) ) {
+				return nullptr;
+			}
+			return n;
+		}
+		if ( t.punct == '[' ) {
+			return ListLiteral( depth );
+		}
+		break;
+	default:
+		break;
+	}
+	Expected( "an expression" );
+	return nullptr;
+}
+
+// [], [:], [e, ...] or [k: v, ...]
+NodePtr Parser::ListLiteral( int & depth ) {
+	const Token & open = Peek();
+	if ( !Deeper( open ) ) {
+		return nullptr;
+	}
+	Next();
+	NodePtr n = Make( NodeKind::List, open );
+	int d = 0;
+	if ( IsPunct( ':' ) && IsPunct( ']', 1 ) ) {
+		Next();
+		n->kind = NodeKind::PropList;
+	} else if ( !IsPunct( ']' ) ) {
+		bool first = true;
+		while ( true ) {
+			int ed = 0;
+			NodePtr e = Expr( ed );
+			if ( e == nullptr ) {
+				return nullptr;
+			}
+			d = ed > d ? ed : d;
+			n->children.push_back( std::move( e ) );
+			if ( first ) {
+				n->kind = IsPunct( ':' ) ? NodeKind::PropList : NodeKind::List;
+				first = false;
+			}
+			if ( n->kind == NodeKind::PropList ) {
+				if ( !Expect( ':' ) ) {
+					return nullptr;
+				}
+				NodePtr v = Expr( ed );
+				if ( v == nullptr ) {
+					return nullptr;
+				}
+				d = ed > d ? ed : d;
+				n->children.push_back( std::move( v ) );
+			}
+			if ( !IsPunct( ',' ) ) {
+				break;
+			}
+			Next();
+		}
+	}
+	nesting--;
+	if ( !IsPunct( ']' ) ) {
+		Expected( n->kind == NodeKind::PropList ? "',' or ']' in the property list" : "',' or ']' in the list" );
+		return nullptr;
+	}
+	Next();
+	if ( !Grow( n, d, depth, open ) ) {
+		return nullptr;
+	}
+	return n;
+}
+
+// new(xtra "NAME", arguments...)
+NodePtr Parser::NewObject( int & depth ) {
+	const Token & kw = Peek();
+	Next();
+	const Token & open = Peek();
+	if ( !Expect( '(' ) || !Deeper( open ) ) {
+		return nullptr;
+	}
+	if ( Peek().kind != TokenKind::Ident || !SameName( Peek().text, "xtra" ) ) {
+		Expected( "xtra \"NAME\" as the first argument of new" );
+		return nullptr;
+	}
+	Next();
+	if ( Peek().kind != TokenKind::String ) {
+		Expected( "the xtra's name as a string" );
+		return nullptr;
+	}
+	NodePtr n = Make( NodeKind::New, kw );
+	n->text = std::string( Peek().text );
+	Next();
+	int d = 0;
+	while ( IsPunct( ',' ) ) {
+		Next();
+		int ad = 0;
+		NodePtr arg = Expr( ad );
+		if ( arg == nullptr ) {
+			return nullptr;
+		}
+		d = ad > d ? ad : d;
+		n->children.push_back( std::move( arg ) );
+	}
+	nesting--;
+	if ( !IsPunct( ')' ) ) {
+		Expected( "',' or ')'" );
+		return nullptr;
+	}
+	Next();
+	if ( !Grow( n, d, depth, kw ) ) {
+		return nullptr;
+	}
+	return n;
+}
+
+// xtra("NAME").new(arguments...)
+NodePtr Parser::XtraNew( int & depth ) {
+	const Token & kw = Peek();
+	Next();
+	if ( !Expect( '(' ) ) {
+		return nullptr;
+	}
+	if ( Peek().kind != TokenKind::String ) {
+		Expected( "the xtra's name as a string" );
+		return nullptr;
+	}
+	NodePtr n = Make( NodeKind::New, kw );
+	n->text = std::string( Peek().text );
+	Next();
+	if ( !Expect( ')' ) ) {
+		return nullptr;
+	}
+	if ( !IsPunct( '.' ) || Peek( 1 ).kind != TokenKind::Ident || !SameName( Peek( 1 ).text, "new" ) ) {
+		Expected( ".new(...) after xtra(\"" + n->text + "\")" );
+		return nullptr;
+	}
+	Next();
+	Next();
+	int d = 0;
+	if ( !Arguments( *n, d ) || !Grow( n, d, depth, kw ) ) {
+		return nullptr;
+	}
+	return n;
+}
+
+}
+
+std::string FoldName( std::string_view name ) {
+	std::string s( name );
+	for ( char & c : s ) {
+		if ( c >= 'A' && c <= 'Z' ) {
+			c = static_cast<char>( c - 'A' + 'a' );
+		}
+	}
+	return s;
+}
+
+bool ReadScript( std::string_view text, Script & script, SyntaxError & error ) {
+	error = SyntaxError();
+	script.statements.clear();
+	if ( text.size() > kMaxScriptBytes ) {
+		error.line = 1;
+		error.column = 1;
+		error.message = "script too large (more than " + std::to_string( kMaxScriptBytes ) + " bytes)";
+		return false;
+	}
+	size_t start = 0;
+	int lineNo = 0;
+	std::vector<Token> tokens;
+	while ( start < text.size() ) {
+		lineNo++;
+		size_t end = text.find( '\n', start );
+		if ( end == std::string_view::npos ) {
+			end = text.size();
+		}
+		std::string_view line = text.substr( start, end - start );
+		start = end + 1;
+		if ( line.size() > kMaxLineBytes ) {
+			error.line = lineNo;
+			error.column = static_cast<int>( kMaxLineBytes ) + 1;
+			error.message = "line too long (more than " + std::to_string( kMaxLineBytes ) + " bytes)";
+			return false;
+		}
+		tokens.clear();
+		Lexer lexer( line, lineNo, error );
+		if ( !lexer.Run( tokens ) ) {
+			return false;
+		}
+		runner::Statement statement;
+		Parser parser( tokens, lineNo, error );
+		if ( !parser.Statement( statement ) ) {
+			if ( error.message.empty() ) {
+				error.line = lineNo;
+				error.column = 1;
+				error.message = "malformed statement";
+			}
+			return false;
+		}
+		if ( statement.expr != nullptr ) {
+			script.statements.push_back( std::move( statement ) );
+		}
+	}
+	return true;
+}
+
+}

@@ -1,0 +1,77 @@
+/*
+===============================================================================
+
+	The evaluator of a session: runs the statements of a script in order
+	against the plug-in module and writes the transcript.
+
+	Values are the stand-in host's values; the session holds one reference
+	to each variable's value and releases every value it makes. Calls go to
+	the module the way the host delivers them: the object first, then the
+	arguments as written, through the method selector that the module's
+	message table declares.
+
+	A statement that fails prints one line "-- error: ..." and is abandoned:
+	nothing more of it is printed or assigned, and every value it made is
+	released. The script goes on with the next statement.
+
+===============================================================================
+*/
+#ifndef RUNNER_SESSION_H
+#define RUNNER_SESSION_H
+
+#include "Printer.h"
+#include "Script.h"
+
+#include "standin/Module.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace runner {
+
+// what a session calls: the loaded module, or a test's stand-in for it
+class ScriptTarget {
+public:
+	virtual							~ScriptTarget() = default;
+	virtual const std::string &		xtraName() const = 0;
+	virtual const standin::Method *	findMethod( std::string_view name ) const = 0;		// case-insensitive, null if none
+	// a new view object, before `new` is delivered; out gets a reference the caller owns
+	virtual MoaError				createObject( IMoaMmXScript ** out ) = 0;
+	virtual MoaError				call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) = 0;
+};
+
+class Session {
+public:
+						Session( standin::Host & host, ScriptTarget & target, const PrintOptions & print, std::ostream & out );
+						~Session();						// drops the variables
+						Session( const Session & ) = delete;
+	Session &			operator=( const Session & ) = delete;
+
+	void				Run( const Script & script );
+	void				DropVariables();				// releases every variable's value
+	size_t				Errors() const { return errors; }	// error lines printed so far
+
+private:
+	class Owned;
+
+	bool				Eval( const Node & node, MoaMmValue & out );
+	bool				EvalNegate( const Node & node, MoaMmValue & out );
+	bool				EvalBinary( const Node & node, MoaMmValue & out );
+	bool				EvalCall( const Node & node, MoaMmValue & out );
+	bool				EvalNew( const Node & node, MoaMmValue & out );
+	void				Error( const std::string & text );
+	void				ErrorCode( const std::string & method, MoaError code );
+
+	standin::Host &		host;
+	ScriptTarget &		target;
+	PrintOptions		print;
+	std::ostream &		out;
+	std::map<std::string, MoaMmValue> variables;		// by folded name
+	size_t				errors = 0;
+};
+
+}
+
+#endif

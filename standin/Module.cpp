@@ -1,0 +1,485 @@
+#include "Module.h"
+
+#include "../host/MoaIds.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#if defined( _WIN32 )
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace standin {
+
+static constexpr MoaID kNullID = { 0, 0, 0, { 0, 0, 0, 0, 0, 0, 0, 0 } };
+static constexpr size_t kMaxClassInfoEntries = 4096;		// a module that never terminates its array
+
+/*
+===============================================================================
+
+	Platform loading
+
+===============================================================================
+*/
+
+static void * OpenLibrary( const std::string & path, std::string & why ) {
+#if defined( _WIN32 )
+	HMODULE h = LoadLibraryA( path.c_str() );
+	if ( h == nullptr ) {
+		why = "LoadLibrary failed for " + path + " (error " + std::to_string( GetLastError() ) + ")";
+	}
+	return reinterpret_cast<void *>( h );
+#else
+	void * h = dlopen( path.c_str(), RTLD_NOW | RTLD_LOCAL );
+	if ( h == nullptr ) {
+		const char * err = dlerror();
+		why = "dlopen failed: " + std::string( err != nullptr ? err : path );
+	}
+	return h;
+#endif
+}
+
+static void CloseLibrary( void * handle ) {
+#if defined( _WIN32 )
+	FreeLibrary( reinterpret_cast<HMODULE>( handle ) );
+#else
+	dlclose( handle );
+#endif
+}
+
+template< class Fn >
+static bool FindExport( void * handle, const char * name, Fn & out, std::string & why ) {
+#if defined( _WIN32 )
+	FARPROC p = GetProcAddress( reinterpret_cast<HMODULE>( handle ), name );
+	out = reinterpret_cast<Fn>( reinterpret_cast<void ( * )()>( p ) );
+#else
+	void * p = dlsym( handle, name );
+	out = reinterpret_cast<Fn>( p );
+#endif
+	if ( p == nullptr ) {
+		why = std::string( "the module does not export " ) + name;
+		return false;
+	}
+	return true;
+}
+
+static std::string Hex( MoaError err ) {
+	char text[16];
+	snprintf( text, sizeof( text ), "0x%08X", static_cast<unsigned>( err ) );
+	return text;
+}
+
+static bool SameID( const MoaID & x, const MoaID & y ) {
+	return memcmp( &x, &y, sizeof( MoaID ) ) == 0;
+}
+
+/*
+===============================================================================
+
+	Message table
+
+===============================================================================
+*/
+
+static std::string Trim( std::string_view s ) {
+	size_t b = 0;
+	size_t e = s.size();
+	while ( b < e && isspace( static_cast<unsigned char>( s[b] ) ) ) {
+		b++;
+	}
+	while ( e > b && isspace( static_cast<unsigned char>( s[e - 1] ) ) ) {
+		e--;
+	}
+	return std::string( s.substr( b, e - b ) );
+}
+
+static bool SameText( std::string_view x, std::string_view y ) {
+	if ( x.size() != y.size() ) {
+		return false;
+	}
+	for ( size_t i = 0; i < x.size(); i++ ) {
+		if ( tolower( static_cast<unsigned char>( x[i] ) ) != tolower( static_cast<unsigned char>( y[i] ) ) ) {
+			return false;
+		}
+	}
+	return true;
+}
+
+/*
+================
+ParseMsgTable
+
+First line "xtra NAME". Every further line "name object me, type arg, ...
+-- comment" declares one method, numbered from 0 in table order; a line
+that begins with "--" and a blank line declare nothing.
+================
+*/
+static bool ParseMsgTable( const std::string & text, std::string & xtraName, std::vector<Method> & methods, std::string & why ) {
+	std::vector<std::string> lines;
+	size_t start = 0;
+	while ( start < text.size() ) {
+		size_t end = text.find( '\n', start );
+		if ( end == std::string::npos ) {
+			end = text.size();
+		}
+		lines.push_back( text.substr( start, end - start ) );
+		start = end + 1;
+	}
+	if ( lines.empty() ) {
+		why = "the message table is empty";
+		return false;
+	}
+
+	const std::string first = Trim( lines[0] );
+	if ( first.size() < 6 || first.compare( 0, 5, "xtra " ) != 0 ) {
+		why = "the message table does not begin with \"xtra NAME\"";
+		return false;
+	}
+	xtraName = Trim( std::string_view( first ).substr( 5 ) );
+
+	methods.clear();
+	for ( size_t n = 1; n < lines.size(); n++ ) {
+		std::string line = Trim( lines[n] );
+		if ( line.empty() || line.compare( 0, 2, "--" ) == 0 ) {
+			continue;
+		}
+		const size_t comment = line.find( "--" );
+		if ( comment != std::string::npos ) {
+			line = Trim( std::string_view( line ).substr( 0, comment ) );
+		}
+
+		Method method;
+		const size_t nameEnd = line.find_first_of( " \t" );
+		method.name = line.substr( 0, nameEnd );
+		method.selector = static_cast<MoaLong>( methods.size() );
+		const std::string rest = nameEnd == std::string::npos ? std::string() : Trim( std::string_view( line ).substr( nameEnd ) );
+
+		// the declared arguments, `object me` first
+		bool sawMe = false;
+		size_t argStart = 0;
+		while ( argStart <= rest.size() && !rest.empty() ) {
+			size_t argEnd = rest.find( ',', argStart );
+			if ( argEnd == std::string::npos ) {
+				argEnd = rest.size();
+			}
+			const std::string arg = Trim( std::string_view( rest ).substr( argStart, argEnd - argStart ) );
+			const size_t space = arg.find_first_of( " \t" );
+			if ( space == std::string::npos ) {
+				why = "line " + std::to_string( n + 1 ) + " of the message table declares an argument without type and name";
+				return false;
+			}
+			const std::string type = arg.substr( 0, space );
+			const std::string name = Trim( std::string_view( arg ).substr( space ) );
+			if ( !sawMe ) {
+				if ( type != "object" || name != "me" ) {
+					why = "line " + std::to_string( n + 1 ) + " of the message table does not declare `object me` first";
+					return false;
+				}
+				sawMe = true;
+			} else {
+				method.argTypes.push_back( type );
+				method.argNames.push_back( name );
+			}
+			argStart = argEnd + 1;
+		}
+		if ( !sawMe ) {
+			why = "line " + std::to_string( n + 1 ) + " of the message table declares no `object me`";
+			return false;
+		}
+		methods.push_back( std::move( method ) );
+	}
+	return true;
+}
+
+/*
+===============================================================================
+
+	Module
+
+===============================================================================
+*/
+
+struct Module::Impl {
+	Host &				host;
+	void *				handle = nullptr;
+	std::string			xtraName;
+	std::string			msgTable;
+	std::vector<Method>	methods;
+	MoaID				scriptClass = kNullID;		// the class that offers IMoaMmXScript
+
+	explicit			Impl( Host & host ) : host( host ) {}
+};
+
+// the class whose interface entry names iid; false when no class offers it
+static bool ClassOffering( const std::vector<XtraClassInfoEntry> & classInfo, const MoaID & iid, MoaID & classID ) {
+	for ( const XtraClassInfoEntry & e : classInfo ) {
+		const MoaID entryIID = e.interfaceID;
+		if ( SameID( entryIID, iid ) ) {
+			classID = e.classID;
+			return true;
+		}
+	}
+	return false;
+}
+
+/*
+================
+Module::load
+================
+*/
+std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std::string & why ) {
+	std::unique_ptr<Module> module( new Module() );
+	module->impl = std::make_unique<Impl>( host );
+	Impl & impl = *module->impl;
+
+	impl.handle = OpenLibrary( path, why );
+	if ( impl.handle == nullptr ) {
+		return nullptr;
+	}
+	if ( !FindExport( impl.handle, "DllGetClassInfo", module->getClassInfo, why )
+			|| !FindExport( impl.handle, "DllGetClassForm", module->getClassForm, why )
+			|| !FindExport( impl.handle, "DllGetInterface", module->getInterface, why )
+			|| !FindExport( impl.handle, "DllCanUnloadNow", module->canUnloadNowFn, why )
+			|| !FindExport( impl.handle, "DllGetClassObject", module->getClassObject, why ) ) {
+		return nullptr;		// the destructor closes what did not fully load
+	}
+
+	// class info: the array is the host's to give back
+	XtraClassInfoEntry * array = nullptr;
+	IMoaCalloc * calloc = host.calloc();
+	MoaError err = module->getClassInfo( calloc, &array );
+	if ( err != kMoaErr_NoErr || array == nullptr ) {
+		why = "DllGetClassInfo failed with " + Hex( err );
+		return nullptr;
+	}
+	for ( size_t i = 0; i < kMaxClassInfoEntries; i++ ) {
+		const XtraClassInfoEntry e = array[i];
+		if ( SameID( e.classID, kNullID ) && SameID( e.interfaceID, kNullID ) ) {
+			break;
+		}
+		module->classInfo.push_back( e );
+	}
+	calloc->vtbl->freeBlock( calloc, array );
+
+	MoaID regClass;
+	if ( !ClassOffering( module->classInfo, IID_IMoaRegister, regClass ) ) {
+		why = "no class of the module offers IMoaRegister";
+		return nullptr;
+	}
+	if ( !ClassOffering( module->classInfo, IID_IMoaMmXScript, impl.scriptClass ) ) {
+		why = "no class of the module offers IMoaMmXScript";
+		return nullptr;
+	}
+
+	// registration: object, interface, Register, then both references dropped
+	MoaLong size = 0;
+	MoaCreateFn create = nullptr;
+	MoaDestroyFn destroy = nullptr;
+	err = module->getClassForm( &regClass, &size, &create, &destroy );
+	if ( err != kMoaErr_NoErr ) {
+		why = "DllGetClassForm of the registration class failed with " + Hex( err );
+		return nullptr;
+	}
+	MoaObjectHeader * inst = host.createInstance( size, destroy );
+	if ( inst == nullptr ) {
+		why = "the host could not make the registration object";
+		return nullptr;
+	}
+	err = create != nullptr ? create( inst ) : kMoaErr_NoErr;
+	if ( err != kMoaErr_NoErr ) {
+		host.discardInstance( inst, destroy );
+		why = "creating the registration object failed with " + Hex( err );
+		return nullptr;
+	}
+	void * out = nullptr;
+	err = module->getInterface( inst, &regClass, &IID_IMoaRegister, &out );
+	if ( err == kMoaErr_NoErr && out != nullptr ) {
+		IMoaRegister * reg = static_cast<IMoaRegister *>( out );
+		err = reg->vtbl->Register( reg, host.cache(), host.xtraDict() );
+		reg->vtbl->Release( reg );
+		if ( err != kMoaErr_NoErr ) {
+			why = "Register failed with " + Hex( err );
+		}
+	} else {
+		why = "DllGetInterface( IMoaRegister ) failed with " + Hex( err );
+		if ( err == kMoaErr_NoErr ) {
+			err = kMoaErr_NoInterface;
+		}
+	}
+	inst->unknown.vtbl->Release( &inst->unknown );
+	if ( err != kMoaErr_NoErr ) {
+		return nullptr;
+	}
+
+	// the message table, as the registry holds it
+	const Host::RegistryEntry * found = nullptr;
+	for ( const Host::RegistryEntry & entry : host.registry() ) {
+		if ( SameID( entry.classID, impl.scriptClass ) && SameID( entry.interfaceID, IID_IMoaMmXScript ) ) {
+			for ( const Host::RegistryEntry::Value & v : entry.values ) {
+				if ( v.key == "msgTable" ) {
+					found = &entry;
+					impl.msgTable = v.data.substr( 0, v.data.find( '\0' ) );
+				}
+			}
+		}
+	}
+	if ( found == nullptr ) {
+		why = "Register stored no \"msgTable\" for the scripting class";
+		return nullptr;
+	}
+	if ( !ParseMsgTable( impl.msgTable, impl.xtraName, impl.methods, why ) ) {
+		return nullptr;
+	}
+	return module;
+}
+
+Module::~Module() {
+	std::string why;
+	unload( why );
+}
+
+const std::string & Module::xtraName() const {
+	return impl->xtraName;
+}
+
+const std::string & Module::msgTable() const {
+	return impl->msgTable;
+}
+
+const std::vector<Method> & Module::methods() const {
+	return impl->methods;
+}
+
+const Method * Module::findMethod( std::string_view name ) const {
+	for ( const Method & m : impl->methods ) {
+		if ( SameText( m.name, name ) ) {
+			return &m;
+		}
+	}
+	return nullptr;
+}
+
+/*
+================
+Module::createObject
+
+A record whose create function fails is discarded with its destroy function,
+which gives back whatever the create function obtained before it failed.
+================
+*/
+MoaError Module::createObject( IMoaMmXScript ** out ) {
+	*out = nullptr;
+	if ( impl->handle == nullptr ) {
+		return kMoaErr_NoClass;
+	}
+	Host & host = impl->host;
+	MoaLong size = 0;
+	MoaCreateFn create = nullptr;
+	MoaDestroyFn destroy = nullptr;
+	MoaError err = getClassForm( &impl->scriptClass, &size, &create, &destroy );
+	if ( err != kMoaErr_NoErr ) {
+		return err;
+	}
+	MoaObjectHeader * inst = host.createInstance( size, destroy );
+	if ( inst == nullptr ) {
+		return kMoaErr_OutOfMem;
+	}
+	err = create != nullptr ? create( inst ) : kMoaErr_NoErr;
+	if ( err != kMoaErr_NoErr ) {
+		host.discardInstance( inst, destroy );
+		return err;
+	}
+	void * iface = nullptr;
+	err = getInterface( inst, &impl->scriptClass, &IID_IMoaMmXScript, &iface );
+	inst->unknown.vtbl->Release( &inst->unknown );		// the interface, if any, keeps the record alive
+	if ( err != kMoaErr_NoErr ) {
+		return err;
+	}
+	*out = static_cast<IMoaMmXScript *>( iface );
+	return kMoaErr_NoErr;
+}
+
+MoaError Module::call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) {
+	std::vector<MoaMmValue> argv;
+	if ( args != nullptr && nargs > 0 ) {
+		argv.assign( args, args + nargs );
+	}
+	MoaMmCallInfo callInfo;
+	callInfo.methodSelector = selector;
+	callInfo.nargs = static_cast<MoaLong>( argv.size() );
+	callInfo.resultValue = MoaMmValue{ 0, 0 };
+	callInfo.pArgs = argv.empty() ? nullptr : argv.data();
+	const MoaError err = object->vtbl->Call( object, &callInfo );
+	if ( result != nullptr ) {
+		*result = callInfo.resultValue;
+	}
+	return err;
+}
+
+MoaError Module::canUnloadNow() const {
+	if ( canUnloadNowFn == nullptr ) {
+		return kMoaErr_NoErr;
+	}
+	return canUnloadNowFn();
+}
+
+/*
+================
+Module::unload
+
+A module with live interface objects stays loaded: their tables are inside it.
+================
+*/
+bool Module::unload( std::string & why ) {
+	if ( impl == nullptr || impl->handle == nullptr ) {
+		return true;
+	}
+	const MoaError err = canUnloadNow();
+	if ( err != kMoaErr_NoErr ) {
+		why = "DllCanUnloadNow answered " + Hex( err );
+		return false;
+	}
+	CloseLibrary( impl->handle );
+	impl->handle = nullptr;
+	getClassInfo = nullptr;
+	getClassForm = nullptr;
+	getInterface = nullptr;
+	canUnloadNowFn = nullptr;
+	getClassObject = nullptr;
+	return true;
+}
+
+/*
+================
+DefaultModulePath
+================
+*/
+std::string DefaultModulePath() {
+#if defined( _WIN32 )
+	const char * fileName = "Pellavon.x32";
+	char path[MAX_PATH];
+	const DWORD n = GetModuleFileNameA( nullptr, path, MAX_PATH );
+	std::string exe = ( n > 0 && n < MAX_PATH ) ? std::string( path, n ) : std::string();
+	const size_t slash = exe.find_last_of( "\\/" );
+#else
+	const char * fileName = "Pellavon.so";
+	char path[4096];
+	const ssize_t n = readlink( "/proc/self/exe", path, sizeof( path ) - 1 );
+	std::string exe = n > 0 ? std::string( path, static_cast<size_t>( n ) ) : std::string();
+	const size_t slash = exe.find_last_of( '/' );
+#endif
+	if ( slash == std::string::npos ) {
+		return fileName;
+	}
+	return exe.substr( 0, slash + 1 ) + fileName;
+}
+
+}

@@ -1,0 +1,80 @@
+/*
+===============================================================================
+
+	Loading a plug-in module the way the host does.
+
+	load(): open the module (dlopen natively, LoadLibrary on Windows), find
+	the five exports, read the class-info array, create an object of the
+	registration class, build its IMoaRegister through DllGetInterface and
+	call Register into the stand-in registry, then read the "msgTable" entry
+	and number its declared methods in table order (comment lines skipped).
+
+	createObject(): an object of the scripting class (class form, record of
+	the declared size, header filled, create function), its IMoaMmXScript
+	built through DllGetInterface; the host's own reference to the record is
+	then dropped, so the interface's last Release destroys the record.
+
+	unload(): refuses while DllCanUnloadNow says the module is in use.
+
+===============================================================================
+*/
+#ifndef STANDIN_MODULE_H
+#define STANDIN_MODULE_H
+
+#include "Host.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace standin {
+
+struct Method {
+	std::string					name;			// as the message table spells it
+	MoaLong						selector;
+	std::vector<std::string>	argTypes;		// declared types after `me`, e.g. "float"
+	std::vector<std::string>	argNames;
+};
+
+class Module {
+public:
+	// null on failure, with the reason in why
+	static std::unique_ptr<Module>	load( Host & host, const std::string & path, std::string & why );
+									~Module();		// unloads if still loaded
+
+	const std::string &			xtraName() const;		// "Tarnwick"
+	const std::string &			msgTable() const;		// the registered text, unchanged
+	const std::vector<Method> &	methods() const;
+	const Method *				findMethod( std::string_view name ) const;	// case-insensitive, null if none
+
+	// a new view object, before `new` is delivered; out gets an interface reference the caller owns
+	MoaError					createObject( IMoaMmXScript ** out );
+
+	// delivers one call: args[0] is `me`; result receives the call's result value (VOID if untouched)
+	static MoaError				call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result );
+
+	MoaError					canUnloadNow() const;
+	bool						unload( std::string & why );
+
+	// the five exports, for tests
+	DllGetClassInfoFn			getClassInfo = nullptr;
+	DllGetClassFormFn			getClassForm = nullptr;
+	DllGetInterfaceFn			getInterface = nullptr;
+	DllCanUnloadNowFn			canUnloadNowFn = nullptr;
+	DllGetClassObjectFn			getClassObject = nullptr;
+
+	std::vector<XtraClassInfoEntry>	classInfo;			// without the terminator
+
+private:
+								Module() = default;
+	struct Impl;
+	std::unique_ptr<Impl>		impl;
+};
+
+// the module built beside the running program (Pellavon.so, or Pellavon.x32 on Windows)
+std::string DefaultModulePath();
+
+}
+
+#endif

@@ -1,0 +1,196 @@
+/*
+	XtraSin, XtraCos and XtraTan: correctly rounded on every build.
+
+	The reference table holds exact results computed offline at high
+	precision (gen_reference.py); every path must reproduce them bit for bit.
+	Natively the results are also held against the platform library, which
+	must agree wherever it is itself correctly rounded.
+*/
+#include "xtra/XtraMath.h"
+#include "xtra/XtraMathPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+struct referenceCase_t {
+	uint64_t	x;
+	uint64_t	sin;
+	uint64_t	cos;
+	uint64_t	tan;
+};
+
+const referenceCase_t referenceCases[] = {
+#include "XtraMathReference.inc"
+};
+
+const xtraMathFunc_t allFuncs[3] = { XTRA_MATH_SIN, XTRA_MATH_COS, XTRA_MATH_TAN };
+const char * const funcNames[3] = { "sin", "cos", "tan" };
+
+uint64_t BitsOf( double d ) {
+	uint64_t b;
+	memcpy( &b, &d, sizeof( b ) );
+	return b;
+}
+
+double DoubleOf( uint64_t b ) {
+	double d;
+	memcpy( &d, &b, sizeof( d ) );
+	return d;
+}
+
+uint64_t Expected( const referenceCase_t & c, xtraMathFunc_t func ) {
+	return func == XTRA_MATH_SIN ? c.sin : func == XTRA_MATH_COS ? c.cos : c.tan;
+}
+
+double Public( xtraMathFunc_t func, double x ) {
+	return func == XTRA_MATH_SIN ? XtraSin( x ) : func == XTRA_MATH_COS ? XtraCos( x ) : XtraTan( x );
+}
+
+// the careful path alone, widened until it decides
+bool Careful( xtraMathFunc_t func, double x, double * result ) {
+	for ( int words = 8; words <= 32; words *= 2 ) {
+		if ( XtraMathCareful( func, x, words, result ) ) {
+			return true;
+		}
+	}
+	return false;
+}
+
+std::string Describe( xtraMathFunc_t func, double x, uint64_t got, uint64_t want ) {
+	char text[160];
+	snprintf( text, sizeof( text ), "%s(%a) [x bits %016llx]: got %a, want %a", funcNames[func], x,
+		(unsigned long long)BitsOf( x ), DoubleOf( got ), DoubleOf( want ) );
+	return text;
+}
+
+// a small deterministic generator, the same on every build
+struct xorshift_t {
+	uint64_t	s = 0x9e3779b97f4a7c15ull;
+	uint64_t Next() {
+		s ^= s << 13;
+		s ^= s >> 7;
+		s ^= s << 17;
+		return s;
+	}
+};
+
+TEST( XtraMath, PublicFunctionsMatchCorrectlyRoundedReference ) {
+	int failures = 0;
+	for ( const referenceCase_t & c : referenceCases ) {
+		const double x = DoubleOf( c.x );
+		for ( xtraMathFunc_t func : allFuncs ) {
+			const uint64_t got = BitsOf( Public( func, x ) );
+			if ( got != Expected( c, func ) && failures++ < 20 ) {
+				ADD_FAILURE() << Describe( func, x, got, Expected( c, func ) );
+			}
+		}
+	}
+	EXPECT_EQ( failures, 0 );
+}
+
+// whenever the double-double path vouches for its rounding, it is right
+TEST( XtraMath, FastPathIsRightWheneverItVouches ) {
+	int failures = 0;
+	for ( const referenceCase_t & c : referenceCases ) {
+		const double x = DoubleOf( c.x );
+		for ( xtraMathFunc_t func : allFuncs ) {
+			double y;
+			if ( XtraMathFast( func, x, &y ) && BitsOf( y ) != Expected( c, func ) && failures++ < 20 ) {
+				ADD_FAILURE() << Describe( func, x, BitsOf( y ), Expected( c, func ) );
+			}
+		}
+	}
+	EXPECT_EQ( failures, 0 );
+}
+
+// the fixed-point path on its own decides every case and gets it right
+TEST( XtraMath, CarefulPathAloneMatchesReference ) {
+	int failures = 0;
+	for ( const referenceCase_t & c : referenceCases ) {
+		const double x = DoubleOf( c.x );
+		for ( xtraMathFunc_t func : allFuncs ) {
+			double y = 0.0;
+			const bool decided = Careful( func, x, &y );
+			if ( ( !decided || BitsOf( y ) != Expected( c, func ) ) && failures++ < 20 ) {
+				ADD_FAILURE() << Describe( func, x, BitsOf( y ), Expected( c, func ) ) << ( decided ? "" : " (undecided)" );
+			}
+		}
+	}
+	EXPECT_EQ( failures, 0 );
+}
+
+// At 32 to 128 bits the careful path must often refuse; its error bounds
+// are sound only if it never claims a wrong rounding.
+TEST( XtraMath, NarrowCarefulPathRefusesRatherThanErrs ) {
+	int failures = 0;
+	for ( int words = 1; words <= 4; words++ ) {
+		for ( const referenceCase_t & c : referenceCases ) {
+			const double x = DoubleOf( c.x );
+			for ( xtraMathFunc_t func : allFuncs ) {
+				double y;
+				if ( XtraMathCareful( func, x, words, &y ) && BitsOf( y ) != Expected( c, func ) && failures++ < 20 ) {
+					ADD_FAILURE() << words << " words: " << Describe( func, x, BitsOf( y ), Expected( c, func ) );
+				}
+			}
+		}
+	}
+	EXPECT_EQ( failures, 0 );
+}
+
+TEST( XtraMath, NaNForNaNAndInfinities ) {
+	const double inputs[] = {
+		std::numeric_limits<double>::quiet_NaN(),
+		-std::numeric_limits<double>::quiet_NaN(),
+		std::numeric_limits<double>::infinity(),
+		-std::numeric_limits<double>::infinity(),
+	};
+	for ( double x : inputs ) {
+		for ( xtraMathFunc_t func : allFuncs ) {
+			EXPECT_TRUE( std::isnan( Public( func, x ) ) ) << funcNames[func] << "(" << x << ")";
+		}
+	}
+}
+
+/*
+	Single-precision angles in [-10, 10], as the module uses them: rounded to
+	float, our results equal the platform's wherever the platform's double is
+	correctly rounded. Where the two doubles differ at all, the careful path
+	must side with ours and the platform be one ulp away.
+*/
+TEST( XtraMath, FloatAnglesAgreeWithPlatformLibrary ) {
+#ifdef _WIN32
+	GTEST_SKIP() << "the Windows runtime's library is not held to correct rounding";
+#endif
+	xorshift_t rng;
+	int failures = 0;
+	for ( int i = 0; i < 1000000; i++ ) {
+		const float xf = (float)( (double)( rng.Next() >> 11 ) * 0x1p-53 * 20.0 - 10.0 );
+		const double x = xf;
+		const double ours[3] = { XtraSin( x ), XtraCos( x ), XtraTan( x ) };
+		const double platform[3] = { std::sin( x ), std::cos( x ), std::tan( x ) };
+		for ( xtraMathFunc_t func : allFuncs ) {
+			if ( BitsOf( ours[func] ) == BitsOf( platform[func] ) ) {
+				continue;
+			}
+			double careful = 0.0;
+			const bool decided = Careful( func, x, &careful );
+			const bool oursConfirmed = decided && BitsOf( careful ) == BitsOf( ours[func] );
+			const bool oneUlp = std::nextafter( platform[func], ours[func] ) == ours[func];
+			const bool floatsAgree = (float)ours[func] == (float)platform[func];
+			if ( ( !oursConfirmed || !oneUlp || ( !floatsAgree && !oursConfirmed ) ) && failures++ < 20 ) {
+				ADD_FAILURE() << Describe( func, x, BitsOf( ours[func] ), BitsOf( platform[func] ) )
+					<< " (want is the platform's; careful path " << ( decided ? "gives " : "undecided " ) << careful << ")";
+			}
+		}
+	}
+	EXPECT_EQ( failures, 0 );
+}
+
+}	// namespace

@@ -1,0 +1,134 @@
+/*
+===============================================================================
+
+	Maze map parser: what it refuses, where it says the fault is, and the
+	start it finds.
+
+===============================================================================
+*/
+#include "MazeMap.h"
+#include "SampleMaze.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tools;
+
+namespace {
+
+struct BadMap {
+	const char *	name;
+	std::string		text;
+	int				line;
+	int				column;
+	const char *	message;		// the whole reason
+};
+
+std::string Rows( int count, const std::string & row ) {
+	std::string s;
+	for ( int i = 0; i < count; i++ ) {
+		s += row + "\n";
+	}
+	return s;
+}
+
+}
+
+TEST( MazeMap, RefusesBadMapsWithLineColumnAndReason ) {
+	const BadMap cases[] = {
+		{ "ragged short row", "####\n#..#\n###\n####\n", 3, 4, "row of 3 cells; the first row (line 1) has 4" },
+		{ "ragged long row", "####\n#..##\n####\n", 2, 5, "row of 5 cells; the first row (line 1) has 4" },
+		{ "unknown character", "####\n#.q#\n####\n", 2, 3, "unknown character 'q' (a cell is one of # . : X S ^ > v <)" },
+		{ "space inside a row", "#####\n#. .#\n#####\n", 2, 3, "unknown character ' ' (space) (a cell is one of # . : X S ^ > v <)" },
+		{ "non-ASCII byte", "####\n#.\xc3#\n####\n", 2, 3, "unknown character byte 0xC3 (a cell is one of # . : X S ^ > v <)" },
+		{ "no open cell", "###\n###\n###\n", 1, 1, "the map has no open cell" },
+		{ "open cell on the north border", "#.##\n#..#\n####\n", 1, 2, "open cell on the border (the border must be solid '#')" },
+		{ "open cell on the east border", "####\n#...\n####\n", 2, 4, "open cell on the border (the border must be solid '#')" },
+		{ "start on the border", "####\n#..#\n##>#\n", 3, 3, "open cell on the border (the border must be solid '#')" },
+		{ "two starts", "######\n#S..>#\n######\n", 2, 5, "second start mark (the first is at line 2, column 2)" },
+		{ "blank line inside", "####\n#..#\n\n####\n", 3, 1, "blank line inside the map" },
+		{ "empty text", "", 1, 1, "the map has no rows" },
+		{ "comments only", "; nothing here\n\n", 2, 1, "the map has no rows" },
+		{ "comment lines still count", "; a maze\n####\n#.?#\n####\n", 3, 3, "unknown character '?' (a cell is one of # . : X S ^ > v <)" },
+		{ "too wide", Rows( 3, std::string( kMaxMazeSide + 1, '#' ) ), 1, kMaxMazeSide + 1, "row longer than 256 cells" },
+		{ "too tall", Rows( kMaxMazeSide + 1, "###" ), kMaxMazeSide + 1, 1, "more than 256 rows" },
+	};
+	for ( const BadMap & c : cases ) {
+		MazeMap map;
+		map.width = -7;
+		MapError err;
+		EXPECT_FALSE( ParseMazeMap( c.text, map, err ) ) << c.name;
+		EXPECT_EQ( err.line, c.line ) << c.name;
+		EXPECT_EQ( err.column, c.column ) << c.name;
+		EXPECT_EQ( err.what, c.message ) << c.name;
+		EXPECT_EQ( map.width, -7 ) << c.name << ": the output map is left alone";
+	}
+}
+
+TEST( MazeMap, FormatsErrorsAsFileLineColumn ) {
+	MapError err;
+	err.line = 4;
+	err.column = 12;
+	err.what = "the map has no open cell";
+	EXPECT_EQ( FormatMapError( "mazes/a.txt", err ), "mazes/a.txt:4:12: the map has no open cell" );
+}
+
+TEST( MazeMap, ReadsCellsIgnoringCommentsBlanksAndLineEnds ) {
+	const std::string text = "; a comment\r\n\n#####  \r\n#.:X#\t\r\n#####\r\n\n\n";
+	MazeMap map;
+	MapError err;
+	ASSERT_TRUE( ParseMazeMap( text, map, err ) ) << err.what;
+	EXPECT_EQ( map.width, 5 );
+	EXPECT_EQ( map.height, 3 );
+	EXPECT_EQ( map.at( 1, 1 ), MazeCell::Open );
+	EXPECT_EQ( map.at( 2, 1 ), MazeCell::Marked );
+	EXPECT_EQ( map.at( 3, 1 ), MazeCell::Exit );
+	EXPECT_EQ( map.at( 0, 1 ), MazeCell::Solid );
+	EXPECT_EQ( map.at( -1, 1 ), MazeCell::Solid );
+	EXPECT_EQ( map.openCount(), 3 );
+}
+
+TEST( MazeMap, StartMarksGiveCellAndHeading ) {
+	const struct { char mark; double heading; } cases[] = {
+		{ 'S', kHeadingNorth }, { '^', kHeadingNorth }, { '>', kHeadingEast }, { 'v', kHeadingSouth }, { '<', kHeadingWest },
+	};
+	for ( const auto & c : cases ) {
+		std::string text = "#####\n#...#\n#...#\n#####\n";
+		text[6 + 2] = c.mark;				// row 1, column 2 (0-based)
+		MazeMap map;
+		MapError err;
+		ASSERT_TRUE( ParseMazeMap( text, map, err ) ) << c.mark << ": " << err.what;
+		EXPECT_TRUE( map.startMarked );
+		EXPECT_EQ( map.startColumn, 2 ) << c.mark;
+		EXPECT_EQ( map.startRow, 1 ) << c.mark;
+		EXPECT_EQ( map.startHeading, c.heading ) << c.mark;
+		EXPECT_EQ( map.at( 2, 1 ), MazeCell::Open ) << c.mark;
+	}
+}
+
+TEST( MazeMap, WithoutStartMarkFacesTheLongestRunFromTheFirstOpenCell ) {
+	const struct { const char * text; int column, row; double heading; } cases[] = {
+		{ "#####\n#...#\n#####\n", 1, 1, kHeadingEast },
+		{ "###\n#.#\n#.#\n#.#\n###\n", 1, 1, kHeadingSouth },
+		{ "#####\n##..#\n#...#\n#####\n", 2, 1, kHeadingEast },		// east and south both run 1: north, east first
+		{ "###\n#.#\n###\n", 1, 1, kHeadingNorth },				// nowhere to go
+	};
+	for ( const auto & c : cases ) {
+		MazeMap map;
+		MapError err;
+		ASSERT_TRUE( ParseMazeMap( c.text, map, err ) ) << c.text << err.what;
+		EXPECT_FALSE( map.startMarked );
+		EXPECT_EQ( map.startColumn, c.column ) << c.text;
+		EXPECT_EQ( map.startRow, c.row ) << c.text;
+		EXPECT_EQ( map.startHeading, c.heading ) << c.text;
+	}
+}
+
+TEST( MazeMap, BuiltInSampleIsAValidMap ) {
+	MazeMap map;
+	MapError err;
+	ASSERT_TRUE( ParseMazeMap( SampleMazeText(), map, err ) ) << FormatMapError( "<sample>", err );
+	EXPECT_TRUE( map.startMarked );
+	EXPECT_GT( map.openCount(), 20 );
+}

@@ -1,0 +1,176 @@
+/*
+===============================================================================
+
+	Text forms of a compiled maze.
+
+===============================================================================
+*/
+#include "MazeText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tools {
+
+std::string FormatNumber( double v ) {
+	if ( !std::isfinite( v ) ) {
+		return "0.0";
+	}
+	char buf[400];
+	std::to_chars_result r = std::to_chars( buf, buf + sizeof( buf ), v, std::chars_format::fixed );
+	std::string text( buf, r.ptr );
+	if ( text.find( '.' ) == std::string::npos ) {
+		text += ".0";
+	}
+	return text;
+}
+
+std::string FormatExact( double v ) {
+	if ( std::isnan( v ) ) {
+		return "NAN";
+	}
+	if ( std::isinf( v ) ) {
+		return v > 0 ? "INF" : "-INF";
+	}
+	char buf[64];
+	std::to_chars_result r = std::to_chars( buf, buf + sizeof( buf ), v );
+	std::string text( buf, r.ptr );
+	if ( text.find_first_of( ".e" ) == std::string::npos ) {
+		text += ".0";
+	}
+	return text;
+}
+
+std::string VertexListLiteral( const MazeModel & model ) {
+	std::string s = "[";
+	for ( size_t i = 0; i < model.vertices.size(); i++ ) {
+		const MazeVertex & v = model.vertices[i];
+		if ( i > 0 ) {
+			s += ", ";
+		}
+		s += "[" + FormatNumber( v.x ) + ", " + FormatNumber( v.y ) + ", " + FormatNumber( v.z ) + "]";
+	}
+	return s + "]";
+}
+
+std::string QuadListLiteral( const MazeModel & model ) {
+	std::string s = "[";
+	for ( size_t i = 0; i < model.quads.size(); i++ ) {
+		const MazeQuad & q = model.quads[i];
+		if ( i > 0 ) {
+			s += ", ";
+		}
+		s += "[" + std::to_string( q.vertex[0] ) + ", " + std::to_string( q.vertex[1] ) + ", " + std::to_string( q.vertex[2] ) +
+			", " + std::to_string( q.vertex[3] ) + ", " + std::to_string( q.membRef ) + "]";
+	}
+	return s + "]";
+}
+
+std::string CellLiteral( const MazeGridCell & cell ) {
+	const struct { const char * name; int id; } fields[] = {
+		{ "north", cell.north }, { "south", cell.south }, { "east", cell.east },
+		{ "west", cell.west }, { "floor", cell.floor }, { "roof", cell.roof },
+	};
+	std::string s;
+	for ( const auto & f : fields ) {
+		if ( f.id == 0 ) {
+			continue;
+		}
+		s += s.empty() ? "[" : ", ";
+		s += "#" + std::string( f.name ) + ": " + std::to_string( f.id );
+	}
+	return s.empty() ? "[:]" : s + "]";
+}
+
+std::string LookupListLiteral( const MazeModel & model ) {
+	std::string s = "[";
+	for ( int x = 1; x <= model.dimx; x++ ) {
+		s += x > 1 ? ", [" : "[";
+		for ( int y = 1; y <= model.dimy; y++ ) {
+			if ( y > 1 ) {
+				s += ", ";
+			}
+			s += CellLiteral( model.cell( x, y ) );
+		}
+		s += "]";
+	}
+	return s + "]";
+}
+
+namespace {
+
+std::string MembersLiteral( const MemberRefs & m ) {
+	return "[#floor: " + std::to_string( m.floor ) + ", #roof: " + std::to_string( m.roof ) +
+		", #north: " + std::to_string( m.north ) + ", #east: " + std::to_string( m.east ) +
+		", #south: " + std::to_string( m.south ) + ", #west: " + std::to_string( m.west ) +
+		", #marked: " + std::to_string( m.marked ) + ", #exit: " + std::to_string( m.exit ) + "]";
+}
+
+}
+
+std::string MazeAsLingo( const MazeModel & model, const ViewSetup & view, const MemberRefs & members ) {
+	std::string s = "[#dimx: " + std::to_string( model.dimx ) + ", #dimy: " + std::to_string( model.dimy ) +
+		", #verticesScale: " + FormatNumber( model.verticesScale ) + ", #roofHeight: " + FormatNumber( model.roofHeight ) +
+		", #numRaysPerView: " + std::to_string( view.numRays ) +
+		", #start: [#a: " + FormatNumber( view.a ) + ", #b: " + FormatNumber( view.b ) + ", #h: " + FormatNumber( view.h ) +
+		", #phi: " + FormatNumber( view.phi ) + "]" +
+		", #members: " + MembersLiteral( members ) +
+		", #vertices: " + VertexListLiteral( model ) +
+		", #quads: " + QuadListLiteral( model ) +
+		", #grid: " + LookupListLiteral( model ) + "]";
+	return s + "\n";
+}
+
+std::string MazeAsSession( const MazeModel & model, const ViewSetup & view, const std::string & sourceName ) {
+	std::string s;
+	s += "-- Tarnwick maze " + sourceName + ": " + std::to_string( model.dimx ) + " x " + std::to_string( model.dimy ) +
+		" cells, " + std::to_string( model.vertices.size() ) + " vertices, " + std::to_string( model.quads.size() ) + " quads\n";
+	s += "-- camera at cell position (" + FormatNumber( view.gridX() ) + ", " + FormatNumber( view.gridY() ) + "), heading " +
+		FormatNumber( view.headingDegrees() ) + " degrees; stage " + std::to_string( view.width ) + " x " + std::to_string( view.height ) + "\n";
+	s += "v = new(xtra \"Tarnwick\", " + FormatNumber( view.alpha ) + ", " + FormatNumber( view.nearDist ) + ", " +
+		FormatNumber( view.farDist ) + ", " + FormatNumber( view.phi ) + ", " + FormatNumber( view.theta ) + ", " +
+		FormatNumber( view.psi ) + ", " + FormatNumber( view.a ) + ", " + FormatNumber( view.b ) + ", " + FormatNumber( view.h ) + ")\n";
+	s += "v.setPortParameters(" + FormatNumber( view.viewH ) + ", " + FormatNumber( view.viewV ) + ", " + FormatNumber( view.viewScale ) + ")\n";
+	s += "v.setModelVertices(" + VertexListLiteral( model ) + ")\n";
+	s += "v.setQuadDB(" + QuadListLiteral( model ) + ")\n";
+	s += "v.setGridParameters(" + std::to_string( model.dimx ) + ", " + std::to_string( model.dimy ) + ", " +
+		FormatNumber( model.verticesScale ) + ", " + std::to_string( view.numRays ) + ")\n";
+	s += "v.setGridLookUpTable(" + LookupListLiteral( model ) + ")\n";
+	s += "put v.getQuadList()\n";
+	return s;
+}
+
+std::string MazeAsJson( const MazeModel & model, const ViewSetup & view, const MemberRefs & m ) {
+	std::string s = "{\n";
+	s += "  \"dimx\": " + std::to_string( model.dimx ) + ",\n";
+	s += "  \"dimy\": " + std::to_string( model.dimy ) + ",\n";
+	s += "  \"verticesScale\": " + FormatNumber( model.verticesScale ) + ",\n";
+	s += "  \"roofHeight\": " + FormatNumber( model.roofHeight ) + ",\n";
+	s += "  \"numRaysPerView\": " + std::to_string( view.numRays ) + ",\n";
+	s += "  \"start\": {\"a\": " + FormatNumber( view.a ) + ", \"b\": " + FormatNumber( view.b ) + ", \"h\": " +
+		FormatNumber( view.h ) + ", \"phi\": " + FormatNumber( view.phi ) + "},\n";
+	s += "  \"members\": {\"floor\": " + std::to_string( m.floor ) + ", \"roof\": " + std::to_string( m.roof ) +
+		", \"north\": " + std::to_string( m.north ) + ", \"east\": " + std::to_string( m.east ) +
+		", \"south\": " + std::to_string( m.south ) + ", \"west\": " + std::to_string( m.west ) +
+		", \"marked\": " + std::to_string( m.marked ) + ", \"exit\": " + std::to_string( m.exit ) + "},\n";
+	s += "  \"vertices\": " + VertexListLiteral( model ) + ",\n";
+	s += "  \"quads\": " + QuadListLiteral( model ) + ",\n";
+	s += "  \"grid\": [";
+	for ( int x = 1; x <= model.dimx; x++ ) {
+		s += x > 1 ? ",\n    [" : "\n    [";
+		for ( int y = 1; y <= model.dimy; y++ ) {
+			const MazeGridCell & c = model.cell( x, y );
+			if ( y > 1 ) {
+				s += ", ";
+			}
+			s += "{\"north\": " + std::to_string( c.north ) + ", \"south\": " + std::to_string( c.south ) +
+				", \"east\": " + std::to_string( c.east ) + ", \"west\": " + std::to_string( c.west ) +
+				", \"floor\": " + std::to_string( c.floor ) + ", \"roof\": " + std::to_string( c.roof ) + "}";
+		}
+		s += "]";
+	}
+	s += "\n  ]\n}\n";
+	return s;
+}
+
+}

@@ -1,0 +1,180 @@
+/*
+===============================================================================
+
+	ClQuilSc: the script class of the plug-in, one view object per script `new`.
+
+	A view object holds a camera with a perspective projection, a model of
+	vertices and quads, and a maze grid whose cells name the quads of their
+	walls, floor and roof. Scripts reach it through its scripting interface
+	ClQuilSc_IMoaMmXScript, whose Call dispatches by method selector.
+
+	Ownership: the record owns its four blocks (vertices, transformed
+	vertices, quads, grid table; host allocator), its five cached values and
+	its two service interfaces, for its whole life. Argument values are the
+	host's; a result list passes to the host.
+
+	No header of the platform is included here: the record uses the field
+	names near and far, which the platform's headers define as macros.
+
+===============================================================================
+*/
+#ifndef XTRA_QUILSC_H
+#define XTRA_QUILSC_H
+
+#include "../host/MoaMmValue.h"
+#include "../host/MoaXtra.h"
+
+// model vertex as the script gave it
+struct ModelVertex {
+	float			x;
+	float			y;
+	float			z;
+};
+static_assert( sizeof( ModelVertex ) == 12 );
+
+// a vertex after transformMx: (x', y', z', w')
+struct TransVertex {
+	float			x;
+	float			y;
+	float			z;
+	float			w;
+};
+static_assert( sizeof( TransVertex ) == 16 );
+
+// one quad: four 1-based vertex indices and a member reference
+struct QuadRec {
+	MoaLong			vertex1;
+	MoaLong			vertex2;
+	MoaLong			vertex3;
+	MoaLong			vertex4;
+	MoaLong			membRef;
+};
+static_assert( sizeof( QuadRec ) == 20 );
+
+// one maze cell: six quad IDs, 0 for none
+struct GridCell {
+	MoaLong			north;				// wall on the +y side
+	MoaLong			south;				// wall on the -y side
+	MoaLong			east;				// wall on the +x side
+	MoaLong			west;				// wall on the -x side
+	MoaLong			floor;
+	MoaLong			roof;
+};
+static_assert( sizeof( GridCell ) == 24 );
+
+constexpr int kVisListSize = 200;		// slot 0 unused
+
+/*
+	The view-object record: the host's object header, then the fields of the
+	view object in their fixed order, then the bookkeeping this build adds.
+*/
+struct ClQuilSc {
+	MoaObjectHeader	header;
+
+	IMoaMmValue *	pMmValue;
+	IMoaMmList *	pMmList;
+
+	float			alpha;				// horizontal field of view, radians
+	float			near;
+	float			far;
+	float			phi;				// heading
+	float			theta;				// elevation
+	float			psi;				// roll
+	float			a;					// camera x (grid x)
+	float			b;					// camera z (grid y)
+	float			h;					// camera y (eye height)
+	float			projScaleX;
+	float			projScaleY;
+	float			projDepthScale;
+	float			projDepthOffset;
+	float			projW;
+	float			transformMx[16];	// row-major, entry (r, c) at 4 * r + c
+
+	ModelVertex *	modelVerts;			// numVerts + 1 elements, [0] unused
+	TransVertex *	transVerts;			// numVerts + 1 elements, [0] unused
+	MoaLong			numVerts;
+	QuadRec *		quadDB;				// numQuads + 1 records, [0] unused
+	MoaLong			numQuads;
+
+	float			viewH;				// stage x of the view centre
+	float			viewV;				// stage y of the view centre
+	float			viewScale;			// stage pixels per projected unit
+
+	MoaLong			dimx;
+	MoaLong			dimy;
+	MoaLong			rayCellX;
+	MoaLong			rayCellY;
+	MoaLong			viewCellX;
+	MoaLong			viewCellY;
+	float			verticesScale;		// cell edge in model units
+	MoaLong			numRaysPerView;
+	float			rayAngleStep;
+	GridCell *		gridTable;			// (dimx + 1) * (dimy + 1) cells
+
+	MoaMmValue		symID;
+	MoaMmValue		zeroFloat;
+	MoaMmValue		symQuad;
+	MoaMmValue		symMembRef;
+	MoaMmValue		symDepth;
+
+	MoaLong			visList[kVisListSize];	// first IDs emitted by the running query
+	MoaLong			visCount;			// quads emitted by the running query
+
+	// --- bookkeeping beyond the script-visible fields ---
+	MoaBool			cachedValuesMade;	// the five cached values exist
+	MoaLong			gridTableDimx;		// dimx, dimy the table was built for
+	MoaLong			gridTableDimy;
+	MoaUlong		queryStamp;			// stamp of the running query
+	MoaUlong *		quadStamps;			// numQuads + 1 stamps inside the quadDB block, or null
+
+	// --- members ---
+	void			CalcTransformMx();
+	void			TransformVerts();
+	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
+	void			addToVisList( MoaLong quadID, MoaMmValue * resultList );
+	MoaLong			gridCoords( MoaLong x, MoaLong y ) const;
+	static MoaLong	getQuadrant( float angle );
+	MoaBool			checkQ1( float a, float b, float t, MoaMmValue * resultList );
+	MoaBool			checkQ2( float a, float b, float t, MoaMmValue * resultList );
+	MoaBool			checkQ3( float a, float b, float t, MoaMmValue * resultList );
+	MoaBool			checkQ4( float a, float b, float t, MoaMmValue * resultList );
+};
+
+/*
+	The scripting interface object. Its table holds the twelve slots in the
+	order QueryInterface, AddRef, Release, Call, then the eight handlers in
+	selector order; Call reaches the handlers through these slots.
+*/
+struct ClQuilSc_IMoaMmXScript;
+struct ClQuilSc_IMoaMmXScriptVtbl {
+	MOA_UNKNOWN_SLOTS( ClQuilSc_IMoaMmXScript )
+	MoaError	( MOA_CALL * Call )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHNewViewAndPos )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHSetPortParameters )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHSetModelVertices )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHSetQuadDB )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHGetQuadList )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHGetQuadListByID )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHSetGridParameters )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	MoaError	( MOA_CALL * XCHSetGridLookUpTable )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+};
+static_assert( sizeof( ClQuilSc_IMoaMmXScriptVtbl ) == 12 * MOA_SLOT_SIZE );
+static_assert( offsetof( ClQuilSc_IMoaMmXScriptVtbl, Call ) == 3 * MOA_SLOT_SIZE );
+static_assert( offsetof( ClQuilSc_IMoaMmXScriptVtbl, XCHSetGridLookUpTable ) == 11 * MOA_SLOT_SIZE );
+
+struct ClQuilSc_IMoaMmXScript {
+	const ClQuilSc_IMoaMmXScriptVtbl *	vtbl;
+	ClQuilSc *		owner;				// set once when built
+	MoaLong			refCount;			// 1 after building
+};
+
+extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_Vtbl;	// QuilSc.cpp
+
+MoaError	MOA_CALL MoaCreate_ClQuilSc( void * instance );
+void		MOA_CALL MoaDestroy_ClQuilSc( void * instance );
+MoaError	MOA_CALL Build_ClQuilSc_IMoaMmXScript( void * instance, void ** out );
+
+// the message table text: twelve lines, each ended by a line feed
+extern const char ClQuilSc_MsgTable[];
+
+#endif

@@ -1,0 +1,108 @@
+#include "QulXTR.h"
+
+#include <new>
+
+MoaLong	DllgXtraInterfaceCount = 0;
+
+/*
+================
+Dll_MBNew
+
+A failed request is retried only through a new-handler that someone else
+installed; the module installs none, so with the host alone it fails at once.
+A handler that gives up by throwing ends the retries with null: nothing may
+leave the module as an exception.
+================
+*/
+void * Dll_MBNew( MoaUlong size, IMoaCalloc * allocator ) {
+	for ( ;; ) {
+		void * block = allocator->vtbl->allocate( allocator, size );
+		if ( block != nullptr ) {
+			return block;
+		}
+		std::new_handler handler = std::get_new_handler();
+		if ( handler == nullptr ) {
+			return nullptr;
+		}
+		try {
+			handler();
+		} catch ( ... ) {
+			return nullptr;
+		}
+	}
+}
+
+void Dll_MBDelete( void * block, IMoaCalloc * allocator ) {
+	allocator->vtbl->freeBlock( allocator, block );
+}
+
+static MoaUlong OwnerAddRef( MoaObjectHeader * owner ) {
+	return owner->unknown.vtbl->AddRef( &owner->unknown );
+}
+
+static MoaUlong OwnerRelease( MoaObjectHeader * owner ) {
+	return owner->unknown.vtbl->Release( &owner->unknown );
+}
+
+/*
+================
+XtraInterface_Build
+================
+*/
+MoaError XtraInterface_Build( void * instance, const void * vtbl, void ** out ) {
+	MoaObjectHeader * owner = static_cast<MoaObjectHeader *>( instance );
+	XtraInterfaceObject * obj = static_cast<XtraInterfaceObject *>( Dll_MBNew( sizeof( XtraInterfaceObject ), owner->pCalloc ) );
+	if ( obj == nullptr ) {
+		*out = nullptr;
+		return kMoaErr_OutOfMem;
+	}
+	obj->owner = owner;
+	obj->refCount = 1;
+	OwnerAddRef( owner );
+	OwnerAddRef( owner );
+	DllgXtraInterfaceCount++;
+
+	// constructor: set the function table; it cannot fail
+	MoaError err = kMoaErr_NoErr;
+	obj->vtbl = vtbl;
+
+	if ( err != kMoaErr_NoErr ) {
+		XtraInterface_Release( obj );
+		*out = nullptr;
+		return err;
+	}
+	*out = obj;
+	return kMoaErr_NoErr;
+}
+
+MoaError XtraInterface_QueryInterface( XtraInterfaceObject * self, const MoaID * iid, void ** out ) {
+	return self->owner->unknown.vtbl->QueryInterface( &self->owner->unknown, iid, out );
+}
+
+MoaUlong XtraInterface_AddRef( XtraInterfaceObject * self ) {
+	OwnerAddRef( self->owner );
+	self->refCount++;
+	return static_cast<MoaUlong>( self->refCount );
+}
+
+/*
+================
+XtraInterface_Release
+
+The last Release frees the object before the owner loses the reference it
+held, so an interface object never outlives its owner.
+================
+*/
+MoaUlong XtraInterface_Release( XtraInterfaceObject * self ) {
+	self->refCount--;
+	const MoaLong count = self->refCount;
+	MoaObjectHeader * owner = self->owner;
+	if ( count == 0 ) {
+		self->vtbl = nullptr;		// destructor: back to the abstract table
+		Dll_MBDelete( self, owner->pCalloc );
+		DllgXtraInterfaceCount--;
+		OwnerRelease( owner );
+	}
+	OwnerRelease( owner );
+	return static_cast<MoaUlong>( count );
+}
