@@ -501,7 +501,7 @@ struct WalkCommand {
 
 void RegisterCommands( CLI::App & app, int & exitCode ) {
 	auto mazeCommand = std::make_shared<MazeCommand>();
-	CLI::App * maze = app.add_subcommand( "maze", "compile a maze map into the vertex list, quad database and grid lists" );
+	CLI::App * maze = app.add_subcommand( "maze", "Compile a maze map into the vertex list, quad database and grid lists" );
 	AddMazeOptions( maze, mazeCommand->maze );
 	AddViewOptions( maze, mazeCommand->view, "640x480" );
 	CLI::Option * lingo = maze->add_flag( "--lingo", mazeCommand->lingo, "script literals a movie reads with value() (the default)" );
@@ -514,7 +514,7 @@ void RegisterCommands( CLI::App & app, int & exitCode ) {
 
 #ifdef TARNWICK_HAVE_CAIRO
 	auto renderCommand = std::make_shared<RenderCommand>();
-	CLI::App * render = app.add_subcommand( "render", "render what the camera sees, through the real module, to PNG or SVG" );
+	CLI::App * render = app.add_subcommand( "render", "Render what the camera sees, through the real module, to PNG or SVG" );
 	AddMazeOptions( render, renderCommand->maze );
 	AddViewOptions( render, renderCommand->view, "640x480" );
 	render->add_option( "-o,--output", renderCommand->output, "image file, .png or .svg" )->capture_default_str();
@@ -525,7 +525,7 @@ void RegisterCommands( CLI::App & app, int & exitCode ) {
 	render->callback( [renderCommand, &exitCode]() { exitCode = renderCommand->Run(); } );
 
 	auto walkCommand = std::make_shared<WalkCommand>();
-	CLI::App * walk = app.add_subcommand( "walk", "render a walk through the maze, keeping to the left-hand wall, to an animated GIF" );
+	CLI::App * walk = app.add_subcommand( "walk", "Render a walk through the maze, keeping to the left-hand wall, to an animated GIF" );
 	AddMazeOptions( walk, walkCommand->maze );
 	AddViewOptions( walk, walkCommand->view, "320x240" );
 	walk->add_option( "-o,--output", walkCommand->output, "a .gif file, or numbered PNGs like frames/%03d.png" )->capture_default_str();

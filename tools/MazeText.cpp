@@ -48,7 +48,13 @@ std::string VertexListLiteral( const MazeModel & model ) {
 		if ( i > 0 ) {
 			s += ", ";
 		}
-		s += "[" + FormatNumber( v.x ) + ", " + FormatNumber( v.y ) + ", " + FormatNumber( v.z ) + "]";
+		s += '[';
+		s += FormatNumber( v.x );
+		s += ", ";
+		s += FormatNumber( v.y );
+		s += ", ";
+		s += FormatNumber( v.z );
+		s += ']';
 	}
 	return s + "]";
 }
@@ -60,8 +66,13 @@ std::string QuadListLiteral( const MazeModel & model ) {
 		if ( i > 0 ) {
 			s += ", ";
 		}
-		s += "[" + std::to_string( q.vertex[0] ) + ", " + std::to_string( q.vertex[1] ) + ", " + std::to_string( q.vertex[2] ) +
-			", " + std::to_string( q.vertex[3] ) + ", " + std::to_string( q.membRef ) + "]";
+		s += '[';
+		for ( int n : { q.vertex[0], q.vertex[1], q.vertex[2], q.vertex[3] } ) {
+			s += std::to_string( n );
+			s += ", ";
+		}
+		s += std::to_string( q.membRef );
+		s += ']';
 	}
 	return s + "]";
 }
@@ -77,7 +88,10 @@ std::string CellLiteral( const MazeGridCell & cell ) {
 			continue;
 		}
 		s += s.empty() ? "[" : ", ";
-		s += "#" + std::string( f.name ) + ": " + std::to_string( f.id );
+		s += '#';
+		s += f.name;
+		s += ": ";
+		s += std::to_string( f.id );
 	}
 	return s.empty() ? "[:]" : s + "]";
 }

@@ -308,18 +308,33 @@ void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, con
 		}
 	}
 
-	// cells whose floor or roof came back, then the walls that came back
+	// cells whose floor or roof came back; the rays; the walls that came back
 	for ( const QuadRecord & q : quads ) {
 		if ( q.id < 1 || q.id > static_cast<int>( model.quads.size() ) ) {
 			continue;
 		}
 		const MazeQuad & mq = model.quads[q.id - 1];
 		if ( mq.kind == QuadKind::Floor || mq.kind == QuadKind::Roof ) {
-			cairo_set_source_rgba( cr, 1.0, 0.86, 0.35, 0.28 );
+			cairo_set_source_rgba( cr, 0.35, 0.70, 1.0, 0.45 );
 			cairo_rectangle( cr, px( mq.gridX ), py( mq.gridY + 1 ), cs, cs );
 			cairo_fill( cr );
 		}
 	}
+	// the rays of the sweep, from the left edge of the view clockwise
+	const double camX = setup.gridX();
+	const double camY = setup.gridY();
+	const double step = setup.numRays > 0 ? setup.alpha / setup.numRays : 0.0;
+	const double start = setup.alpha * 0.5 + ( kPi * 0.5 - setup.phi );
+	cairo_set_line_width( cr, std::max( 0.5, cs * 0.04 ) );
+	cairo_set_source_rgba( cr, 1.0, 0.95, 0.45, 0.35 );
+	for ( int i = 0; i < setup.numRays; i++ ) {
+		double ex, ey;
+		RayEnd( model, camX, camY, start - i * step, ex, ey );
+		cairo_move_to( cr, px( camX ), py( camY ) );
+		cairo_line_to( cr, px( ex ), py( ey ) );
+		cairo_stroke( cr );
+	}
+
 	cairo_set_line_width( cr, std::max( 1.5, cs * 0.22 ) );
 	cairo_set_line_cap( cr, CAIRO_LINE_CAP_BUTT );
 	for ( const QuadRecord & q : quads ) {
@@ -342,21 +357,6 @@ void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, con
 		cairo_set_source_rgb( cr, std::min( 1.0, c.r * 1.25 ), std::min( 1.0, c.g * 1.25 ), std::min( 1.0, c.b * 1.25 ) );
 		cairo_move_to( cr, px( ax ), py( ay ) );
 		cairo_line_to( cr, px( bx ), py( by ) );
-		cairo_stroke( cr );
-	}
-
-	// the rays of the sweep, from the left edge of the view clockwise
-	const double camX = setup.gridX();
-	const double camY = setup.gridY();
-	const double step = setup.numRays > 0 ? setup.alpha / setup.numRays : 0.0;
-	const double start = setup.alpha * 0.5 + ( kPi * 0.5 - setup.phi );
-	cairo_set_line_width( cr, std::max( 0.6, cs * 0.05 ) );
-	cairo_set_source_rgba( cr, 1.0, 1.0, 0.55, 0.45 );
-	for ( int i = 0; i < setup.numRays; i++ ) {
-		double ex, ey;
-		RayEnd( model, camX, camY, start - i * step, ex, ey );
-		cairo_move_to( cr, px( camX ), py( camY ) );
-		cairo_line_to( cr, px( ex ), py( ey ) );
 		cairo_stroke( cr );
 	}
 

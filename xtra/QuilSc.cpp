@@ -24,6 +24,13 @@
 
 #include <cstring>
 
+#if defined( __SSE2__ )
+#include <emmintrin.h>
+#endif
+#if defined( __x86_64__ )
+#include <immintrin.h>
+#endif
+
 const char ClQuilSc_MsgTable[] =
 	"xtra Tarnwick\n"
 	"new object me, float alpha, float near, float far, float phi, float theta, float psi, float a, float b, float h\n"
@@ -334,25 +341,130 @@ void ClQuilSc::CalcTransformMx() {
 
 /*
 ================
+Vertex transform kernels
+
+Every kernel forms, for each row k of the matrix, ((M(k,1)·y + M(k,0)·x) +
+M(k,2)·z) + M(k,3) in double and rounds it once to single. The vector
+kernels hold the four rows of one column in the lanes of one register and
+do, lane by lane, exactly these multiplications and additions in this order,
+so every kernel gives the same bits. None of them fuses a multiply with an
+add: the module is built without contraction, and no kernel is compiled for
+a processor with fused multiply-add.
+
+The wide kernel is taken when the processor has it, decided at each call;
+the 32-bit Windows module runs the SSE2 kernel, the instructions it is
+built for.
+================
+*/
+#if !defined( __SSE2__ )
+
+static void TransformPlain( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	for ( MoaLong i = 0; i < count; i++ ) {
+		const double x = in[i].x;
+		const double y = in[i].y;
+		const double z = in[i].z;
+		float r[4];
+		for ( int k = 0; k < 4; k++ ) {
+			const float * row = m + 4 * k;
+			r[k] = static_cast<float>( ( ( row[1] * y + row[0] * x ) + row[2] * z ) + row[3] );
+		}
+		out[i].x = r[0];
+		out[i].y = r[1];
+		out[i].z = r[2];
+		out[i].w = r[3];
+	}
+}
+
+#else
+
+// entry (row, column) of every row, widened to double; rows 0 and 1 in lo, 2 and 3 in hi
+struct ColumnPairs {
+	__m128d		lo[4];
+	__m128d		hi[4];
+};
+
+#if defined( _WIN32 ) && defined( __i386__ )
+// the host may call with a stack aligned to 4 bytes only; the kernel spills vectors
+#define XTRA_ALIGN_STACK __attribute__(( force_align_arg_pointer ))
+#else
+#define XTRA_ALIGN_STACK
+#endif
+
+XTRA_ALIGN_STACK
+static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	ColumnPairs c;
+	for ( int k = 0; k < 4; k++ ) {
+		c.lo[k] = _mm_setr_pd( m[k], m[4 + k] );
+		c.hi[k] = _mm_setr_pd( m[8 + k], m[12 + k] );
+	}
+	for ( MoaLong i = 0; i < count; i++ ) {
+		const __m128d x = _mm_set1_pd( in[i].x );
+		const __m128d y = _mm_set1_pd( in[i].y );
+		const __m128d z = _mm_set1_pd( in[i].z );
+		__m128d lo = _mm_mul_pd( c.lo[1], y );
+		lo = _mm_add_pd( lo, _mm_mul_pd( c.lo[0], x ) );
+		lo = _mm_add_pd( lo, _mm_mul_pd( c.lo[2], z ) );
+		lo = _mm_add_pd( lo, c.lo[3] );
+		__m128d hi = _mm_mul_pd( c.hi[1], y );
+		hi = _mm_add_pd( hi, _mm_mul_pd( c.hi[0], x ) );
+		hi = _mm_add_pd( hi, _mm_mul_pd( c.hi[2], z ) );
+		hi = _mm_add_pd( hi, c.hi[3] );
+		_mm_storeu_ps( &out[i].x, _mm_movelh_ps( _mm_cvtpd_ps( lo ), _mm_cvtpd_ps( hi ) ) );
+	}
+}
+
+#endif
+
+#if defined( __x86_64__ ) && ( defined( __GNUC__ ) || defined( __clang__ ) )
+#define XTRA_TRANSFORM_AVX2 1
+
+__attribute__(( target( "avx2" ) ))
+static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	__m256d c[4];
+	for ( int k = 0; k < 4; k++ ) {
+		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
+	}
+	for ( MoaLong i = 0; i < count; i++ ) {
+		const __m256d x = _mm256_set1_pd( in[i].x );
+		const __m256d y = _mm256_set1_pd( in[i].y );
+		const __m256d z = _mm256_set1_pd( in[i].z );
+		__m256d v = _mm256_mul_pd( c[1], y );
+		v = _mm256_add_pd( v, _mm256_mul_pd( c[0], x ) );
+		v = _mm256_add_pd( v, _mm256_mul_pd( c[2], z ) );
+		v = _mm256_add_pd( v, c[3] );
+		_mm_storeu_ps( &out[i].x, _mm256_cvtpd_ps( v ) );
+	}
+}
+
+static bool HasAVX2() {
+	__builtin_cpu_init();
+	return __builtin_cpu_supports( "avx2" );
+}
+
+#endif
+
+/*
+================
 ClQuilSc::TransformVerts
 ================
 */
 void ClQuilSc::TransformVerts() {
-	const float * m = transformMx;
-	for ( MoaLong i = 1; i <= numVerts; i++ ) {
-		const double x = modelVerts[i].x;
-		const double y = modelVerts[i].y;
-		const double z = modelVerts[i].z;
-		float out[4];
-		for ( int k = 0; k < 4; k++ ) {
-			const float * row = m + 4 * k;
-			out[k] = static_cast<float>( ( ( row[1] * y + row[0] * x ) + row[2] * z ) + row[3] );
-		}
-		transVerts[i].x = out[0];
-		transVerts[i].y = out[1];
-		transVerts[i].z = out[2];
-		transVerts[i].w = out[3];
+	if ( numVerts <= 0 ) {
+		return;
 	}
+	const ModelVertex * in = modelVerts + 1;
+	TransVertex * out = transVerts + 1;
+#if defined( XTRA_TRANSFORM_AVX2 )
+	if ( HasAVX2() ) {
+		TransformAVX2( transformMx, in, out, numVerts );
+		return;
+	}
+#endif
+#if defined( __SSE2__ )
+	TransformSSE2( transformMx, in, out, numVerts );
+#else
+	TransformPlain( transformMx, in, out, numVerts );
+#endif
 }
 
 /*

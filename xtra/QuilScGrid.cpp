@@ -266,11 +266,9 @@ MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * self, MoaMmCal
 				MoaLong type = 0;
 				values->vtbl->symbolFromString( values, kCellKeys[k], &symbol );
 				values->vtbl->symbolToValue( values, symbol, &key );
-				if ( lists->vtbl->getProp( lists, &cellValue, &key, &prop ) != kMoaErr_NoErr ) {
-					prop = MoaMmValue{ 0, 0 };
-				}
+				const bool found = lists->vtbl->getProp( lists, &cellValue, &key, &prop ) == kMoaErr_NoErr;
 				values->vtbl->valueType( values, &prop, &type );
-				if ( type == kMoaMmValueType_Integer ) {
+				if ( found && type == kMoaMmValueType_Integer ) {
 					values->vtbl->valueToInteger( values, &prop, &( cell.*kCellFields[k] ) );
 				} else {
 					cell.*kCellFields[k] = 0;

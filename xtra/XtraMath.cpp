@@ -35,8 +35,9 @@ namespace {
 typedef uint32_t	u32;
 typedef uint64_t	u64;
 
-// 2/pi = 0.twoOverPiBits[0] twoOverPiBits[1] ... (32 bits a word, first word first)
-static const u32 twoOverPiBits[70] = {
+// 2/pi = 0.twoOverPiBits[0] twoOverPiBits[1] ... (32 bits a word, first word
+// first): as far as the widest reduction of the largest double reads
+static const u32 twoOverPiBits[65] = {
 	0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041,
 	0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c,
 	0xfe1deb1c, 0xb129a73e, 0xe88235f5, 0x2ebb4484, 0xe99c7026, 0xb45f7e41,
@@ -47,18 +48,17 @@ static const u32 twoOverPiBits[70] = {
 	0x6599855f, 0x14a06840, 0x8dffd880, 0x4d732731, 0x06061556, 0xca73a8c9,
 	0x60e27bc0, 0x8c6b47c4, 0x19c367cd, 0xdce8092a, 0x8359c476, 0x8b961ca6,
 	0xddaf44d1, 0x5719053e, 0xa5ff0705, 0x3f7e33e8, 0x32c2de4f, 0x98327dbb,
-	0xc33d26ef, 0x6b1e5ef8, 0x9f3a1f35, 0xcaf27f1d, 0x87f12190, 0x7c7c246a,
-	0xfa6ed577, 0x2d30433b, 0x15c614b5, 0x9d19c3c2,
+	0xc33d26ef, 0x6b1e5ef8, 0x9f3a1f35, 0xcaf27f1d, 0x87f12190,
 };
 
 // pi/2 = 1.halfPiBits[0] halfPiBits[1] ...
-static const u32 halfPiBits[36] = {
+static const u32 halfPiBits[32] = {
 	0x921fb544, 0x42d18469, 0x898cc517, 0x01b839a2, 0x52049c11, 0x14cf98e8,
 	0x04177d4c, 0x76273644, 0xa29410f3, 0x1c6809bb, 0xdf2a3367, 0x9a748636,
 	0x605614db, 0xe4be286e, 0x9fc26ada, 0xdaa3848b, 0xc90b6aec, 0xc4bcfd8d,
 	0xe89885d3, 0x4c6fdad6, 0x17feb96d, 0xe80d6fdb, 0xdc70d7f6, 0xb5133f4b,
 	0x5d3e4822, 0xf8963fcc, 0x9250cca3, 0xd9c8b67b, 0x8400f971, 0x42c77e0b,
-	0x31b4906c, 0x38aba734, 0xd22c7f51, 0xfa499ebf, 0x06caba47, 0xb9475b2c,
+	0x31b4906c, 0x38aba734,
 };
 
 // pi/2 as head and tail
@@ -100,6 +100,11 @@ static const double cosTaylorTail[8] = {
 static const int	MAX_FRAC_WORDS = 32;			// widest fixed point: 1024 fraction bits
 static const int	FAST_REDUCE_WORDS = 7;			// 224 bits of a quarter turn for the fast path
 static const int	MAX_REDUCE_WORDS = MAX_FRAC_WORDS + 2;
+static const int	MAX_EXPONENT = 2046 - 1075;				// largest double: 53-bit integer * 2^971
+
+static_assert( ( MAX_EXPONENT + 32 * ( MAX_REDUCE_WORDS - 1 ) ) / 32 + 1 < (int)( sizeof( twoOverPiBits ) / sizeof( twoOverPiBits[0] ) ),
+	"the bits of 2/pi end before the widest reduction of the largest double" );
+static_assert( MAX_FRAC_WORDS <= (int)( sizeof( halfPiBits ) / sizeof( halfPiBits[0] ) ), "pi/2 too short" );
 
 static u64 BitsOf( double d ) {
 	u64 b;
@@ -260,15 +265,44 @@ DD_INLINE static dd_t Div( dd_t a, dd_t b ) {
 	double-double, the rest (below 2^-30 of the result) in double. Relative
 	error below 2^-84.
 */
+/*
+	c + z*p for a Horner step: z split once for the whole polynomial, and
+	|z*p| small beside |c| as in MulAdd.
+*/
+struct splitDD_t {
+	dd_t	v;
+	double	head;
+	double	tail;
+};
+
+DD_INLINE static splitDD_t SplitDD( dd_t z ) {
+	const double t = 134217729.0 * z.hi;
+	splitDD_t s;
+	s.v = z;
+	s.head = t - ( t - z.hi );
+	s.tail = z.hi - s.head;
+	return s;
+}
+
+DD_INLINE static dd_t HornerStep( double cHi, double cLo, const splitDD_t & z, dd_t p ) {
+	const double t = 134217729.0 * p.hi;
+	const double ph = t - ( t - p.hi );
+	const double pl = p.hi - ph;
+	const double m = z.v.hi * p.hi;
+	const double mErr = ( ( ( z.head * ph - m ) + z.head * pl ) + z.tail * ph ) + z.tail * pl;
+	const dd_t s = TwoSum( cHi, m );
+	return FastTwoSum( s.hi, s.lo + ( ( mErr + ( z.v.hi * p.lo + z.v.lo * p.hi ) ) + cLo ) );
+}
+
 static dd_t SinKernel( dd_t r, dd_t z ) {
 	double t = sinTaylorTail[7];
 	for ( int k = 6; k >= 0; k-- ) {
 		t = sinTaylorTail[k] + z.hi * t;
 	}
+	const splitDD_t zs = SplitDD( z );
 	dd_t p = { t, 0.0 };
 	for ( int k = 4; k >= 0; k-- ) {
-		const dd_t c = { sinTaylor[2 * k], sinTaylor[2 * k + 1] };
-		p = MulAdd( c, z, p );
+		p = HornerStep( sinTaylor[2 * k], sinTaylor[2 * k + 1], zs, p );
 	}
 	return MulAdd( r, r, Mul( z, p ) );
 }
@@ -278,13 +312,12 @@ static dd_t CosKernel( dd_t z ) {
 	for ( int k = 6; k >= 0; k-- ) {
 		t = cosTaylorTail[k] + z.hi * t;
 	}
+	const splitDD_t zs = SplitDD( z );
 	dd_t p = { t, 0.0 };
 	for ( int k = 5; k >= 0; k-- ) {
-		const dd_t c = { cosTaylor[2 * k], cosTaylor[2 * k + 1] };
-		p = MulAdd( c, z, p );
+		p = HornerStep( cosTaylor[2 * k], cosTaylor[2 * k + 1], zs, p );
 	}
-	const dd_t one = { 1.0, 0.0 };
-	return MulAdd( one, z, p );
+	return HornerStep( 1.0, 0.0, zs, p );
 }
 
 /*

@@ -47,23 +47,33 @@ protected:
 		ASSERT_EQ( Move( static_cast<float>( 0.5 + kQuarterTurn - theta ), a, b ), 0 );
 	}
 
-	// a field of view and heading whose first ray lies exactly at theta
+	/*
+		A field of view near 1 and a heading whose first ray lies exactly at
+		theta. Of the pairs that reach it, the one whose exact start angle lies
+		farthest from theta is taken, so that rounding a part of the sum first
+		tends to move the ray to a neighbouring single.
+	*/
 	void AimExactly( float theta, float a, float b ) {
 		const float phi0 = static_cast<float>( 0.5 + kQuarterTurn - theta );
-		for ( int da = -8; da <= 8; da++ ) {
-			for ( int dp = -8; dp <= 8; dp++ ) {
-				float alpha = 1.0f;
-				float phi = phi0;
-				for ( int k = 0; k < std::abs( da ); k++ ) alpha = std::nextafter( alpha, da < 0 ? 0.0f : 2.0f );
-				for ( int k = 0; k < std::abs( dp ); k++ ) phi = std::nextafter( phi, dp < 0 ? -10.0f : 10.0f );
-				if ( StartAngle( alpha, phi ) == theta ) {
-					ASSERT_EQ( New( alpha, phi, a, b ), 0 );
-					ASSERT_EQ( StartAngle( rec->alpha, rec->phi ), theta );
-					return;
+		float bestAlpha = 0.0f, bestPhi = 0.0f;
+		long double bestOffset = -1.0L;
+		float alpha = 1.0f;
+		for ( int k = 0; k < 8; k++ ) alpha = std::nextafter( alpha, 0.0f );
+		for ( int da = -8; da <= 8; da++, alpha = std::nextafter( alpha, 2.0f ) ) {
+			float phi = phi0;
+			for ( int k = 0; k < 8; k++ ) phi = std::nextafter( phi, -10.0f );
+			for ( int dp = -8; dp <= 8; dp++, phi = std::nextafter( phi, 10.0f ) ) {
+				// exact in the 64-bit significand of long double
+				const long double exact = static_cast<long double>( alpha ) / 2 + ( static_cast<long double>( kQuarterTurn ) - phi );
+				if ( StartAngle( alpha, phi ) == theta && std::fabs( exact - theta ) > bestOffset ) {
+					bestOffset = std::fabs( exact - theta );
+					bestAlpha = alpha;
+					bestPhi = phi;
 				}
 			}
 		}
-		FAIL() << "no heading reaches " << theta;
+		ASSERT_GE( bestOffset, 0.0L ) << "no heading reaches " << theta;
+		ASSERT_EQ( New( bestAlpha, bestPhi, a, b ), 0 );
 	}
 
 	void Grid8( const TestGrid & grid ) {
@@ -111,36 +121,111 @@ TEST_F( RayWalk, WorkedExampleTakesXThenYThenXSide ) {
 	EXPECT_EQ( rec->rayCellY, 2 );
 }
 
-TEST_F( RayWalk, RayThroughCellCornersLeavesThroughTheYSide ) {
-	// tangent exactly 1 from a point 5 units off both sides of the cell: every other step meets a corner
-	const struct { const char * name; float theta; float a, b; std::vector<MoaLong> cells; } cases[] = {
-		{ "north-east", static_cast<float>( std::numbers::pi / 4.0 ), 25.0f, 15.0f,
-			{ 22, 32, 33, 43, 44, 54, 55, 65, 66, 76, 77 } },
-		{ "south-west", static_cast<float>( -3.0 * std::numbers::pi / 4.0 ), 65.0f, 65.0f,
-			{ 65, 55, 54, 44, 43, 33, 32, 22, 21, 11 } },
-	};
-	Grid8( FloorsEverywhere( 8, 8 ) );
-	for ( const auto & c : cases ) {
-		ASSERT_EQ( static_cast<float>( XtraTan( c.theta ) ), 1.0f ) << c.name;
-		AimExactly( c.theta, c.a, c.b );
-		std::vector<MoaLong> expected;
-		for ( MoaLong xy : c.cells ) {
-			expected.push_back( FloorOf( xy / 10, xy % 10 ) );
+// the cells of a ray that meets a corner at every other step: y side first, then x, ...
+std::vector<MoaLong> Staircase( MoaLong x, MoaLong y, MoaLong stepX, MoaLong stepY, MoaLong dim ) {
+	std::vector<MoaLong> ids;
+	for ( bool ySide = true;; ySide = !ySide ) {
+		( ySide ? y : x ) += ( ySide ? stepY : stepX );
+		if ( x <= 0 || x >= dim || y <= 0 || y >= dim ) {
+			return ids;
 		}
+		ids.push_back( ( x - 1 ) * dim + y );
+	}
+}
+
+TEST_F( RayWalk, RayThroughCellCornersLeavesThroughTheYSide ) {
+	// tangent exactly 1 or -1 from half a cell off both sides: every other step meets a corner. The long
+	// walk also pins the ray angle to the unit: one unit off, the far corners are missed.
+	constexpr MoaLong kDim = 64;
+	const struct { const char * name; float theta; float a, b; MoaLong stepX, stepY; } cases[] = {
+		{ "north-east", static_cast<float>( std::numbers::pi / 4.0 ), 25.0f, 15.0f, 1, 1 },
+		{ "north-west", static_cast<float>( 3.0 * std::numbers::pi / 4.0 ), 635.0f, 15.0f, -1, 1 },
+		{ "south-west", static_cast<float>( -3.0 * std::numbers::pi / 4.0 ), 635.0f, 635.0f, -1, -1 },
+		{ "south-east", static_cast<float>( -std::numbers::pi / 4.0 ), 25.0f, 635.0f, 1, -1 },
+	};
+	SetQuads( kDim * kDim );
+	TestGrid grid( kDim, kDim );
+	for ( MoaLong x = 1; x <= kDim; x++ ) {
+		for ( MoaLong y = 1; y <= kDim; y++ ) {
+			grid.at( x, y ).floor = ( x - 1 ) * kDim + y;
+		}
+	}
+	for ( const auto & c : cases ) {
+		ASSERT_EQ( std::fabs( static_cast<float>( XtraTan( c.theta ) ) ), 1.0f ) << c.name;
+		AimExactly( c.theta, c.a, c.b );
+		Grid8( grid );
+		const std::vector<MoaLong> expected = Staircase( static_cast<MoaLong>( c.a / kScale ), static_cast<MoaLong>( c.b / kScale ), c.stepX, c.stepY, kDim );
 		EXPECT_EQ( Query(), expected ) << c.name;
 	}
+}
+
+TEST_F( RayWalk, StepRoundsYToSingleAndKeepsXAndEUnrounded ) {
+	// each case sits where rounding one more quantity (or one fewer) flips the side taken
+	const struct { const char * name; MoaLong quadrant; float scale; MoaLong cx, cy; float a, b, t; MoaLong toX, toY; } cases[] = {
+		// Y = 19.99999914 in double, 20.0 = E as single: the y side
+		{ "Y rounded", 1, 10.0f, 2, 1, 0x1.afb536p+4f, 0x1.149612p+4f, 0x1.cc4762p-1f, 2, 2 },
+		// X = 0.1f * 3 in double is below the single 0.3f, and Y stays below E = 0.1f * 2
+		{ "X unrounded", 1, 0.1f, 2, 1, 0.25f, 0x1.333332p-3f, 1.0f, 3, 1 },
+		// E = 0.1f * 7 in double is above the single 0.7f = Y
+		{ "E unrounded", 1, 0.1f, 2, 6, 0.25f, 0x1.666666p-1f, 0.0f, 3, 6 },
+		// angle 0: east while b lies above the south edge, south when on it
+		{ "flat, above the south edge", 4, 10.0f, 2, 2, 25.0f, 25.0f, 0.0f, 3, 2 },
+		{ "flat, on the south edge", 4, 10.0f, 2, 2, 25.0f, 20.0f, 0.0f, 2, 1 },
+	};
+	for ( const auto & c : cases ) {
+		ASSERT_EQ( SetGrid( 8, 8, c.scale, 1 ), 0 );
+		SetTable( FloorsEverywhere( 8, 8 ) );
+		rec->newVisList();
+		rec->rayCellX = c.cx;
+		rec->rayCellY = c.cy;
+		MoaMmValue list = host.makeList();
+		const MoaBool stop = c.quadrant == 1 ? rec->checkQ1( c.a, c.b, c.t, &list ) : rec->checkQ4( c.a, c.b, c.t, &list );
+		EXPECT_EQ( stop, 0 ) << c.name;
+		EXPECT_EQ( rec->rayCellX, c.toX ) << c.name;
+		EXPECT_EQ( rec->rayCellY, c.toY ) << c.name;
+		EXPECT_EQ( host.count( list ), 1u ) << c.name;		// the floor of the cell entered
+		host.release( list );
+	}
+}
+
+TEST_F( RayWalk, RayAnglesAreSuccessiveSingleSubtractions ) {
+	// near 10000 radians a single's unit is about 0.001: a step of 0.0004 rounds back every time,
+	// so all 1000 rays repeat the first one. Rays spread over the 0.4 radians of the view would
+	// not: their tangents change sign.
+	const float phi = -9999.56f;
+	const float theta = StartAngle( 0.4f, phi );
+	ASSERT_LT( XtraTan( theta ) * XtraTan( theta - 0.4 ), 0.0 );
+	ASSERT_EQ( New( 0.4f, phi, 45.0f, 45.0f ), 0 );
+	ASSERT_EQ( SetGrid( 8, 8, kScale, 1000 ), 0 );
+	ASSERT_LT( rec->rayAngleStep, 0.5f * ( std::nextafter( theta, 1e9f ) - theta ) );
+	SetTable( FloorsEverywhere( 8, 8 ) );
+	const std::vector<MoaLong> sweep = Query();
+	ASSERT_EQ( SetGrid( 8, 8, kScale, 1 ), 0 );
+	EXPECT_EQ( sweep, Query() );
+}
+
+TEST_F( RayWalk, CameraCellComesFromTheUnroundedQuotient ) {
+	// 0.7f / 0.1f is 6.99999978 in double (cell 6) and 7.0 as a single (cell 7, from which no eastward ray enters a cell)
+	ASSERT_EQ( SetGrid( 8, 8, 0.1, 1 ), 0 );
+	SetTable( FloorsEverywhere( 8, 8 ) );
+	Aim( 0.01f, 0.7f, 0.25f );
+	EXPECT_EQ( Query(), std::vector<MoaLong>{ FloorOf( 7, 2 ) } );
+	EXPECT_EQ( rec->viewCellX, 6 );
 }
 
 TEST_F( RayWalk, WallBelongsToTheCellThatNamesIt ) {
 	TestGrid grid = FloorsEverywhere( 8, 8 );
 	grid.at( 3, 4 ).east = 500;			// only as east of (3, 4), not as west of (4, 4)
+	grid.at( 4, 6 ).west = 501;			// only as west of (4, 6), not as east of (3, 6)
 	Grid8( grid );
-	const struct { const char * name; float theta, a; std::vector<MoaLong> ids; } cases[] = {
-		{ "eastward from (2, 4)", 0.01f, 25.0f, { FloorOf( 3, 4 ), 500 } },
-		{ "westward from (5, 4)", 3.13f, 55.0f, { FloorOf( 4, 4 ), FloorOf( 3, 4 ), FloorOf( 2, 4 ), FloorOf( 1, 4 ) } },
+	const struct { const char * name; float theta, a, b; std::vector<MoaLong> ids; } cases[] = {
+		{ "eastward from (2, 4)", 0.01f, 25.0f, 45.0f, { FloorOf( 3, 4 ), 500 } },
+		{ "westward from (5, 4)", 3.13f, 55.0f, 45.0f, { FloorOf( 4, 4 ), FloorOf( 3, 4 ), FloorOf( 2, 4 ), FloorOf( 1, 4 ) } },
+		{ "eastward from (2, 6)", 0.01f, 25.0f, 65.0f, { FloorOf( 3, 6 ), FloorOf( 4, 6 ), FloorOf( 5, 6 ), FloorOf( 6, 6 ), FloorOf( 7, 6 ) } },
+		{ "westward from (5, 6)", 3.13f, 55.0f, 65.0f, { FloorOf( 4, 6 ), 501 } },
 	};
 	for ( const auto & c : cases ) {
-		Aim( c.theta, c.a, 45.0f );
+		Aim( c.theta, c.a, c.b );
 		EXPECT_EQ( Query(), c.ids ) << c.name;
 	}
 }
@@ -193,7 +278,8 @@ TEST_F( RayWalk, TableIdNamingNoQuadStopsTheRaySilently ) {
 
 TEST_F( RayWalk, BadGridsGiveTheEmptyList ) {
 	const float big = 1e12f;
-	const struct { const char * name; std::function<void()> setUp; } cases[] = {
+	const struct { const char * name; std::function<void()> setUp; bool empty = true; } cases[] = {
+		{ "control: a sound grid", [this] { Grid8( FloorsEverywhere( 8, 8 ) ); }, false },
 		{ "no table", [this] { ASSERT_EQ( SetGrid( 8, 8, kScale, 1 ), 0 ); } },
 		{ "dims 0", [this] { Grid8( TestGrid( 0, 0 ) ); } },
 		{ "dims negative", [this] { ASSERT_EQ( SetGrid( -8, 8, kScale, 1 ), 0 ); SetTable( TestGrid( 1, 1 ) ); } },
@@ -227,10 +313,10 @@ TEST_F( RayWalk, BadGridsGiveTheEmptyList ) {
 		SCOPED_TRACE( c.name );
 		ASSERT_EQ( SetGrid( -1, -1, kScale, 0 ), 0 );					// no table left from the last case
 		ASSERT_EQ( Call( kSelSetGridLookUpTable, {} ), 0 );
-		ASSERT_EQ( Move( 0.0f, 45.0f, 45.0f ), 0 );
+		Aim( 0.5f, 25.0f, 25.0f );		// enters (3, 2) on a sound grid, also of 4 x 4
 		c.setUp();
 		MoaError code = -1;
-		EXPECT_TRUE( Query( &code ).empty() );
+		EXPECT_EQ( Query( &code ).empty(), c.empty );
 		EXPECT_EQ( code, 0 );
 	}
 }

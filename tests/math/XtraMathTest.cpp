@@ -30,6 +30,15 @@ const referenceCase_t referenceCases[] = {
 #include "XtraMathReference.inc"
 };
 
+struct hardCase_t {
+	int			func;
+	uint64_t	x;
+};
+
+const hardCase_t hardCases[] = {
+#include "XtraMathHard.inc"
+};
+
 const xtraMathFunc_t allFuncs[3] = { XTRA_MATH_SIN, XTRA_MATH_COS, XTRA_MATH_TAN };
 const char * const funcNames[3] = { "sin", "cos", "tan" };
 
@@ -110,20 +119,40 @@ TEST( XtraMath, FastPathIsRightWheneverItVouches ) {
 	EXPECT_EQ( failures, 0 );
 }
 
-// the fixed-point path on its own decides every case and gets it right
+/*
+	The fixed-point path on its own decides every case and gets it right at
+	256 bits; wider, on a sample and on the largest arguments, which read
+	the bits of 2/pi the farthest.
+*/
 TEST( XtraMath, CarefulPathAloneMatchesReference ) {
 	int failures = 0;
+	int index = 0;
 	for ( const referenceCase_t & c : referenceCases ) {
 		const double x = DoubleOf( c.x );
-		for ( xtraMathFunc_t func : allFuncs ) {
-			double y = 0.0;
-			const bool decided = Careful( func, x, &y );
-			if ( ( !decided || BitsOf( y ) != Expected( c, func ) ) && failures++ < 20 ) {
-				ADD_FAILURE() << Describe( func, x, BitsOf( y ), Expected( c, func ) ) << ( decided ? "" : " (undecided)" );
+		const bool large = std::fabs( x ) >= 0x1p900;
+		const int widest = large ? 32 : index++ % 16 == 0 ? 16 : 8;
+		for ( int words = 8; words <= widest; words *= 2 ) {
+			for ( xtraMathFunc_t func : allFuncs ) {
+				double y = 0.0;
+				const bool decided = XtraMathCareful( func, x, words, &y );
+				if ( ( !decided || BitsOf( y ) != Expected( c, func ) ) && failures++ < 20 ) {
+					ADD_FAILURE() << words << " words: " << Describe( func, x, BitsOf( y ), Expected( c, func ) )
+						<< ( decided ? "" : " (undecided)" );
+				}
 			}
 		}
 	}
 	EXPECT_EQ( failures, 0 );
+}
+
+// Next to a midpoint the fast path's error bound cannot vouch for either
+// neighbour: it must hand over instead of guessing.
+TEST( XtraMath, FastPathHandsOverResultsNextToAMidpoint ) {
+	for ( const hardCase_t & h : hardCases ) {
+		const xtraMathFunc_t func = allFuncs[h.func];
+		double y;
+		EXPECT_FALSE( XtraMathFast( func, DoubleOf( h.x ), &y ) ) << funcNames[func] << "(" << DoubleOf( h.x ) << ")";
+	}
 }
 
 // At 32 to 128 bits the careful path must often refuse; its error bounds
@@ -161,8 +190,8 @@ TEST( XtraMath, NaNForNaNAndInfinities ) {
 /*
 	Single-precision angles in [-10, 10], as the module uses them: rounded to
 	float, our results equal the platform's wherever the platform's double is
-	correctly rounded. Where the two doubles differ at all, the careful path
-	must side with ours and the platform be one ulp away.
+	correctly rounded. Floats can differ only where the doubles do, and there
+	the careful path must side with ours, the platform being one ulp off.
 */
 TEST( XtraMath, FloatAnglesAgreeWithPlatformLibrary ) {
 #ifdef _WIN32
@@ -180,13 +209,12 @@ TEST( XtraMath, FloatAnglesAgreeWithPlatformLibrary ) {
 				continue;
 			}
 			double careful = 0.0;
-			const bool decided = Careful( func, x, &careful );
-			const bool oursConfirmed = decided && BitsOf( careful ) == BitsOf( ours[func] );
+			const bool platformWrong = Careful( func, x, &careful ) && BitsOf( careful ) == BitsOf( ours[func] );
 			const bool oneUlp = std::nextafter( platform[func], ours[func] ) == ours[func];
-			const bool floatsAgree = (float)ours[func] == (float)platform[func];
-			if ( ( !oursConfirmed || !oneUlp || ( !floatsAgree && !oursConfirmed ) ) && failures++ < 20 ) {
+			if ( ( !platformWrong || !oneUlp ) && failures++ < 20 ) {
 				ADD_FAILURE() << Describe( func, x, BitsOf( ours[func] ), BitsOf( platform[func] ) )
-					<< " (want is the platform's; careful path " << ( decided ? "gives " : "undecided " ) << careful << ")";
+					<< " (want: the platform's; careful path gives " << careful
+					<< ( (float)ours[func] == (float)platform[func] ? ", floats agree)" : ", floats differ)" );
 			}
 		}
 	}

@@ -4,7 +4,8 @@ Constants and reference values for XtraSin, XtraCos and XtraTan.
 
   gen_reference.py constants   print the tables that xtra/XtraMath.cpp holds
   gen_reference.py check       verify the tables in xtra/XtraMath.cpp
-  gen_reference.py reference   rewrite tests/math/XtraMathReference.inc
+  gen_reference.py reference   rewrite tests/math/XtraMathReference.inc and
+                               tests/math/XtraMathHard.inc
 
 Every value comes from mpmath at a precision far beyond the one needed, and
 every rounding to double is checked to be unambiguous before it is used.
@@ -21,9 +22,14 @@ from mpmath import mp, mpf
 HERE = os.path.dirname( os.path.abspath( __file__ ) )
 SOURCE = os.path.join( HERE, '..', '..', 'xtra', 'XtraMath.cpp' )
 REFERENCE = os.path.join( HERE, 'XtraMathReference.inc' )
+HARD = os.path.join( HERE, 'XtraMathHard.inc' )
 
-TWO_OVER_PI_WORDS = 70
-HALF_PI_WORDS = 36
+# The fast path's error bound is 2^-80 relative, at least 2^-28 ulp: within
+# 2^-30 ulp of a midpoint between two doubles it must always hand over.
+HARD_ULPS_BITS = 30
+
+TWO_OVER_PI_WORDS = 65	# what the widest reduction of the largest double reads
+HALF_PI_WORDS = 32
 SIN_DD = range( 1, 6 )		# (-1)^k / (2k+1)! as double-double
 SIN_TAIL = range( 6, 14 )	# ... as double
 COS_DD = range( 1, 7 )		# (-1)^k / (2k)! as double-double
@@ -47,6 +53,10 @@ def bits_of_float( f ):
 def round_double( v, margin_bits ):
 	"""Nearest double to the mpf v (ties to even, subnormals on their grid);
 	fails unless v is at least 2^-margin_bits ulp away from a midpoint."""
+	return round_double_distance( v, margin_bits )[ 0 ]
+
+def round_double_distance( v, margin_bits ):
+	"""round_double, and how far v lies from the nearest midpoint, in ulps."""
 	if v == 0:
 		raise ValueError( 'exact zero' )
 	neg = v < 0
@@ -63,12 +73,13 @@ def round_double( v, margin_bits ):
 	frac = scaled - n
 	if abs( frac - mpf( 0.5 ) ) < mpf( 2 ) ** -margin_bits:
 		raise ValueError( 'too close to a midpoint: %r' % v )
+	distance = abs( frac - mpf( 0.5 ) )
 	if frac > 0.5:
 		n += 1
 	d = math.ldexp( n, q )
 	if d == math.inf:
 		raise ValueError( 'overflow' )
-	return -d if neg else d
+	return ( -d if neg else d ), distance
 
 def nearest_double_split( v ):
 	"""(head, tail): head the nearest double to v, tail the nearest to v - head."""
@@ -137,9 +148,10 @@ def check_source():
 
 def exact_sin_cos_tan( x ):
 	"""sin, cos, tan of the double x, reduced by hand at a precision that
-	covers every double, and cross-checked with mpmath's own functions."""
+	covers every double, and cross-checked with mpmath's own functions;
+	with each, how far the exact value lies from a midpoint (ulps)."""
 	if x == 0:
-		return [ x, 1.0, x ]
+		return [ x, 1.0, x ], [ 1, 1, 1 ]
 	mp.prec = 1600
 	X = mpf( x )
 	h = mp.pi / 2
@@ -152,15 +164,17 @@ def exact_sin_cos_tan( x ):
 	mp.prec = 1300
 	direct = [ mp.sin( X ), mp.cos( X ), mp.tan( X ) ]
 	res = []
+	dist = []
 	for a, b in zip( out, direct ):
 		mp.prec = 1600
-		ra = round_double( a, 200 )
+		ra, da = round_double_distance( a, 200 )
 		mp.prec = 1300
 		rb = round_double( b, 200 )
 		if bits_of( ra ) != bits_of( rb ):
 			raise ValueError( 'disagreement at %r' % x )
 		res.append( ra )
-	return res
+		dist.append( da )
+	return res, dist
 
 def nearest_float( v ):
 	"""Nearest float to the mpf v (normal range)."""
@@ -185,10 +199,18 @@ def nearest_double( v ):
 	mp.prec = 1600
 	return round_double( v, 100 )
 
-# Floats for which a double-double evaluation of ~100 bits cannot decide the
-# rounding (found by scanning every float with an instrumented build); their
-# results lie within 2^-100 relative of a midpoint between two doubles.
+# Floats whose sine, cosine or tangent lies so close to the midpoint between
+# two doubles that about 85 bits do not decide the rounding (every float from
+# 2^-27 up was scanned for them): the hardest cases single precision offers.
 HARD_FLOATS = [
+	0x32fa8d31, 0x33400000, 0x33624630, 0x3446e079, 0x34900000, 0x34f00000,
+	0x35a80000, 0x35d80000, 0x363e146f, 0x38dca0d5, 0x3dd20a78, 0x3ddf8d1f,
+	0x3df953c4, 0x3f20ea0c, 0x407e5c91, 0x41eb5ba7, 0x42283d91, 0x42c1f1e5,
+	0x43b66b1f, 0x49220b7e, 0x49c85134, 0x4a971d27, 0x4ca58e41, 0x4d024902,
+	0x4e9340bb, 0x4ff34893, 0x5283734e, 0x533d5235, 0x58a89647, 0x59a20a38,
+	0x5a1346bc, 0x5b86898e, 0x5dd2aa75, 0x65e1f05f, 0x6c5e5e30, 0x6cdee223,
+	0x6e89493a, 0x70def37b, 0x719d9c84, 0x72461f7f, 0x7343cfa2, 0x74442c8d,
+	0x75f8bdd3, 0x76588e47, 0x7ab7f6f6,
 ]
 
 def reference_arguments():
@@ -231,6 +253,10 @@ def reference_arguments():
 		d = nearest_double( k * mp.pi / 2 )
 		one += [ double_of( bits_of( d ) + dd ) for dd in [ -1, 0, 1 ] ]
 	both.append( 6381956970095103.0 * 2.0 ** 797 )
+	# short significands just above 2^-27, where the first Taylor terms land
+	# on or next to a midpoint and only the later ones decide
+	for k in range( 20, 28 ):
+		one += [ math.ldexp( 1 + j / 8, -k ) for j in range( 8 ) ]
 	both += [ float_of( b ) for b in HARD_FLOATS ]
 	out = []
 	seen = set()
@@ -249,14 +275,23 @@ def reference_arguments():
 def write_reference():
 	args = reference_arguments()
 	lines = []
+	hard = []
 	for x in args:
-		s, c, t = exact_sin_cos_tan( x )
+		( s, c, t ), dist = exact_sin_cos_tan( x )
 		lines.append( '{ 0x%016x, 0x%016x, 0x%016x, 0x%016x },' % tuple( bits_of( v ) for v in ( x, s, c, t ) ) )
+		for func, d in enumerate( dist ):
+			if d < mpf( 2 ) ** -HARD_ULPS_BITS:
+				hard.append( '{ %d, 0x%016x },	// %.1e ulp' % ( func, bits_of( x ), float( d ) ) )
 	with open( REFERENCE, 'w' ) as f:
 		f.write( '// Generated by gen_reference.py: argument, sine, cosine, tangent, as the bits\n' )
 		f.write( '// of doubles; each result the correctly rounded value of the exact function.\n' )
 		f.write( '\n'.join( lines ) + '\n' )
-	print( 'wrote %d cases' % len( lines ) )
+	with open( HARD, 'w' ) as f:
+		f.write( '// Generated by gen_reference.py: function (0 sine, 1 cosine, 2 tangent) and\n' )
+		f.write( '// argument bits of the reference cases whose exact result lies within\n' )
+		f.write( '// 2^-%d ulp of the midpoint between two doubles.\n' % HARD_ULPS_BITS )
+		f.write( '\n'.join( hard ) + '\n' )
+	print( 'wrote %d cases, %d of them hard' % ( len( lines ), len( hard ) ) )
 
 def main():
 	cmd = sys.argv[ 1 ] if len( sys.argv ) > 1 else ''

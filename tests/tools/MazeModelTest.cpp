@@ -72,7 +72,8 @@ TEST( MazeCompiler, MapRowsAndColumnsMapToGridCells ) {
 		{ 2, 3, true, true, false, false, true },		// map (1, 1)
 		{ 3, 3, true, true, true, true, false },		// map (2, 1)
 		{ 2, 2, true, false, true, true, true },		// map (1, 2)
-		{ 3, 2, false }, { 1, 1, false }, { 4, 4, false }, { 2, 4, false },
+		{ 3, 2, false, false, false, false, false }, { 1, 1, false, false, false, false, false },
+		{ 4, 4, false, false, false, false, false }, { 2, 4, false, false, false, false, false },
 	};
 	for ( const auto & c : cells ) {
 		const MazeGridCell & cell = model.cell( c.x, c.y );
