@@ -157,6 +157,13 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 }
 
 void RegisterRunCommand( CLI::App & app, int & exitCode ) {
+	// the N of a fault: 1 or more, digits only, within 64 bits
+	const CLI::Validator firstOrLater( []( const std::string & s ) {
+		uint64_t n = 0;
+		auto r = std::from_chars( s.data(), s.data() + s.size(), n );
+		bool whole = !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+		return whole && n >= 1 ? std::string() : std::string( "expected a count from 1 to 18446744073709551615" );
+	}, "N>=1" );
 	auto options = std::make_shared<RunOptions>();
 	auto stage = std::make_shared<std::string>( "640x480" );
 	CLI::App * run = app.add_subcommand( "run", "Run a session script against the plug-in and print its transcript" );
@@ -173,10 +180,10 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 		"at the end drop every view object, unload the module and fail (exit 3) if any host value, block or interface reference is alive" );
 	run->add_option( "--fail-alloc", options->failAlloc,
 		"the host allocator refuses its N-th request of the session (1-based; loading the module is not counted)" )
-		->check( CLI::PositiveNumber );
+		->check( firstOrLater );
 	run->add_option( "--fail-value", options->failValue,
 		"the host's N-th value-creating operation of the session fails (1-based)" )
-		->check( CLI::PositiveNumber );
+		->check( firstOrLater );
 	run->callback( [options, stage, &exitCode]() {
 		ParseStageSize( *stage, options->stageWidth, options->stageHeight );
 		exitCode = RunSession( *options, std::cout, std::cerr );

@@ -63,22 +63,37 @@ bool IsKeyword( std::string_view name ) {
 	return false;
 }
 
-// how a token is named in "found ..."
+// how a token is named in "found ..." (built by appending: MinGW's g++ 12
+// warns falsely about literal + string)
 std::string Describe( const Token & t ) {
+	std::string s;
+	const char * open = "'";
+	const char * close = "'";
 	switch ( t.kind ) {
 	case TokenKind::End:
 		return "end of line";
 	case TokenKind::Punct:
-		return std::string( "'" ) + t.punct + "'";
-	case TokenKind::String: {
-		std::string s = "\"" + std::string( t.text.substr( 0, 20 ) );
-		return s + ( t.text.size() > 20 ? "...\"" : "\"" );
-	}
+		s.append( "'" );
+		s.push_back( t.punct );
+		s.append( "'" );
+		return s;
+	case TokenKind::String:
+		open = "\"";
+		close = "\"";
+		break;
 	case TokenKind::Symbol:
-		return "'#" + std::string( t.text.substr( 0, 20 ) ) + ( t.text.size() > 20 ? "...'" : "'" );
+		open = "'#";
+		break;
 	default:
-		return "'" + std::string( t.text.substr( 0, 20 ) ) + ( t.text.size() > 20 ? "...'" : "'" );
+		break;
 	}
+	s.append( open );
+	s.append( t.text.substr( 0, 20 ) );
+	if ( t.text.size() > 20 ) {
+		s.append( "..." );
+	}
+	s.append( close );
+	return s;
 }
 
 /*

@@ -82,10 +82,13 @@ void AddMazeOptions( CLI::App * cmd, MazeArgs & args ) {
 	cmd->add_option( "--exit-member", m.exit, "member reference of 'X' floors" )->capture_default_str();
 }
 
-void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize ) {
+// placed: the command takes a camera position and heading (the walk makes its own)
+void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, bool placed ) {
 	args.size = defaultSize;
-	cmd->add_option( "--pos", args.pos, "camera position X,Y in grid cells (default: the middle of the start cell)" );
-	args.headingOption = cmd->add_option( "--heading", args.heading, "camera heading, degrees clockwise from north (default: the start's)" );
+	if ( placed ) {
+		cmd->add_option( "--pos", args.pos, "camera position X,Y in grid cells (default: the middle of the start cell)" );
+		args.headingOption = cmd->add_option( "--heading", args.heading, "camera heading, degrees clockwise from north (default: the start's)" );
+	}
 	cmd->add_option( "--fov", args.view.fov, "horizontal field of view, degrees" )->capture_default_str();
 	cmd->add_option( "--rays", args.view.rays, "rays per view (numRaysPerView)" )->capture_default_str();
 	cmd->add_option( "--size", args.size, "image size WxH; also the stage mapping" )->capture_default_str();
@@ -126,7 +129,7 @@ bool ResolveView( ViewArgs & args, std::string & why ) {
 		}
 		args.view.hasPosition = true;
 	}
-	args.view.hasHeading = args.headingOption->count() > 0;
+	args.view.hasHeading = args.headingOption != nullptr && args.headingOption->count() > 0;
 	args.view.heading = args.heading;
 	args.view.hasEye = args.eyeOption->count() > 0;
 	return true;
@@ -325,17 +328,19 @@ struct RenderCommand {
 			return kExitFailed;
 		}
 
-		std::cout << "wrote " << output << ": " << setup.width << " x " << setup.height << ", camera at (" <<
+		// with the records on standard output the summary goes to standard error
+		std::ostream & summary = records == "-" ? std::cerr : std::cout;
+		summary << "wrote " << output << ": " << setup.width << " x " << setup.height << ", camera at (" <<
 			FormatNumber( setup.gridX() ) << ", " << FormatNumber( setup.gridY() ) << ") heading " <<
 			FormatNumber( setup.headingDegrees() ) << "; " << quads.size() << " quads returned, " << stats.drawn << " drawn, " <<
 			stats.behind << " left out with a corner behind the camera";
 		if ( stats.offStage > 0 ) {
-			std::cout << ", " << stats.offStage << " left out too far off the stage";
+			summary << ", " << stats.offStage << " left out too far off the stage";
 		}
 		if ( stats.clipped > 0 ) {
-			std::cout << ", " << stats.clipped << " of the drawn cut from the model (--clip)";
+			summary << ", " << stats.clipped << " of the drawn cut from the model (--clip)";
 		}
-		std::cout << "\n";
+		summary << "\n";
 		return 0;
 	}
 };
@@ -503,7 +508,7 @@ void RegisterCommands( CLI::App & app, int & exitCode ) {
 	auto mazeCommand = std::make_shared<MazeCommand>();
 	CLI::App * maze = app.add_subcommand( "maze", "Compile a maze map into the vertex list, quad database and grid lists" );
 	AddMazeOptions( maze, mazeCommand->maze );
-	AddViewOptions( maze, mazeCommand->view, "640x480" );
+	AddViewOptions( maze, mazeCommand->view, "640x480", true );
 	CLI::Option * lingo = maze->add_flag( "--lingo", mazeCommand->lingo, "script literals a movie reads with value() (the default)" );
 	CLI::Option * session = maze->add_flag( "--session", mazeCommand->session, "a session script for tarnwick run" );
 	CLI::Option * json = maze->add_flag( "--json", mazeCommand->json, "JSON" );
@@ -516,7 +521,7 @@ void RegisterCommands( CLI::App & app, int & exitCode ) {
 	auto renderCommand = std::make_shared<RenderCommand>();
 	CLI::App * render = app.add_subcommand( "render", "Render what the camera sees, through the real module, to PNG or SVG" );
 	AddMazeOptions( render, renderCommand->maze );
-	AddViewOptions( render, renderCommand->view, "640x480" );
+	AddViewOptions( render, renderCommand->view, "640x480", true );
 	render->add_option( "-o,--output", renderCommand->output, "image file, .png or .svg" )->capture_default_str();
 	render->add_flag( "--map", renderCommand->render.inset, "add a top-down inset: grid, camera, rays, cells that came back" );
 	render->add_flag( "--clip", renderCommand->render.clip, "draw quads with a corner behind the camera cut from the model instead of leaving them out" );
@@ -527,7 +532,7 @@ void RegisterCommands( CLI::App & app, int & exitCode ) {
 	auto walkCommand = std::make_shared<WalkCommand>();
 	CLI::App * walk = app.add_subcommand( "walk", "Render a walk through the maze, keeping to the left-hand wall, to an animated GIF" );
 	AddMazeOptions( walk, walkCommand->maze );
-	AddViewOptions( walk, walkCommand->view, "320x240" );
+	AddViewOptions( walk, walkCommand->view, "320x240", false );
 	walk->add_option( "-o,--output", walkCommand->output, "a .gif file, or numbered PNGs like frames/%03d.png" )->capture_default_str();
 	walk->add_flag( "--map", walkCommand->render.inset, "add the top-down inset to every frame" );
 	walkCommand->render.clip = true;

@@ -128,6 +128,8 @@ std::string MazeAsLingo( const MazeModel & model, const ViewSetup & view, const 
 		", #numRaysPerView: " + std::to_string( view.numRays ) +
 		", #start: [#a: " + FormatNumber( view.a ) + ", #b: " + FormatNumber( view.b ) + ", #h: " + FormatNumber( view.h ) +
 		", #phi: " + FormatNumber( view.phi ) + "]" +
+		", #projection: [#alpha: " + FormatNumber( view.alpha ) + ", #near: " + FormatNumber( view.nearDist ) +
+		", #far: " + FormatNumber( view.farDist ) + "]" +
 		", #members: " + MembersLiteral( members ) +
 		", #vertices: " + VertexListLiteral( model ) +
 		", #quads: " + QuadListLiteral( model ) +
@@ -163,6 +165,8 @@ std::string MazeAsJson( const MazeModel & model, const ViewSetup & view, const M
 	s += "  \"numRaysPerView\": " + std::to_string( view.numRays ) + ",\n";
 	s += "  \"start\": {\"a\": " + FormatNumber( view.a ) + ", \"b\": " + FormatNumber( view.b ) + ", \"h\": " +
 		FormatNumber( view.h ) + ", \"phi\": " + FormatNumber( view.phi ) + "},\n";
+	s += "  \"projection\": {\"alpha\": " + FormatNumber( view.alpha ) + ", \"near\": " + FormatNumber( view.nearDist ) +
+		", \"far\": " + FormatNumber( view.farDist ) + "},\n";
 	s += "  \"members\": {\"floor\": " + std::to_string( m.floor ) + ", \"roof\": " + std::to_string( m.roof ) +
 		", \"north\": " + std::to_string( m.north ) + ", \"east\": " + std::to_string( m.east ) +
 		", \"south\": " + std::to_string( m.south ) + ", \"west\": " + std::to_string( m.west ) +

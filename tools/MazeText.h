@@ -12,6 +12,7 @@
 	Lingo form: one line, one property list
 		[#dimx: W, #dimy: H, #verticesScale: S, #roofHeight: R,
 		 #numRaysPerView: N, #start: [#a: A, #b: B, #h: E, #phi: P],
+		 #projection: [#alpha: F, #near: N, #far: D],
 		 #members: [#floor: 1, ...], #vertices: [[x, y, z], ...],
 		 #quads: [[v1, v2, v3, v4, m], ...], #grid: [[cell, ...], ...]]
 	A cell lists only its non-zero quad IDs; a solid cell is [:].

@@ -261,11 +261,6 @@ DD_INLINE static dd_t Div( dd_t a, dd_t b ) {
 }
 
 /*
-	Kernels for |r| <= pi/4, z = r*r: the leading Taylor terms in
-	double-double, the rest (below 2^-30 of the result) in double. Relative
-	error below 2^-84.
-*/
-/*
 	c + z*p for a Horner step: z split once for the whole polynomial, and
 	|z*p| small beside |c| as in MulAdd.
 */
@@ -294,6 +289,11 @@ DD_INLINE static dd_t HornerStep( double cHi, double cLo, const splitDD_t & z, d
 	return FastTwoSum( s.hi, s.lo + ( ( mErr + ( z.v.hi * p.lo + z.v.lo * p.hi ) ) + cLo ) );
 }
 
+/*
+	Kernels for |r| <= pi/4, z = r*r: the leading Taylor terms in
+	double-double, the rest (below 2^-30 of the result) in double. Relative
+	error below 2^-84.
+*/
 static dd_t SinKernel( dd_t r, dd_t z ) {
 	double t = sinTaylorTail[7];
 	for ( int k = 6; k >= 0; k-- ) {
@@ -349,10 +349,11 @@ static bool RoundsToHead( dd_t y, double relErr ) {
 	nearest guess.
 */
 static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
+	*result = 0.0;
 	dd_t r;
 	int quadrant;
 	double absErr;
-	if ( ax <= 0.785 ) {
+	if ( ax <= 0.785 ) {							// below pi/4: nothing to reduce
 		r.hi = ax;
 		r.lo = 0.0;
 		quadrant = 0;
@@ -486,7 +487,7 @@ static void FixAddUlps( fixed_t * a, u32 ulps, int n ) {
 	}
 }
 
-// a - ulps; false (a unchanged in value meaning) when that would go below zero
+// a - ulps; false, a untouched, when that would not stay above zero
 static bool FixSubUlps( fixed_t * a, u32 ulps, int n ) {
 	bool big = false;
 	for ( int i = 0; i < n; i++ ) {
@@ -807,7 +808,7 @@ static double AbsOf( double x ) {
 }
 
 static double Eval( xtraMathFunc_t func, double x ) {
-	double y;
+	double y = 0.0;
 	if ( Immediate( func, x, &y ) ) {
 		return y;
 	}
@@ -828,7 +829,7 @@ bool XtraMathFast( xtraMathFunc_t func, double x, double * result ) {
 	if ( Immediate( func, x, result ) ) {
 		return true;
 	}
-	double y;
+	double y = 0.0;
 	const bool ok = FastEval( func, AbsOf( x ), &y );
 	*result = WithSign( func, x, y );
 	return ok;

@@ -200,8 +200,9 @@ def nearest_double( v ):
 	return round_double( v, 100 )
 
 # Floats whose sine, cosine or tangent lies so close to the midpoint between
-# two doubles that about 85 bits do not decide the rounding (every float from
-# 2^-27 up was scanned for them): the hardest cases single precision offers.
+# two doubles that the fast path's 85 bits do not decide the rounding: every
+# float it declines, from a run over all floats from 2^-27 up. The hardest
+# cases single precision offers.
 HARD_FLOATS = [
 	0x32fa8d31, 0x33400000, 0x33624630, 0x3446e079, 0x34900000, 0x34f00000,
 	0x35a80000, 0x35d80000, 0x363e146f, 0x38dca0d5, 0x3dd20a78, 0x3ddf8d1f,

@@ -14,7 +14,6 @@ using namespace runner;
 
 namespace {
 
-const MoaMmValue kVoid = { 0, 0 };
 
 // a view object of the stand-in plug-in: counted, destroyed by its last Release
 struct FakeObject {

@@ -1,0 +1,24 @@
+/*
+===============================================================================
+
+	tarnwick_bench: the benchmark suite of the module. Takes Google
+	Benchmark's own options (--benchmark_filter, --benchmark_out, ...).
+
+===============================================================================
+*/
+#include "Benchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+int main( int argc, char ** argv ) {
+	bench::RegisterTransformBenchmarks();
+	bench::RegisterWalkBenchmarks();
+	bench::RegisterFrameBenchmarks();
+	benchmark::Initialize( &argc, argv );
+	if ( benchmark::ReportUnrecognizedArguments( argc, argv ) ) {
+		return 1;
+	}
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	return 0;
+}

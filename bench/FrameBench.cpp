@@ -1,0 +1,177 @@
+/*
+===============================================================================
+
+	Whole frames and the emission of many quads.
+
+	frame/HOST/D/R: newViewAndPos then getQuadList on the compiled D x D
+	maze with R rays, a new camera pose every frame (eight in turn). HOST
+	is "module" for a BenchHost, whose value operations cost next to
+	nothing, so the time is the module's own; "host" for the stand-in host,
+	whose values are built and then released as a movie would. The host's
+	share is the difference. quads counts the records of a frame.
+
+	frame/textbook/64/640 and frame/eigen and frame/eigen-mapped (64): what the 64 x 64 frame is
+	held against: the textbook traversal of the same rays, and Eigen's
+	transform of the same model.
+
+	emit/HOST/N: getQuadListByID emitting quads 1 .. N of the 512 x 512
+	maze, each once, through the duplicate test, with either host.
+
+	Every benchmark checks that the module asked the allocator for nothing.
+
+===============================================================================
+*/
+#include "Benchmarks.h"
+#include "BenchScene.h"
+#include "Kernels.h"
+#include "Textbook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr int kEmitSide = 512;
+
+void CheckNoAllocation( benchmark::State & state, Scene & scene, uint64_t before ) {
+	if ( scene.host.allocRequests() != before ) {
+		state.SkipWithError( "the module allocated during a query" );
+	}
+}
+
+void Frame( benchmark::State & state, bool standin ) {
+	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
+	scene.setRays( static_cast<int>( state.range( 1 ) ) );
+	ClQuilSc_IMoaMmXScript * iface = scene.iface();
+	ScriptCall call;
+	const uint64_t allocs = scene.host.allocRequests();
+	uint64_t records = 0;
+	size_t pose = 0;
+	if ( !standin ) {
+		UseBenchHost use( scene.record(), scene.bench );
+		const uint64_t before = scene.bench.records;
+		for ( auto _ : state ) {
+			call.invoke( iface, kSelNewViewAndPos, &scene.benchPoseArgs[6 * pose], 6 );
+			call.invoke( iface, kSelGetQuadList, nullptr, 0 );
+			pose = ( pose + 1 ) % scene.poses.size();
+		}
+		records = scene.bench.records - before;
+	} else {
+		for ( auto _ : state ) {
+			call.invoke( iface, kSelNewViewAndPos, &scene.hostPoseArgs[6 * pose], 6 );
+			call.invoke( iface, kSelGetQuadList, nullptr, 0 );
+			records += scene.host.count( call.info.resultValue );
+			scene.host.release( call.info.resultValue );
+			pose = ( pose + 1 ) % scene.poses.size();
+		}
+	}
+	CheckNoAllocation( state, scene, allocs );
+	state.counters["quads"] = static_cast<double>( records ) / static_cast<double>( state.iterations() );
+	state.counters["vertices"] = static_cast<double>( scene.numVerts );
+}
+
+// the fans of the frames above, one per pose
+std::vector<Fan> FramesFans( Scene & scene, int rays ) {
+	scene.setRays( rays );
+	std::vector<Fan> fans;
+	ScriptCall call;
+	UseBenchHost use( scene.record(), scene.bench );
+	for ( size_t p = 0; p < scene.poses.size(); p++ ) {
+		call.invoke( scene.iface(), kSelNewViewAndPos, &scene.benchPoseArgs[6 * p], 6 );
+		fans.push_back( FanOf( *scene.record() ) );
+	}
+	return fans;
+}
+
+void FrameTextbook( benchmark::State & state ) {
+	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
+	const std::vector<Fan> fans = FramesFans( scene, static_cast<int>( state.range( 1 ) ) );
+	const FanGrid grid = FanGridOf( *scene.record() );
+	size_t pose = 0;
+	for ( auto _ : state ) {
+		benchmark::DoNotOptimize( TextbookFan( grid, fans[pose] ) );
+		pose = ( pose + 1 ) % fans.size();
+	}
+}
+
+void FrameEigen( benchmark::State & state, bool mapped ) {
+	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
+	const ClQuilSc * r = scene.record();
+	std::vector<float> out( 4 * static_cast<size_t>( r->numVerts ) );
+	for ( auto _ : state ) {
+		if ( mapped ) {
+			EigenTransformMapped( r->transformMx, &r->modelVerts[1].x, out.data(), r->numVerts );
+		} else {
+			EigenTransform( r->transformMx, &r->modelVerts[1].x, out.data(), r->numVerts );
+		}
+		benchmark::ClobberMemory();
+	}
+	state.counters["vertices"] = static_cast<double>( r->numVerts );
+}
+
+void Emit( benchmark::State & state, bool standin ) {
+	Scene & scene = MazeScene( kEmitSide );
+	const MoaLong count = static_cast<MoaLong>( state.range( 0 ) );
+	if ( scene.numQuads < count ) {
+		state.SkipWithError( "the maze has fewer quads" );
+		return;
+	}
+	ClQuilSc_IMoaMmXScript * iface = scene.iface();
+	ScriptCall call;
+	const uint64_t allocs = scene.host.allocRequests();
+	uint64_t records = 0;
+	if ( !standin ) {
+		UseBenchHost use( scene.record(), scene.bench );
+		call.invoke( iface, kSelNewViewAndPos, scene.benchPoseArgs.data(), 6 );
+		const MoaMmValue args[2] = { scene.bench.integer( 1 ), scene.bench.integer( count - 1 ) };
+		const uint64_t before = scene.bench.records;
+		for ( auto _ : state ) {
+			call.invoke( iface, kSelGetQuadListByID, args, 2 );
+		}
+		records = scene.bench.records - before;
+	} else {
+		call.invoke( iface, kSelNewViewAndPos, scene.hostPoseArgs.data(), 6 );
+		MoaMmValue args[2] = { scene.host.makeInteger( 1 ), scene.host.makeInteger( count - 1 ) };
+		for ( auto _ : state ) {
+			call.invoke( iface, kSelGetQuadListByID, args, 2 );
+			records += scene.host.count( call.info.resultValue );
+			scene.host.release( call.info.resultValue );
+		}
+		scene.host.release( args[0] );
+		scene.host.release( args[1] );
+	}
+	CheckNoAllocation( state, scene, allocs );
+	const double perCall = static_cast<double>( records ) / static_cast<double>( state.iterations() );
+	if ( perCall != static_cast<double>( count ) ) {
+		state.SkipWithError( "not every quad was emitted" );
+	}
+	state.counters["quads"] = perCall;
+	state.SetItemsProcessed( static_cast<int64_t>( records ) );
+}
+
+}
+
+void RegisterFrameBenchmarks() {
+	for ( int rays : { 320, 1280 } ) {
+		for ( int side = 16; side <= 1024; side *= 2 ) {
+			benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, rays } );
+			benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, rays } );
+		}
+	}
+	benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { 64, 640 } );
+	benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { 64, 640 } );
+	benchmark::RegisterBenchmark( "frame/textbook", FrameTextbook )->Args( { 64, 640 } );
+	benchmark::RegisterBenchmark( "frame/eigen", []( benchmark::State & s ) { FrameEigen( s, false ); } )->Arg( 64 );
+	benchmark::RegisterBenchmark( "frame/eigen-mapped", []( benchmark::State & s ) { FrameEigen( s, true ); } )->Arg( 64 );
+
+	for ( long n : { 1000L, 3000L, 10000L, 30000L, 100000L } ) {
+		benchmark::RegisterBenchmark( "emit/module", []( benchmark::State & s ) { Emit( s, false ); } )->Arg( n );
+		benchmark::RegisterBenchmark( "emit/host", []( benchmark::State & s ) { Emit( s, true ); } )->Arg( n );
+	}
+}
+
+}

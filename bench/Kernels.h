@@ -1,0 +1,26 @@
+/*
+===============================================================================
+
+	The kernels the vertex transform is measured against. Arrays are
+	packed: count xyz triples in, count four-float records out.
+
+	EigenTransform: Eigen's Matrix4f times a Vector4f per vertex.
+	EigenTransformMapped: Eigen's product of the matrix with the whole
+	array mapped as a 3 x count matrix, made homogeneous.
+	StreamCopy: reads the 12 bytes of every vertex and writes 16 bytes,
+	computing nothing: the memory traffic of the transform and no more.
+
+===============================================================================
+*/
+#ifndef BENCH_KERNELS_H
+#define BENCH_KERNELS_H
+
+namespace bench {
+
+void	EigenTransform( const float * rowMajor16, const float * xyz, float * out, long count );
+void	EigenTransformMapped( const float * rowMajor16, const float * xyz, float * out, long count );
+void	StreamCopy( const float * xyz, float * out, long count );
+
+}
+
+#endif

@@ -1,0 +1,63 @@
+/*
+===============================================================================
+
+	transform/SUBJECT/N: the vertex transform of N vertices, in place on the
+	view object's own arrays, by the module (TransformVerts), by Eigen in
+	single precision, and by the streaming kernel. items_per_second is
+	vertices per second.
+
+===============================================================================
+*/
+#include "Benchmarks.h"
+#include "BenchScene.h"
+#include "Kernels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace bench {
+
+namespace {
+
+enum class Subject { Module, Eigen, EigenMapped, Stream };
+
+void Transform( benchmark::State & state, Subject subject ) {
+	const MoaLong count = static_cast<MoaLong>( state.range( 0 ) );
+	Scene & scene = VertexScene( count );
+	ClQuilSc * r = scene.record();
+	const float * in = &r->modelVerts[1].x;
+	float * out = &r->transVerts[1].x;
+	for ( auto _ : state ) {
+		switch ( subject ) {
+			case Subject::Module:		r->TransformVerts(); break;
+			case Subject::Eigen:		EigenTransform( r->transformMx, in, out, count ); break;
+			case Subject::EigenMapped:	EigenTransformMapped( r->transformMx, in, out, count ); break;
+			case Subject::Stream:		StreamCopy( in, out, count ); break;
+		}
+		benchmark::ClobberMemory();
+	}
+	state.SetItemsProcessed( state.iterations() * count );
+	state.SetBytesProcessed( state.iterations() * count * 28 );
+}
+
+}
+
+void RegisterTransformBenchmarks() {
+	const struct { const char * name; Subject subject; } subjects[] = {
+		{ "module", Subject::Module },
+		{ "eigen", Subject::Eigen },
+		{ "eigen-mapped", Subject::EigenMapped },
+		{ "stream", Subject::Stream },
+	};
+	// the subjects of one size run back to back, on the same arrays
+	for ( long n = 1024; n <= 4L * 1024 * 1024; n *= 4 ) {
+		for ( const auto & s : subjects ) {
+			const Subject subject = s.subject;
+			benchmark::RegisterBenchmark( ( std::string( "transform/" ) + s.name ).c_str(),
+				[subject]( benchmark::State & st ) { Transform( st, subject ); } )->Arg( n );
+		}
+	}
+}
+
+}
