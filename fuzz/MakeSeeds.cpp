@@ -173,7 +173,7 @@ void Encoder::Call( MoaLong selector, const runner::Node & node, size_t firstArg
 	}
 	calls++;
 	out.U8( static_cast<uint8_t>( selector ) );
-	size_t n = node.children.size() - firstArg;
+	size_t n = node.children.size() > firstArg ? node.children.size() - firstArg : 0;
 	if ( n > static_cast<size_t>( kMaxArgs ) ) {
 		n = kMaxArgs;
 	}

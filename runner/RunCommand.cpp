@@ -3,9 +3,9 @@
 
 	The run subcommand.
 
-	Fault injection counts from the first statement of the script: loading
-	and registering the module are not counted, so --fail-alloc 1 refuses
-	the first allocation that the script's own calls cause.
+	Fault injection counts every request the host sees, from loading the
+	module on: --fail-alloc 1 refuses the class-info array, 2 the
+	registration interface, and the later ones what the script's calls ask.
 
 ===============================================================================
 */
@@ -91,6 +91,19 @@ bool ParseStageSize( const std::string & text, int32_t & width, int32_t & height
 	return true;
 }
 
+// false, with the report on err, when anything is still alive in the host
+static bool ReportLeaks( standin::Host & host, std::ostream & err ) {
+	const standin::Alive alive = host.alive();
+	if ( alive.clean() ) {
+		return true;
+	}
+	err << "leaks: " << alive.values << " values, " << alive.blocks << " blocks, " << alive.interfaces << " interface references\n";
+	for ( const std::string & item : alive.items ) {
+		err << item << '\n';
+	}
+	return false;
+}
+
 int RunSession( const RunOptions & options, std::ostream & out, std::ostream & err ) {
 	std::string text;
 	std::string why;
@@ -108,16 +121,19 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 	standin::Host host;
 	host.setStageRect( MoaRect{ 0, 0, options.stageHeight, options.stageWidth } );
 	const std::string path = options.module.empty() ? standin::DefaultModulePath() : options.module;
+	if ( options.failAlloc != 0 ) {
+		host.failAllocAt( options.failAlloc );
+	}
+	if ( options.failValue != 0 ) {
+		host.failValueAt( options.failValue );
+	}
 	std::unique_ptr<standin::Module> module = standin::Module::load( host, path, why );
 	if ( module == nullptr ) {
 		err << "tarnwick: cannot load module " << path << ": " << why << '\n';
+		if ( options.checkLeaks && !ReportLeaks( host, err ) ) {
+			return 3;
+		}
 		return 1;
-	}
-	if ( options.failAlloc != 0 ) {
-		host.failAllocAt( host.allocRequests() + options.failAlloc );
-	}
-	if ( options.failValue != 0 ) {
-		host.failValueAt( host.valueCreations() + options.failValue );
 	}
 
 	PrintOptions print;
@@ -142,12 +158,7 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 		leaked = true;
 	}
 	module.reset();
-	standin::Alive alive = host.alive();
-	if ( !alive.clean() ) {
-		err << "leaks: " << alive.values << " values, " << alive.blocks << " blocks, " << alive.interfaces << " interface references\n";
-		for ( const std::string & item : alive.items ) {
-			err << item << '\n';
-		}
+	if ( !ReportLeaks( host, err ) ) {
 		leaked = true;
 	}
 	if ( leaked ) {
@@ -179,10 +190,10 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 	run->add_flag( "--check-leaks", options->checkLeaks,
 		"at the end drop every view object, unload the module and fail (exit 3) if any host value, block or interface reference is alive" );
 	run->add_option( "--fail-alloc", options->failAlloc,
-		"the host allocator refuses its N-th request of the session (1-based; loading the module is not counted)" )
+		"the host allocator refuses its N-th request (1-based, counted from loading the module on)" )
 		->check( firstOrLater );
 	run->add_option( "--fail-value", options->failValue,
-		"the host's N-th value-creating operation of the session fails (1-based)" )
+		"the host's N-th value-creating operation fails (1-based)" )
 		->check( firstOrLater );
 	run->callback( [options, stage, &exitCode]() {
 		ParseStageSize( *stage, options->stageWidth, options->stageHeight );

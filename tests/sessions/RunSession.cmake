@@ -40,6 +40,9 @@ execute_process(
 	ERROR_VARIABLE actualErr
 	RESULT_VARIABLE actualExit )
 
+# the module's path is the build's own: diagnostics name it MODULE
+string( REPLACE "${MODULE}" "MODULE" actualErr "${actualErr}" )
+
 set( failed "" )
 if ( NOT actualOut STREQUAL expectedOut )
 	file( WRITE ${ACTUAL_DIR}/${base}.actual.out "${actualOut}" )
