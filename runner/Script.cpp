@@ -263,6 +263,7 @@ private:
 	bool				Deeper( const Token & at );
 	bool				Grow( NodePtr & node, int childDepth, int & depth, const Token & at );
 
+	NodePtr				BinaryLevel( int & depth, const char * ops, NodePtr ( Parser::*operand )( int & ) );
 	NodePtr				Expr( int & depth );
 	NodePtr				Term( int & depth );
 	NodePtr				Unary( int & depth );
@@ -385,13 +386,21 @@ bool Parser::Statement( runner::Statement & statement ) {
 	return true;
 }
 
-NodePtr Parser::Expr( int & depth ) {
-	NodePtr lhs = Term( depth );
-	while ( lhs != nullptr && ( IsPunct( '+' ) || IsPunct( '-' ) ) ) {
+/*
+================
+Parser::BinaryLevel
+
+One left-associative level of binary operators: operands read by operand,
+joined by any of the two operator characters in ops.
+================
+*/
+NodePtr Parser::BinaryLevel( int & depth, const char * ops, NodePtr ( Parser::*operand )( int & ) ) {
+	NodePtr lhs = ( this->*operand )( depth );
+	while ( lhs != nullptr && ( IsPunct( ops[0] ) || IsPunct( ops[1] ) ) ) {
 		const Token & op = Peek();
 		Next();
 		int rhsDepth = 0;
-		NodePtr rhs = Term( rhsDepth );
+		NodePtr rhs = ( this->*operand )( rhsDepth );
 		if ( rhs == nullptr ) {
 			return nullptr;
 		}
@@ -408,27 +417,12 @@ NodePtr Parser::Expr( int & depth ) {
 	return lhs;
 }
 
+NodePtr Parser::Expr( int & depth ) {
+	return BinaryLevel( depth, "+-", &Parser::Term );
+}
+
 NodePtr Parser::Term( int & depth ) {
-	NodePtr lhs = Unary( depth );
-	while ( lhs != nullptr && ( IsPunct( '*' ) || IsPunct( '/' ) ) ) {
-		const Token & op = Peek();
-		Next();
-		int rhsDepth = 0;
-		NodePtr rhs = Unary( rhsDepth );
-		if ( rhs == nullptr ) {
-			return nullptr;
-		}
-		NodePtr n = Make( NodeKind::Binary, op );
-		n->op = op.punct;
-		n->children.push_back( std::move( lhs ) );
-		n->children.push_back( std::move( rhs ) );
-		int d = depth > rhsDepth ? depth : rhsDepth;
-		if ( !Grow( n, d, depth, op ) ) {
-			return nullptr;
-		}
-		lhs = std::move( n );
-	}
-	return lhs;
+	return BinaryLevel( depth, "*/", &Parser::Unary );
 }
 
 // a minus written straight before a number is part of the literal, so that
