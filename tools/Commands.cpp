@@ -191,6 +191,20 @@ int LoadMaze( const MazeArgs & args, MazeMap & map, MazeModel & model, std::stri
 	return 0;
 }
 
+// the map, its model and the camera set-up of a command; the exit code on failure
+int LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, MazeMap & map, MazeModel & model,
+		std::string & name, ViewSetup & setup ) {
+	if ( int code = LoadMaze( mazeArgs, map, model, name ) ) {
+		return code;
+	}
+	std::string why;
+	if ( !ResolveView( viewArgs, why ) || !MakeViewSetup( map, model, viewArgs.view, setup, why ) ) {
+		std::cerr << "tarnwick " << command << ": " << why << "\n";
+		return kExitBadInput;
+	}
+	return 0;
+}
+
 struct MazeCommand {
 	MazeArgs			maze;
 	ViewArgs			view;
@@ -203,15 +217,11 @@ struct MazeCommand {
 		MazeMap map;
 		MazeModel model;
 		std::string name;
-		if ( int code = LoadMaze( maze, map, model, name ) ) {
+		ViewSetup setup;
+		if ( int code = LoadView( "maze", maze, view, map, model, name, setup ) ) {
 			return code;
 		}
 		std::string why;
-		ViewSetup setup;
-		if ( !ResolveView( view, why ) || !MakeViewSetup( map, model, view.view, setup, why ) ) {
-			std::cerr << "tarnwick maze: " << why << "\n";
-			return kExitBadInput;
-		}
 		std::string text;
 		if ( session ) {
 			text = MazeAsSession( model, setup, name );
@@ -277,15 +287,11 @@ struct RenderCommand {
 		MazeMap map;
 		MazeModel model;
 		std::string name;
-		if ( int code = LoadMaze( maze, map, model, name ) ) {
+		ViewSetup setup;
+		if ( int code = LoadView( "render", maze, view, map, model, name, setup ) ) {
 			return code;
 		}
 		std::string why;
-		ViewSetup setup;
-		if ( !ResolveView( view, why ) || !MakeViewSetup( map, model, view.view, setup, why ) ) {
-			std::cerr << "tarnwick render: " << why << "\n";
-			return kExitBadInput;
-		}
 		const bool svg = EndsWith( output, ".svg" );
 		if ( !svg && !EndsWith( output, ".png" ) ) {
 			std::cerr << "tarnwick render: -o must name a .png or .svg file\n";
@@ -405,15 +411,11 @@ struct WalkCommand {
 		MazeMap map;
 		MazeModel model;
 		std::string name;
-		if ( int code = LoadMaze( maze, map, model, name ) ) {
+		ViewSetup setup;
+		if ( int code = LoadView( "walk", maze, view, map, model, name, setup ) ) {
 			return code;
 		}
 		std::string why;
-		ViewSetup setup;
-		if ( !ResolveView( view, why ) || !MakeViewSetup( map, model, view.view, setup, why ) ) {
-			std::cerr << "tarnwick walk: " << why << "\n";
-			return kExitBadInput;
-		}
 		const bool frames = output.find( '%' ) != std::string::npos;
 		std::string path;
 		if ( frames ? !FramePath( output, 0, path ) || !EndsWith( output, ".png" ) : !EndsWith( output, ".gif" ) ) {
