@@ -6,6 +6,7 @@
 
 ===============================================================================
 */
+#include "BenchScene.h"
 #include "Benchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -20,5 +21,5 @@ int main( int argc, char ** argv ) {
 	}
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	return 0;
+	return bench::ReleaseScenes() ? 0 : 1;
 }

@@ -121,6 +121,12 @@ bool SolidOpen( const void * ctx, int x, int y ) {
 	return !( *c.solid )[static_cast<size_t>( y - 1 ) * c.side + ( x - 1 )];
 }
 
+// every scene made, destroyed by ReleaseScenes
+std::map<int, std::unique_ptr<Scene>> & Scenes( int kind ) {
+	static std::map<int, std::unique_ptr<Scene>> * scenes = new std::map<int, std::unique_ptr<Scene>>[3];
+	return scenes[kind];
+}
+
 }
 
 Scene::Scene() = default;
@@ -140,8 +146,7 @@ void Scene::setRays( int rays ) {
 }
 
 Scene & MazeScene( int side ) {
-	static std::map<int, std::unique_ptr<Scene>> scenes;
-	std::unique_ptr<Scene> & slot = scenes[side];
+	std::unique_ptr<Scene> & slot = Scenes( 0 )[side];
 	if ( slot ) {
 		return *slot;
 	}
@@ -194,8 +199,7 @@ Scene & MazeScene( int side ) {
 }
 
 Scene & WalkScene( int side ) {
-	static std::map<int, std::unique_ptr<Scene>> scenes;
-	std::unique_ptr<Scene> & slot = scenes[side];
+	std::unique_ptr<Scene> & slot = Scenes( 1 )[side];
 	if ( slot ) {
 		return *slot;
 	}
@@ -229,13 +233,12 @@ Scene & WalkScene( int side ) {
 }
 
 Scene & VertexScene( MoaLong count ) {
-	static std::unique_ptr<Scene> current;
-	if ( current && current->numVerts == count ) {
-		return *current;
+	std::unique_ptr<Scene> & slot = Scenes( 2 )[count];
+	if ( slot ) {
+		return *slot;
 	}
-	current.reset();
-	current = std::make_unique<Scene>();
-	Scene & scene = *current;
+	slot = std::make_unique<Scene>();
+	Scene & scene = *slot;
 
 	Pose p;
 	p.phi = 0.4;
@@ -262,6 +265,28 @@ Scene & VertexScene( MoaLong count ) {
 		std::abort();
 	}
 	return scene;
+}
+
+bool ReleaseScenes() {
+	bool clean = true;
+	for ( int kind = 0; kind < 3; kind++ ) {
+		for ( auto & entry : Scenes( kind ) ) {
+			Scene & scene = *entry.second;
+			for ( MoaMmValue & v : scene.hostPoseArgs ) {
+				scene.host.release( v );
+			}
+			scene.hostPoseArgs.clear();
+			scene.view.reset();
+			const standin::Alive alive = scene.host.alive();
+			if ( !alive.clean() ) {
+				clean = false;
+				std::fprintf( stderr, "bench: the host still holds %zu values, %zu blocks, %zu interfaces; %zu misuses\n",
+					alive.values, alive.blocks, alive.interfaces, alive.misuses );
+			}
+		}
+		Scenes( kind ).clear();
+	}
+	return clean;
 }
 
 }

@@ -6,12 +6,14 @@
 	plus the camera poses the benchmarks cycle through.
 
 	Mazes are D x D maps with a solid border and random solid interior
-	cells, compiled by the maze compiler (one floor and one roof per open
-	cell, a wall on every side that faces a solid cell). Walk grids have the
-	same walls but no floors, roofs or quad database, so a ray is walked and
-	nothing is emitted.
+	cells (3 in 10), compiled by the maze compiler (one floor and one roof
+	per open cell, a wall on every side that faces a solid cell). Walk grids
+	have walls around random solid cells (1 in 100) but no floors, roofs or
+	quad database, so a ray is walked and nothing is emitted.
 
-	Scenes are built once per process and kept; building is never timed.
+	Scenes are built once per process and kept until ReleaseScenes, which
+	also checks that the module gave back everything; building is never
+	timed.
 
 ===============================================================================
 */
@@ -62,8 +64,10 @@ struct Scene {
 Scene &			MazeScene( int side );
 // a D x D grid of walls around random solid cells (1 in 100), no quads
 Scene &			WalkScene( int side );
-// count vertices at random positions, no quads and no grid; one such scene at a time
+// count vertices at random positions, no quads and no grid
 Scene &			VertexScene( MoaLong count );
+// destroys every scene; false, with the leaks printed, when a host still holds something
+bool			ReleaseScenes();
 
 }
 

@@ -9,6 +9,8 @@
 	array mapped as a 3 x count matrix, made homogeneous.
 	StreamCopy: reads the 12 bytes of every vertex and writes 16 bytes,
 	computing nothing: the memory traffic of the transform and no more.
+	StreamCopyNT: the same with non-temporal stores, which skip reading the
+	output into the cache before writing it.
 
 ===============================================================================
 */
@@ -20,6 +22,7 @@ namespace bench {
 void	EigenTransform( const float * rowMajor16, const float * xyz, float * out, long count );
 void	EigenTransformMapped( const float * rowMajor16, const float * xyz, float * out, long count );
 void	StreamCopy( const float * xyz, float * out, long count );
+void	StreamCopyNT( const float * xyz, float * out, long count );
 
 }
 

@@ -3,12 +3,15 @@
 
 	StreamCopy: one unaligned 16-byte load and one 16-byte store a vertex
 	(the load takes the next vertex's x along; the last vertex is copied
-	by parts so nothing past the array is read).
+	by parts so nothing past the array is read). StreamCopyNT writes past
+	the caches (non-temporal stores), which saves reading the output lines
+	first: the traffic of the work itself and no more.
 
 ===============================================================================
 */
 #include "Kernels.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined( __SSE2__ )
@@ -31,6 +34,21 @@ void StreamCopy( const float * xyz, float * out, long count ) {
 		std::memcpy( out + 4 * i, xyz + 3 * i, 3 * sizeof( float ) );
 		out[4 * i + 3] = 0.0f;
 	}
+}
+
+void StreamCopyNT( const float * xyz, float * out, long count ) {
+#if defined( __SSE2__ )
+	if ( ( reinterpret_cast<uintptr_t>( out ) & 15 ) == 0 ) {
+		long i = 0;
+		for ( ; i < count - 1; i++ ) {
+			_mm_stream_ps( out + 4 * i, _mm_loadu_ps( xyz + 3 * i ) );
+		}
+		_mm_sfence();
+		StreamCopy( xyz + 3 * i, out + 4 * i, count - i );
+		return;
+	}
+#endif
+	StreamCopy( xyz, out, count );
 }
 
 }

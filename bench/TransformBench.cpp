@@ -3,8 +3,10 @@
 
 	transform/SUBJECT/N: the vertex transform of N vertices, in place on the
 	view object's own arrays, by the module (TransformVerts), by Eigen in
-	single precision, and by the streaming kernel. items_per_second is
-	vertices per second.
+	single precision, and by the streaming kernels (plain and non-temporal
+	stores). items_per_second is vertices per second. The subjects of one
+	size share the arrays, so the module's output is overwritten by the
+	others; nothing reads it.
 
 ===============================================================================
 */
@@ -20,7 +22,7 @@ namespace bench {
 
 namespace {
 
-enum class Subject { Module, Eigen, EigenMapped, Stream };
+enum class Subject { Module, Eigen, EigenMapped, Stream, StreamNT };
 
 void Transform( benchmark::State & state, Subject subject ) {
 	const MoaLong count = static_cast<MoaLong>( state.range( 0 ) );
@@ -34,6 +36,7 @@ void Transform( benchmark::State & state, Subject subject ) {
 			case Subject::Eigen:		EigenTransform( r->transformMx, in, out, count ); break;
 			case Subject::EigenMapped:	EigenTransformMapped( r->transformMx, in, out, count ); break;
 			case Subject::Stream:		StreamCopy( in, out, count ); break;
+			case Subject::StreamNT:		StreamCopyNT( in, out, count ); break;
 		}
 		benchmark::ClobberMemory();
 	}
@@ -49,6 +52,7 @@ void RegisterTransformBenchmarks() {
 		{ "eigen", Subject::Eigen },
 		{ "eigen-mapped", Subject::EigenMapped },
 		{ "stream", Subject::Stream },
+		{ "stream-nt", Subject::StreamNT },
 	};
 	// the subjects of one size run back to back, on the same arrays
 	for ( long n = 1024; n <= 4L * 1024 * 1024; n *= 4 ) {

@@ -28,6 +28,7 @@
 #include <emmintrin.h>
 #endif
 #if defined( __x86_64__ )
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -343,17 +344,17 @@ void ClQuilSc::CalcTransformMx() {
 ================
 Vertex transform kernels
 
-Every kernel forms, for each row k of the matrix, ((M(k,1)·y + M(k,0)·x) +
-M(k,2)·z) + M(k,3) in double and rounds it once to single. The vector
-kernels hold the four rows of one column in the lanes of one register and
-do, lane by lane, exactly these multiplications and additions in this order,
-so every kernel gives the same bits. None of them fuses a multiply with an
-add: the module is built without contraction, and no kernel is compiled for
-a processor with fused multiply-add.
+Every kernel forms, for each row k of the matrix, ((M(k,1) * y + M(k,0) * x)
++ M(k,2) * z) + M(k,3) in double and rounds it once to single. The vector
+kernels hold the four rows of one column in the lanes of a register and do,
+lane by lane, exactly these multiplications and additions in this order, so
+every kernel gives the same bits. None of them fuses a multiply with an add:
+the module is built without contraction, and no kernel is compiled for a
+processor with fused multiply-add.
 
-The wide kernel is taken when the processor has it, decided at each call;
-the 32-bit Windows module runs the SSE2 kernel, the instructions it is
-built for.
+On x86-64 the AVX2 kernel runs when the processor has AVX2 (asked at each
+call), the SSE2 kernel otherwise; the 32-bit Windows module, built for
+SSE2, runs the SSE2 kernel; other processors the plain loop.
 ================
 */
 #if !defined( __SSE2__ )
@@ -384,7 +385,8 @@ struct ColumnPairs {
 };
 
 #if defined( _WIN32 ) && defined( __i386__ )
-// the host may call with a stack aligned to 4 bytes only; the kernel spills vectors
+// the host may call with a stack aligned to 4 bytes only; the kernel keeps
+// vectors on the stack
 #define XTRA_ALIGN_STACK __attribute__(( force_align_arg_pointer ))
 #else
 #define XTRA_ALIGN_STACK
@@ -418,27 +420,93 @@ static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex 
 #if defined( __x86_64__ ) && ( defined( __GNUC__ ) || defined( __clang__ ) )
 #define XTRA_TRANSFORM_AVX2 1
 
-__attribute__(( target( "avx2" ) ))
+// one vertex: the four rows in the four lanes, summed in the fixed order
+__attribute__(( target( "avx2" ), always_inline ))
+static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __m256d z ) {
+	__m256d v = _mm256_mul_pd( c[1], y );
+	v = _mm256_add_pd( v, _mm256_mul_pd( c[0], x ) );
+	v = _mm256_add_pd( v, _mm256_mul_pd( c[2], z ) );
+	v = _mm256_add_pd( v, c[3] );
+	return _mm256_cvtpd_ps( v );
+}
+
+/*
+	Widening a coordinate to double costs more than the arithmetic done with
+	it when each is widened by itself, so the coordinates of a block of
+	vertices are widened four at a time into a buffer, from which the lanes
+	are filled by broadcasting loads. The next block is widened while this
+	one is transformed (two buffers), and the input and output some blocks
+	ahead are asked for early, so that a model larger than the caches is
+	streamed without waiting on memory. A rest of fewer than kBlock vertices
+	is widened one coordinate at a time.
+*/
+constexpr int kBlock = 32;						// vertices a block; a multiple of 4
+constexpr int kAhead = 4;						// blocks fetched ahead
+
+__attribute__(( target( "avx2" ), always_inline ))
+static inline void WidenQuad( const float * coords, double * wide ) {
+	_mm256_store_pd( wide, _mm256_cvtps_pd( _mm_loadu_ps( coords ) ) );
+}
+
+template< bool prefetchForWrite >
+__attribute__(( target( "avx2,prfchw" ) ))
 static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
 	__m256d c[4];
 	for ( int k = 0; k < 4; k++ ) {
 		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
 	}
-	for ( MoaLong i = 0; i < count; i++ ) {
-		const __m256d x = _mm256_set1_pd( in[i].x );
-		const __m256d y = _mm256_set1_pd( in[i].y );
-		const __m256d z = _mm256_set1_pd( in[i].z );
-		__m256d v = _mm256_mul_pd( c[1], y );
-		v = _mm256_add_pd( v, _mm256_mul_pd( c[0], x ) );
-		v = _mm256_add_pd( v, _mm256_mul_pd( c[2], z ) );
-		v = _mm256_add_pd( v, c[3] );
-		_mm_storeu_ps( &out[i].x, _mm256_cvtpd_ps( v ) );
+	// x, y, z of every vertex, packed without padding
+	const float * coords = reinterpret_cast<const float *>( in );
+	alignas( 32 ) double wide[2][3 * kBlock];
+	const MoaLong blocks = count / kBlock;
+	if ( blocks > 0 ) {
+		for ( int j = 0; j < 3 * kBlock; j += 4 ) {
+			WidenQuad( coords + j, wide[0] + j );
+		}
+	}
+	for ( MoaLong b = 0; b < blocks; b++ ) {
+		const ptrdiff_t first = static_cast<ptrdiff_t>( b ) * kBlock;		// the block's first vertex
+		const double * cur = wide[b & 1];
+		double * next = wide[( b + 1 ) & 1];
+		const float * nextCoords = coords + 3 * ( first + kBlock );		// at most the end of the model
+		TransVertex * o = out + first;
+		const bool more = b + 1 < blocks;
+		const bool ahead = b + kAhead < blocks;
+		for ( int j = 0; j < kBlock; j += 4 ) {
+			if ( more ) {
+				WidenQuad( nextCoords + 3 * j, next + 3 * j );
+				WidenQuad( nextCoords + 3 * j + 4, next + 3 * j + 4 );
+				WidenQuad( nextCoords + 3 * j + 8, next + 3 * j + 8 );
+			}
+			if ( ahead ) {
+				__builtin_prefetch( coords + 3 * ( first + kAhead * kBlock + j ), 0, 3 );
+				__builtin_prefetch( o + kAhead * kBlock + j, prefetchForWrite ? 1 : 0, 3 );
+			}
+			for ( int u = j; u < j + 4; u++ ) {
+				const double * p = cur + 3 * u;
+				const __m128 r = TransformLanes( c, _mm256_broadcast_sd( p ), _mm256_broadcast_sd( p + 1 ), _mm256_broadcast_sd( p + 2 ) );
+				_mm_storeu_ps( &o[u].x, r );
+			}
+		}
+	}
+	for ( MoaLong i = blocks * kBlock; i < count; i++ ) {
+		const __m128 r = TransformLanes( c, _mm256_set1_pd( in[i].x ), _mm256_set1_pd( in[i].y ), _mm256_set1_pd( in[i].z ) );
+		_mm_storeu_ps( &out[i].x, r );
 	}
 }
 
 static bool HasAVX2() {
 	__builtin_cpu_init();
 	return __builtin_cpu_supports( "avx2" );
+}
+
+// PREFETCHW, which asks for a line to be written; asked of the processor once
+static bool HasPrefetchForWrite() {
+	static const bool has = [] {
+		unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+		return __get_cpuid( 0x80000001u, &eax, &ebx, &ecx, &edx ) != 0 && ( ecx & ( 1u << 8 ) ) != 0;
+	}();
+	return has;
 }
 
 #endif
@@ -456,7 +524,11 @@ void ClQuilSc::TransformVerts() {
 	TransVertex * out = transVerts + 1;
 #if defined( XTRA_TRANSFORM_AVX2 )
 	if ( HasAVX2() ) {
-		TransformAVX2( transformMx, in, out, numVerts );
+		if ( HasPrefetchForWrite() ) {
+			TransformAVX2<true>( transformMx, in, out, numVerts );
+		} else {
+			TransformAVX2<false>( transformMx, in, out, numVerts );
+		}
 		return;
 	}
 #endif

@@ -1,0 +1,88 @@
+// The vertex transform against the plain double sums, bit for bit, for
+// models of every size around the blocks the fast kernel works in (one
+// block, two, the rest, the blocks it fetches ahead) and for coordinates
+// that round, overflow or are not numbers.
+#include "tests/xtra/ViewTestSupport.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace xtra_tests;
+
+namespace {
+
+class TransformKernels : public ViewTest {
+protected:
+	// the plain evaluation, component k of vertex i
+	static float Plain( const ClQuilSc & r, int i, int k ) {
+		const float * m = r.transformMx + 4 * k;
+		const ModelVertex & v = r.modelVerts[i];
+		double sum = static_cast<double>( m[1] ) * v.y;
+		sum = sum + static_cast<double>( m[0] ) * v.x;
+		sum = sum + static_cast<double>( m[2] ) * v.z;
+		sum = sum + static_cast<double>( m[3] );
+		return static_cast<float>( sum );
+	}
+
+	// components that differ from the plain evaluation; a NaN matches a NaN
+	int Mismatches( const char * what ) {
+		const ClQuilSc & r = rec();
+		int bad = 0;
+		for ( int i = 1; i <= r.numVerts; i++ ) {
+			const float got[4] = { r.transVerts[i].x, r.transVerts[i].y, r.transVerts[i].z, r.transVerts[i].w };
+			for ( int k = 0; k < 4; k++ ) {
+				const float want = Plain( r, i, k );
+				const bool same = ( want != want && got[k] != got[k] ) || std::memcmp( &want, &got[k], sizeof( float ) ) == 0;
+				if ( !same && ++bad <= 3 ) {
+					ADD_FAILURE() << what << ": vertex " << i << " of " << r.numVerts << " row " << k << ": " << got[k] << " != " << want;
+				}
+			}
+		}
+		return bad;
+	}
+};
+
+TEST_F( TransformKernels, EverySizeMatchesThePlainSums ) {
+	std::mt19937 rng( 424242u );
+	std::uniform_real_distribution<double> coord( -3000.0, 3000.0 );
+	std::uniform_real_distribution<double> angle( -7.0, 7.0 );
+	const double kSpecial[] = { 0.0, -0.0, 1e-40, -3e-39, 1e38, -3e38, 0.1, 1.0 / 3.0 };
+	ASSERT_EQ( callFloats( 0, { 1.2, 0.5, 5000, 0.3, -0.2, 0.1, 10, 20, 30 } ), 0 );
+
+	// one block is 32 vertices and 4 blocks are fetched ahead
+	for ( int count : { 1, 3, 4, 31, 32, 33, 63, 64, 65, 127, 159, 160, 161, 192, 1000, 1029 } ) {
+		std::vector<std::array<double, 3>> verts;
+		for ( int i = 0; i < count; i++ ) {
+			std::array<double, 3> v = { coord( rng ), coord( rng ), coord( rng ) };
+			if ( rng() % 5 == 0 ) {
+				v[rng() % 3] = kSpecial[rng() % 8];
+			}
+			verts.push_back( v );
+		}
+		ASSERT_EQ( setVertices( verts ), 0 );
+		ASSERT_EQ( rec().numVerts, count );
+		EXPECT_EQ( Mismatches( "model set" ), 0 ) << count << " vertices";
+		for ( int camera = 0; camera < 3; camera++ ) {
+			ASSERT_EQ( callFloats( 2, { angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
+			EXPECT_EQ( Mismatches( "camera moved" ), 0 ) << count << " vertices";
+		}
+	}
+}
+
+TEST_F( TransformKernels, InfiniteAndNotANumberCoordinatesMatchThePlainSums ) {
+	const double inf = std::numeric_limits<double>::infinity();
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	ASSERT_EQ( callFloats( 0, { 1.0, 1, 100, 0.5, 0.25, 0.125, 1, 2, 3 } ), 0 );
+	std::vector<std::array<double, 3>> verts;
+	// 70 vertices: two blocks and a rest, each with every kind of coordinate
+	for ( int i = 0; i < 70; i++ ) {
+		const double special[4] = { inf, -inf, nan, 2.5 };
+		verts.push_back( { special[i % 4], special[( i / 4 ) % 4], i * 0.5 } );
+	}
+	ASSERT_EQ( setVertices( verts ), 0 );
+	EXPECT_EQ( Mismatches( "special coordinates" ), 0 );
+}
+
+}
