@@ -19,9 +19,10 @@
 	- the allocator refuses requests above kAllocCap, as a host with a
 	  32-bit address space would, so that a grid of 10000 x 10000 cells is
 	  refused rather than cleared in the fuzzer's memory;
-	- getQuadList is not delivered while a grid table exists and the rays
-	  times the longest walk exceed kWalkBudget: the sweep is linear in
-	  both, and 2^31 rays are slow, not wrong.
+	- getQuadList is not delivered while a grid table exists and there are
+	  more than kMaxRays rays, or the rays times the longest walk exceed
+	  kWalkBudget: the sweep is linear in both, and 2^31 rays are slow,
+	  not wrong.
 
 ===============================================================================
 */
@@ -44,7 +45,8 @@ namespace {
 using namespace fuzzcalls;
 
 constexpr MoaUlong	kAllocCap		= 16u * 1024u * 1024u;
-constexpr int64_t	kWalkBudget		= 4000000;
+constexpr int64_t	kWalkBudget		= 200000;
+constexpr MoaLong	kMaxRays		= 2000;
 constexpr int		kValueBudget	= 20000;
 
 const MoaMmValue	kVoid			= { 0, 0 };
@@ -188,7 +190,7 @@ bool QueryAffordable( const ClQuilSc * record ) {
 		return true;
 	}
 	const int64_t walk = static_cast<int64_t>( record->dimx ) + record->dimy + 2;
-	return walk <= 0 || static_cast<int64_t>( record->numRaysPerView ) <= kWalkBudget / walk;
+	return record->numRaysPerView <= kMaxRays && ( walk <= 0 || record->numRaysPerView <= kWalkBudget / walk );
 }
 
 void Fail( const standin::Host & host, const char * what ) {

@@ -4,14 +4,17 @@
 	Fuzzing of the session reader and runner with the module loaded: the
 	input is four header bytes and a session script.
 
-	  byte 0		allocation to refuse after loading, 1 to 255 (0: none)
-	  bytes 1, 2	value creation to fail after loading, little-endian (0: none)
+	  byte 0		allocation to refuse, 1 to 255 (0: none), counted from the
+				start of loading as `tarnwick run --fail-alloc` counts
+	  bytes 1, 2	value creation to fail, little-endian (0: none), counted
+				the same way
 	  byte 3		bit 0: floats printed exact; bits 1-2: the stage size
 	  the rest		the script, as `tarnwick run` reads it
 
 	The script is read; a script that reads is run with --check-leaks
 	semantics: every object and variable dropped, the module unloaded, and
-	nothing left alive in the host. Anything alive aborts, so that the fuzzer
+	nothing left alive in the host. The module must load unless one of the
+	allocations of loading was the one refused. Anything alive aborts, so that the fuzzer
 	keeps the input. The probe is guarded (see SessionProbe.h): requests
 	above its allocation cap are refused and an unaffordable getQuadList is
 	not delivered.
@@ -75,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * data, size_t size ) {
 	options.stageHeight = kStages[( header[3] >> 1 ) & 3].height;
 
 	const reliability::ProbeResult r = reliability::RunProbe( script, options );
-	if ( !r.loaded ) {
+	if ( !r.loaded && ( options.failAlloc == 0 || options.failAlloc > r.loadAllocs || r.why.find( "0x80040002" ) == std::string::npos ) ) {
+		// only a refused allocation of loading itself may keep the module out
 		std::fprintf( stderr, "fuzz_session: the module did not load: %s\n", r.why.c_str() );
 		std::abort();
 	}

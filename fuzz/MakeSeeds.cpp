@@ -7,8 +7,9 @@
 	  fuzz_seeds CALLS_DIR SESSION_DIR SCRIPT...
 
 	For fuzz_session each script becomes two inputs: the script behind a
-	header without faults, and behind one that refuses the second allocation
-	and fails the seventh value creation. For fuzz_calls the method calls of
+	header without faults, and behind one that refuses the fourth allocation
+	(the second after the two of loading) and fails the seventh value
+	creation. For fuzz_calls the method calls of
 	each script, on whichever view object, become one sequence of calls in
 	the byte form of CallEncoding.h: arguments that are constant (numbers,
 	strings, symbols, lists, arithmetic, variables holding such values) are
@@ -231,7 +232,7 @@ int main( int argc, char ** argv ) {
 		name = name.substr( 0, name.find_last_of( '.' ) );
 
 		const std::string plain( "\0\0\0\0", 4 );
-		const std::string faults( "\x02\x07\0\0", 4 );
+		const std::string faults( "\x04\x07\0\0", 4 );
 		if ( !WriteFile( sessionDir + "/" + name, plain + text.str() ) ||
 			!WriteFile( sessionDir + "/" + name + "-faults", faults + text.str() ) ) {
 			failed++;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: native (debug), native under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the 32-bit Windows build under Wine.
-#   scripts/test.sh [debug] [asan] [win32]   (default: all three)
+# and UndefinedBehaviorSanitizer, the 32-bit Windows build under Wine, and
+# the fuzzers for a bounded time (TARNWICK_FUZZ_SECONDS each, default 60).
+#   scripts/test.sh [debug] [asan] [win32] [fuzz]   (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,30 @@ scripts/deps.sh all
 
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(debug asan win32)
+[ ${#presets[@]} -eq 0 ] && presets=(debug asan win32 fuzz)
+fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-60}
+
+# each fuzzer from its seed corpus (copied, so the repository's stays as it
+# is) for fuzz_seconds; any crash, leak or sanitizer report fails
+run_fuzzers() {
+	local dir=build/fuzz ok=0
+	rm -rf "$dir/fuzz-work" && mkdir -p "$dir/fuzz-work"
+	for h in fuzz_calls fuzz_session; do
+		mkdir -p "$dir/fuzz-work/$h/corpus" "$dir/fuzz-work/$h/artifacts"
+		cp fuzz/corpus/$h/* "$dir/fuzz-work/$h/corpus/"
+		echo "== fuzz: $h for ${fuzz_seconds}s"
+		if "$dir/bin/$h" -max_total_time="$fuzz_seconds" -timeout=25 -print_final_stats=1 \
+				-artifact_prefix="$dir/fuzz-work/$h/artifacts/" "$dir/fuzz-work/$h/corpus" \
+				>"$dir/fuzz-work/$h.log" 2>&1; then
+			echo "$h: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$dir/fuzz-work/$h.log"), no crash"
+		else
+			tail -n 60 "$dir/fuzz-work/$h.log"
+			echo "$h FAILED: log in $dir/fuzz-work/$h.log, input in $dir/fuzz-work/$h/artifacts/" >&2
+			ok=1
+		fi
+	done
+	return $ok
+}
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
@@ -27,6 +51,13 @@ fi
 
 failed=()
 for p in "${presets[@]}"; do
+	if [ "$p" = fuzz ]; then
+		echo "== fuzz: configure and build the harnesses"
+		cmake --preset fuzz -DTARNWICK_WERROR=$werror >/dev/null
+		cmake --build --preset fuzz -j "$jobs" --target fuzz_calls fuzz_session
+		run_fuzzers || failed+=(fuzz)
+		continue
+	fi
 	echo "== $p: configure and build"
 	cmake --preset "$p" -DTARNWICK_WERROR=$werror >/dev/null
 	cmake --build --preset "$p" -j "$jobs"

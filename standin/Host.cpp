@@ -161,6 +161,7 @@ struct HostState {
 	MoaError					failStageCode[3] = { 0, 0, 0 };
 	bool						withheld[5] = { false, false, false, false, false };
 	uint64_t					failAllocN = 0;
+	MoaUlong					allocLimit = kDefaultAllocLimit;	// larger requests are refused; 0 no limit
 	uint64_t					failValueN = 0;
 	uint64_t					allocCount = 0;
 	uint64_t					valueCount = 0;
@@ -476,6 +477,9 @@ void * HostState::Allocate( MoaUlong size ) {
 	allocCount++;
 	sizes.push_back( size );
 	if ( failAllocN != 0 && allocCount == failAllocN ) {
+		return nullptr;
+	}
+	if ( allocLimit != 0 && size > allocLimit ) {
 		return nullptr;
 	}
 	void * block = std::malloc( size != 0 ? size : 1 );
@@ -1219,6 +1223,10 @@ void Host::withhold( Service service, bool withheld ) {
 
 void Host::failAllocAt( uint64_t n ) {
 	impl->failAllocN = n;
+}
+
+void Host::setAllocLimit( MoaUlong bytes ) {
+	impl->allocLimit = bytes;
 }
 
 void Host::failValueAt( uint64_t n ) {

@@ -53,6 +53,10 @@ constexpr MoaError kHostErr_Injected	= static_cast<MoaError>( 0x80041003u );	// 
 constexpr MoaError kHostErr_BadValue	= static_cast<MoaError>( 0x80041004u );	// a released or foreign value was used
 constexpr MoaError kHostErr_NotList		= static_cast<MoaError>( 0x80041005u );	// append to a value that is no such list
 
+// the largest block the host gives by default (a 32-bit host's address space
+// holds no larger one); larger requests are refused
+constexpr MoaUlong kDefaultAllocLimit = 0x40000000u;
+
 enum class ValueKind { Void, Integer, Float, Symbol, String, List, PropList, Object, Invalid };
 
 // valueType codes given to the module
@@ -117,6 +121,7 @@ public:
 	void					failStage( StageStep step, MoaError code );	// 0: off
 	void					withhold( Service service, bool withheld = true );
 	void					failAllocAt( uint64_t n );				// refuse the n-th allocate (1-based, only that one); 0 off
+	void					setAllocLimit( MoaUlong bytes );		// refuse any larger request, like a 32-bit host; 0 no limit
 	void					failValueAt( uint64_t n );				// fail the n-th value-creating operation; 0 off
 	uint64_t				allocRequests() const;					// allocate calls so far
 	uint64_t				valueCreations() const;					// value-creating operations so far

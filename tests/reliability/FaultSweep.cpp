@@ -7,16 +7,17 @@
 	  fault_sweep --module PATH [--cross-check] SCRIPT...
 
 	Each script is run once without faults to count the host allocations
-	and value creations that loading and the script make. Then, for every N
-	from 1 to each count, once more with the N-th one failing: an allocation
-	while loading, an allocation after loading (what `--fail-alloc N` does)
-	and a value creation after loading (`--fail-value N`). Every run must:
+	and value creations of the session, loading the module included. Then,
+	for every N from 1 to each count, once more with the N-th one failing,
+	as `tarnwick run --fail-alloc N` and `--fail-value N` make it fail.
+	Every run must:
 	- end with the module unloadable and nothing alive in the host (what
 	  --check-leaks checks: exit 0 or 1, never 3);
 	- print, up to the statement in which the fault happened, exactly what
 	  the run without faults printed;
-	- give the outcome of that fault in that statement:
-	  an allocation while loading: the module is not loaded, 0x80040002;
+	- give the outcome of that fault:
+	  an allocation while loading (the class-info array, the registration
+	    interface): the module is not loaded, 0x80040002;
 	  an allocation while a view object is made (its interface object):
 	    the statement prints "-- error: new: 0x80040002" and nothing else;
 	  an allocation inside a method call: the handler still succeeds, so
@@ -25,8 +26,8 @@
 	  a value creation: the module ignores the host's code, so the
 	    statement prints as many lines, with the same error lines, though
 	    values in them may read VOID.
-	With --cross-check every allocation run is repeated through the runner's
-	own RunSession, whose transcript and exit code must be the same.
+	With --cross-check every run is repeated through the runner's own
+	RunSession, whose transcript and exit code must be the same.
 
 	Prints one line per script and the totals; exits 1 on any failure. A
 	crash is reported by the sanitizer, with the run that caused it.
@@ -100,7 +101,7 @@ bool IsErrorLine( const std::string & line ) {
 	return line.rfind( "-- error: ", 0 ) == 0;
 }
 
-// index of the statement during which fault n (1-based, after loading) happened
+// index of the statement during which fault n (1-based, counted from the start) happened
 size_t StatementOf( const std::vector<StatementTrace> & statements, uint64_t n, bool values ) {
 	for ( size_t i = 0; i < statements.size(); i++ ) {
 		const uint64_t before = values ? statements[i].valuesBefore : statements[i].allocsBefore;
@@ -122,7 +123,6 @@ private:
 	void			Fail( const std::string & what );
 	void			CheckClean( const ProbeResult & r );
 	void			CheckPrefix( const ProbeResult & base, const ProbeResult & r, size_t upTo );
-	void			SweepLoad( const ProbeOptions & options, const ProbeResult & base );
 	void			SweepAllocs( const ProbeOptions & options, const ProbeResult & base );
 	void			SweepValues( const ProbeOptions & options, const ProbeResult & base );
 	void			CrossCheck( const ProbeOptions & options, const ProbeResult & r );
@@ -197,31 +197,26 @@ void Sweep::CrossCheck( const ProbeOptions & options, const ProbeResult & r ) {
 	}
 }
 
-void Sweep::SweepLoad( const ProbeOptions & options, const ProbeResult & base ) {
-	for ( uint64_t n = 1; n <= base.loadAllocs; n++ ) {
-		ProbeOptions o = options;
-		o.failLoadAlloc = n;
-		const ProbeResult r = Run( o, "load allocation", n );
-		totals.loadPoints++;
-		if ( r.loaded ) {
-			Fail( "the module loaded without its allocation" );
-		} else if ( r.why.find( "0x80040002" ) == std::string::npos ) {
-			Fail( "the load failed otherwise: " + r.why );
-		}
-		if ( !r.alive.clean() ) {
-			CheckClean( r );
-		}
-	}
-}
-
 void Sweep::SweepAllocs( const ProbeOptions & options, const ProbeResult & base ) {
-	const uint64_t count = base.allocSites.size();
-	for ( uint64_t n = 1; n <= count; n++ ) {
+	for ( uint64_t n = 1; n <= base.allocs; n++ ) {
 		ProbeOptions o = options;
 		o.failAlloc = n;
 		const ProbeResult r = Run( o, "--fail-alloc", n );
-		totals.allocPoints++;
 		CheckClean( r );
+		if ( crossCheck ) {
+			CrossCheck( o, r );
+		}
+		const AllocSite site = base.allocSites[n - 1];
+		if ( site == AllocSite::Load ) {
+			totals.loadPoints++;
+			if ( r.loaded ) {
+				Fail( "the module loaded without its allocation" );
+			} else if ( r.why.find( "0x80040002" ) == std::string::npos ) {
+				Fail( "the load failed otherwise: " + r.why );
+			}
+			continue;
+		}
+		totals.allocPoints++;
 		const size_t s = StatementOf( base.statements, n, false );
 		if ( s >= base.statements.size() ) {
 			continue;		// made while the objects were dropped
@@ -229,29 +224,28 @@ void Sweep::SweepAllocs( const ProbeOptions & options, const ProbeResult & base 
 		CheckPrefix( base, r, s );
 		const std::string & got = r.statements[s].output;
 		const StatementTrace & want = base.statements[s];
-		const bool creation = base.allocSites[n - 1] == AllocSite::Creation;
+		const bool creation = site == AllocSite::Creation;
 		const std::string expected = creation ? "-- error: new: 0x80040002\n" : want.output;
 		if ( got != expected ) {
 			Fail( std::string( creation ? "a refused interface object" : "a refused block" ) + " at line " +
 				std::to_string( want.line ) + " printed\n" + got + "instead of\n" + expected );
 		}
-		if ( crossCheck ) {
-			CrossCheck( o, r );
-		}
 	}
 }
 
 void Sweep::SweepValues( const ProbeOptions & options, const ProbeResult & base ) {
-	const uint64_t count = base.statements.empty() ? 0 : base.statements.back().valuesAfter;
-	for ( uint64_t n = 1; n <= count; n++ ) {
+	for ( uint64_t n = 1; n <= base.values; n++ ) {
 		ProbeOptions o = options;
 		o.failValue = n;
 		const ProbeResult r = Run( o, "--fail-value", n );
 		totals.valuePoints++;
 		CheckClean( r );
+		if ( crossCheck ) {
+			CrossCheck( o, r );
+		}
 		const size_t s = StatementOf( base.statements, n, true );
-		if ( s >= base.statements.size() ) {
-			continue;
+		if ( n <= base.loadValues || s >= base.statements.size() ) {
+			continue;		// made while loading, or while the objects were dropped
 		}
 		CheckPrefix( base, r, s );
 		const std::vector<std::string> got = Lines( r.statements[s].output );
@@ -305,7 +299,6 @@ void Sweep::Script( const std::string & scriptPath ) {
 	const uint64_t loadBefore = totals.loadPoints;
 	const uint64_t allocBefore = totals.allocPoints;
 	const uint64_t valueBefore = totals.valuePoints;
-	SweepLoad( options, base );
 	SweepAllocs( options, base );
 	SweepValues( options, base );
 	gCurrentRun[0] = '\0';

@@ -14,7 +14,8 @@ namespace reliability {
 namespace {
 
 constexpr MoaUlong	kGuardAllocCap		= 16u * 1024u * 1024u;
-constexpr int64_t	kGuardWalkBudget	= 4000000;
+constexpr int64_t	kGuardWalkBudget	= 200000;
+constexpr MoaLong	kGuardMaxRays		= 2000;
 
 /*
 	The host's allocator behind a cap, installed in the header of every view
@@ -62,8 +63,8 @@ ClQuilSc * RecordOf( IMoaMmXScript * iface ) {
 // the loaded module, observed: where each allocation happens, and the guards
 class ProbeTarget : public runner::ScriptTarget {
 public:
-	ProbeTarget( standin::Module & module, standin::Host & host, uint64_t base, bool guarded, std::vector<AllocSite> & sites )
-		: module( module ), host( host ), base( base ), guarded( guarded ), sites( sites ) {
+	ProbeTarget( standin::Module & module, standin::Host & host, bool guarded, std::vector<AllocSite> & sites )
+		: module( module ), host( host ), guarded( guarded ), sites( sites ) {
 		capped.iface.vtbl = &kCappedVtbl;
 		capped.host = host.calloc();
 		const standin::Method * m = module.findMethod( "getQuadList" );
@@ -94,7 +95,7 @@ public:
 
 private:
 	void							Note( AllocSite site ) {
-		while ( base + sites.size() < host.allocRequests() ) {
+		while ( sites.size() < host.allocRequests() ) {
 			sites.push_back( site );
 		}
 	}
@@ -105,12 +106,11 @@ private:
 			return true;
 		}
 		const int64_t walk = static_cast<int64_t>( record->dimx ) + record->dimy + 2;
-		return walk <= 0 || record->numRaysPerView <= kGuardWalkBudget / walk;
+		return record->numRaysPerView <= kGuardMaxRays && ( walk <= 0 || record->numRaysPerView <= kGuardWalkBudget / walk );
 	}
 
 	standin::Module &				module;
 	standin::Host &					host;
-	uint64_t						base;
 	bool							guarded;
 	std::vector<AllocSite> &		sites;
 	CappedCalloc					capped;
@@ -123,42 +123,39 @@ ProbeResult RunProbe( runner::Script & script, const ProbeOptions & options ) {
 	ProbeResult result;
 	standin::Host host;
 	host.setStageRect( MoaRect{ 0, 0, options.stageHeight, options.stageWidth } );
-	if ( options.failLoadAlloc != 0 ) {
-		host.failAllocAt( options.failLoadAlloc );
-	}
+	host.failAllocAt( options.failAlloc );
+	host.failValueAt( options.failValue );
 	std::unique_ptr<standin::Module> module = standin::Module::load( host, options.module, result.why );
-	result.loadAllocs = host.allocRequests();
+	result.loadAllocs = result.allocs = host.allocRequests();
+	result.loadValues = result.values = host.valueCreations();
+	result.allocSites.assign( result.loadAllocs, AllocSite::Load );
 	if ( module == nullptr ) {
 		result.alive = host.alive();
-		result.exitCode = 1;
+		result.exitCode = result.alive.clean() ? 1 : 3;
 		return result;
 	}
 	result.loaded = true;
-	const uint64_t allocBase = host.allocRequests();
-	const uint64_t valueBase = host.valueCreations();
-	host.failAllocAt( options.failAlloc != 0 ? allocBase + options.failAlloc : 0 );
-	host.failValueAt( options.failValue != 0 ? valueBase + options.failValue : 0 );
 
 	runner::PrintOptions print;
 	print.exact = options.exact;
 	print.xtraName = module->xtraName();
 	{
-		ProbeTarget target( *module, host, allocBase, options.guarded, result.allocSites );
+		ProbeTarget target( *module, host, options.guarded, result.allocSites );
 		std::ostringstream out;
 		runner::Session session( host, target, print, out );
 		std::vector<size_t> ends;
 		for ( runner::Statement & statement : script.statements ) {
 			StatementTrace trace;
 			trace.line = statement.line;
-			trace.allocsBefore = host.allocRequests() - allocBase;
-			trace.valuesBefore = host.valueCreations() - valueBase;
+			trace.allocsBefore = host.allocRequests();
+			trace.valuesBefore = host.valueCreations();
 			runner::Script one;
 			one.statements.push_back( std::move( statement ) );
 			session.Run( one );
 			statement = std::move( one.statements[0] );
 			ends.push_back( static_cast<size_t>( out.tellp() ) );
-			trace.allocsAfter = host.allocRequests() - allocBase;
-			trace.valuesAfter = host.valueCreations() - valueBase;
+			trace.allocsAfter = host.allocRequests();
+			trace.valuesAfter = host.valueCreations();
 			result.statements.push_back( std::move( trace ) );
 		}
 		session.DropVariables();
@@ -170,6 +167,8 @@ ProbeResult RunProbe( runner::Script & script, const ProbeOptions & options ) {
 			start = ends[i];
 		}
 	}
+	result.allocs = host.allocRequests();
+	result.values = host.valueCreations();
 	result.canUnload = module->canUnloadNow();
 	std::string why;
 	result.unloaded = module->unload( why );

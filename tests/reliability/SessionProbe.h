@@ -2,21 +2,22 @@
 ===============================================================================
 
 	A session run the way `tarnwick run --check-leaks` runs one, with every
-	step of it observed: the module loaded into a fresh stand-in host, the
-	host's faults armed relative to the end of loading (as the runner arms
-	--fail-alloc and --fail-value), the script run one statement at a time,
-	every view object and variable dropped, the module unloaded and the host
-	asked what is still alive.
+	step of it observed: the host's faults armed (counted from the start, as
+	the runner counts --fail-alloc and --fail-value), the module loaded into
+	a fresh stand-in host, the script run one statement at a time, every
+	view object and variable dropped, the module unloaded and the host asked
+	what is still alive.
 
 	For each statement the probe keeps its part of the transcript and the
 	host's allocation and value counters before and after it; for each
-	allocation of the session, whether it was made while a view object was
-	being made (the object's record and interfaces) or inside a method call.
+	allocation of the session, whether it was made while loading the module,
+	while a view object was being made, or inside a method call.
 
 	A guarded probe, for fuzzing, bounds the work a script may ask for: each
 	view object's allocator refuses requests above a cap, and a getQuadList
-	whose rays times walking steps exceed a budget is not delivered (its
-	statement sees VOID). Guards change no outcome the module is tested for.
+	over a grid table with more rays, or rays times walking steps, than a
+	budget is not delivered (its statement sees VOID). Guards change no
+	outcome the module is tested for.
 
 ===============================================================================
 */
@@ -37,31 +38,33 @@ struct ProbeOptions {
 	bool			exact = false;
 	int32_t			stageWidth = 640;
 	int32_t			stageHeight = 480;
-	uint64_t		failAlloc = 0;		// N-th allocation after loading refused; 0 off
-	uint64_t		failValue = 0;		// N-th value-creating operation after loading fails; 0 off
-	uint64_t		failLoadAlloc = 0;	// N-th allocation while loading refused; 0 off
+	uint64_t		failAlloc = 0;		// N-th allocation of the session refused; 0 off
+	uint64_t		failValue = 0;		// N-th value-creating operation of the session fails; 0 off
 	bool			guarded = false;
 };
 
 struct StatementTrace {
 	int				line = 0;			// of the script
 	std::string		output;				// its transcript lines
-	uint64_t		allocsBefore = 0;	// host counters, counted from the end of loading
+	uint64_t		allocsBefore = 0;	// host counters, counted from the start
 	uint64_t		allocsAfter = 0;
 	uint64_t		valuesBefore = 0;
 	uint64_t		valuesAfter = 0;
 };
 
-enum class AllocSite { Creation, Call };
+enum class AllocSite { Load, Creation, Call };
 
 struct ProbeResult {
 	bool						loaded = false;
 	std::string					why;			// why loading failed
 	uint64_t					loadAllocs = 0;	// allocations made by loading
+	uint64_t					loadValues = 0;	// value creations made by loading
+	uint64_t					allocs = 0;		// allocations of the whole session
+	uint64_t					values = 0;		// value creations of the whole session
 	std::string					transcript;
 	size_t						errors = 0;		// error lines
 	std::vector<StatementTrace>	statements;
-	std::vector<AllocSite>		allocSites;		// [k]: site of allocation k + 1 after loading
+	std::vector<AllocSite>		allocSites;		// [k]: site of allocation k + 1
 	MoaError					canUnload = 0;	// DllCanUnloadNow once every object is dropped
 	bool						unloaded = false;
 	standin::Alive				alive;			// after unloading

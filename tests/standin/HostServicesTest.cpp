@@ -71,6 +71,19 @@ TEST( HostAllocator, RefusesOnlyTheNthRequestAndCountsBlocks ) {
 	EXPECT_EQ( host.hostCalls( "freeBlock" ), 4u );
 }
 
+TEST( HostAllocator, RefusesRequestsAboveItsLimitAndCountsThem ) {
+	Host host;
+	IMoaCalloc * c = host.calloc();
+	EXPECT_EQ( c->vtbl->allocate( c, kDefaultAllocLimit + 1 ), nullptr );
+	host.setAllocLimit( 64 );
+	EXPECT_EQ( c->vtbl->allocate( c, 65 ), nullptr );
+	void * block = c->vtbl->allocate( c, 64 );
+	ASSERT_NE( block, nullptr );
+	EXPECT_EQ( host.allocRequests(), 3u );		// refused requests are counted like the others
+	c->vtbl->freeBlock( c, block );
+	EXPECT_TRUE( host.alive().clean() );
+}
+
 // gives back an interface through its own table (the slot types differ per interface)
 template <typename I>
 void ReleaseAs( void * iface ) {
