@@ -51,43 +51,6 @@ constexpr int		kValueBudget	= 20000;
 
 const MoaMmValue	kVoid			= { 0, 0 };
 
-/*
-	The host's allocator behind a cap: requests above it are refused, the
-	rest are passed to the stand-in host, which counts them.
-*/
-struct CappedCalloc {
-	IMoaCalloc		iface;
-	IMoaCalloc *	host;
-};
-
-IMoaCalloc * HostOf( IMoaCalloc * self ) {
-	return reinterpret_cast<CappedCalloc *>( self )->host;
-}
-
-MoaError MOA_CALL CappedQueryInterface( IMoaCalloc * self, const MoaID * iid, void ** out ) {
-	return HostOf( self )->vtbl->QueryInterface( HostOf( self ), iid, out );
-}
-
-MoaUlong MOA_CALL CappedAddRef( IMoaCalloc * self ) {
-	return HostOf( self )->vtbl->AddRef( HostOf( self ) );
-}
-
-MoaUlong MOA_CALL CappedRelease( IMoaCalloc * self ) {
-	return HostOf( self )->vtbl->Release( HostOf( self ) );
-}
-
-void * MOA_CALL CappedAllocate( IMoaCalloc * self, MoaUlong size ) {
-	return size > kAllocCap ? nullptr : HostOf( self )->vtbl->allocate( HostOf( self ), size );
-}
-
-MoaError MOA_CALL CappedFreeBlock( IMoaCalloc * self, void * block ) {
-	return HostOf( self )->vtbl->freeBlock( HostOf( self ), block );
-}
-
-const IMoaCallocVtbl kCappedVtbl = {
-	CappedQueryInterface, CappedAddRef, CappedRelease, CappedAllocate, CappedFreeBlock
-};
-
 // turns input bytes into host values; every value made is the caller's
 class ValueMaker {
 public:
@@ -240,12 +203,10 @@ void RunCalls( standin::Host & host, Reader & in ) {
 	}
 
 	// the view object, made the way the host makes one
-	CappedCalloc capped = { { &kCappedVtbl }, host.calloc() };
 	MoaObjectHeader * inst = host.createInstance( sizeof( ClQuilSc ), MoaDestroy_ClQuilSc );
 	if ( inst == nullptr ) {
 		return;
 	}
-	inst->pCalloc = &capped.iface;
 	if ( MoaCreate_ClQuilSc( inst ) != kMoaErr_NoErr ) {
 		host.discardInstance( inst, MoaDestroy_ClQuilSc );
 		return;
@@ -295,6 +256,7 @@ void RunCalls( standin::Host & host, Reader & in ) {
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * data, size_t size ) {
 	fuzzcalls::Reader in( data, size );
 	standin::Host host;
+	host.setAllocLimit( kAllocCap );
 	RunCalls( host, in );
 	if ( DllgXtraInterfaceCount != 0 ) {
 		Fail( host, "interface objects left alive" );

@@ -17,44 +17,6 @@ constexpr MoaUlong	kGuardAllocCap		= 16u * 1024u * 1024u;
 constexpr int64_t	kGuardWalkBudget	= 200000;
 constexpr MoaLong	kGuardMaxRays		= 2000;
 
-/*
-	The host's allocator behind a cap, installed in the header of every view
-	object of a guarded probe: larger requests are refused, as a host with a
-	32-bit address space refuses them, the rest go to the stand-in host.
-*/
-struct CappedCalloc {
-	IMoaCalloc		iface;
-	IMoaCalloc *	host;
-};
-
-IMoaCalloc * HostOf( IMoaCalloc * self ) {
-	return reinterpret_cast<CappedCalloc *>( self )->host;
-}
-
-MoaError MOA_CALL CappedQueryInterface( IMoaCalloc * self, const MoaID * iid, void ** out ) {
-	return HostOf( self )->vtbl->QueryInterface( HostOf( self ), iid, out );
-}
-
-MoaUlong MOA_CALL CappedAddRef( IMoaCalloc * self ) {
-	return HostOf( self )->vtbl->AddRef( HostOf( self ) );
-}
-
-MoaUlong MOA_CALL CappedRelease( IMoaCalloc * self ) {
-	return HostOf( self )->vtbl->Release( HostOf( self ) );
-}
-
-void * MOA_CALL CappedAllocate( IMoaCalloc * self, MoaUlong size ) {
-	return size > kGuardAllocCap ? nullptr : HostOf( self )->vtbl->allocate( HostOf( self ), size );
-}
-
-MoaError MOA_CALL CappedFreeBlock( IMoaCalloc * self, void * block ) {
-	return HostOf( self )->vtbl->freeBlock( HostOf( self ), block );
-}
-
-const IMoaCallocVtbl kCappedVtbl = {
-	CappedQueryInterface, CappedAddRef, CappedRelease, CappedAllocate, CappedFreeBlock
-};
-
 // the view object behind a scripting interface of this module
 ClQuilSc * RecordOf( IMoaMmXScript * iface ) {
 	return reinterpret_cast<ClQuilSc *>( reinterpret_cast<XtraInterfaceObject *>( iface )->owner );
@@ -65,8 +27,6 @@ class ProbeTarget : public runner::ScriptTarget {
 public:
 	ProbeTarget( standin::Module & module, standin::Host & host, bool guarded, std::vector<AllocSite> & sites )
 		: module( module ), host( host ), guarded( guarded ), sites( sites ) {
-		capped.iface.vtbl = &kCappedVtbl;
-		capped.host = host.calloc();
 		const standin::Method * m = module.findMethod( "getQuadList" );
 		querySelector = m != nullptr ? m->selector : -1;
 	}
@@ -77,9 +37,6 @@ public:
 	MoaError						createObject( IMoaMmXScript ** out ) override {
 		const MoaError err = module.createObject( out );
 		Note( AllocSite::Creation );
-		if ( guarded && *out != nullptr ) {
-			RecordOf( *out )->header.pCalloc = &capped.iface;
-		}
 		return err;
 	}
 
@@ -113,7 +70,6 @@ private:
 	standin::Host &					host;
 	bool							guarded;
 	std::vector<AllocSite> &		sites;
-	CappedCalloc					capped;
 	MoaLong							querySelector;
 };
 
@@ -140,6 +96,9 @@ ProbeResult RunProbe( runner::Script & script, const ProbeOptions & options ) {
 	print.exact = options.exact;
 	print.xtraName = module->xtraName();
 	{
+		if ( options.guarded ) {
+			host.setAllocLimit( kGuardAllocCap );		// larger blocks are refused
+		}
 		ProbeTarget target( *module, host, options.guarded, result.allocSites );
 		std::ostringstream out;
 		runner::Session session( host, target, print, out );

@@ -13,8 +13,8 @@
 	allocation of the session, whether it was made while loading the module,
 	while a view object was being made, or inside a method call.
 
-	A guarded probe, for fuzzing, bounds the work a script may ask for: each
-	view object's allocator refuses requests above a cap, and a getQuadList
+	A guarded probe, for fuzzing, bounds the work a script may ask for: a
+	request to the host allocator above a cap is refused, and a getQuadList
 	over a grid table with more rays, or rays times walking steps, than a
 	budget is not delivered (its statement sees VOID). Guards change no
 	outcome the module is tested for.
