@@ -167,6 +167,15 @@ void Text( cairo_t * cr, double x, double y, const std::string & s, double size,
 	cairo_restore( cr );
 }
 
+// the colour, width and dash of a series' line
+static void SetPen( cairo_t * cr, const Series & s ) {
+	const double * c = kColours[s.colour % 6];
+	cairo_set_source_rgb( cr, c[0], c[1], c[2] );
+	cairo_set_line_width( cr, 2.5 );
+	const double dash[2] = { 8.0, 5.0 };
+	cairo_set_dash( cr, dash, s.dashed ? 2 : 0, 0 );
+}
+
 void DrawPanel( cairo_t * cr, const Panel & p, double x0, double y0, double w, double h ) {
 	const double left = x0 + 90, right = x0 + w - 20, top = y0 + 50, bottom = y0 + h - 65;
 	Axis ax, ay;
@@ -237,11 +246,7 @@ void DrawPanel( cairo_t * cr, const Panel & p, double x0, double y0, double w, d
 	cairo_rectangle( cr, left, top, right - left, bottom - top );
 	cairo_clip( cr );
 	for ( const Series & s : p.series ) {
-		const double * c = kColours[s.colour % 6];
-		cairo_set_source_rgb( cr, c[0], c[1], c[2] );
-		cairo_set_line_width( cr, 2.5 );
-		const double dash[2] = { 8.0, 5.0 };
-		cairo_set_dash( cr, dash, s.dashed ? 2 : 0, 0 );
+		SetPen( cr, s );
 		bool started = false;
 		for ( size_t i = 0; i < s.x.size(); i++ ) {
 			if ( ( ax.log && s.x[i] <= 0 ) || ( ay.log && s.y[i] <= 0 ) ) {
@@ -256,7 +261,7 @@ void DrawPanel( cairo_t * cr, const Panel & p, double x0, double y0, double w, d
 			}
 		}
 		cairo_stroke( cr );
-		cairo_set_dash( cr, dash, 0, 0 );
+		cairo_set_dash( cr, nullptr, 0, 0 );
 		for ( size_t i = 0; i < s.x.size(); i++ ) {
 			if ( ( ax.log && s.x[i] <= 0 ) || ( ay.log && s.y[i] <= 0 ) ) {
 				continue;
@@ -270,13 +275,9 @@ void DrawPanel( cairo_t * cr, const Panel & p, double x0, double y0, double w, d
 	// legend, top left inside the frame
 	double ly = top + 16;
 	for ( const Series & s : p.series ) {
-		const double * c = kColours[s.colour % 6];
-		cairo_set_source_rgb( cr, c[0], c[1], c[2] );
-		cairo_set_line_width( cr, 2.5 );
-		const double dash[2] = { 8.0, 5.0 };
-		cairo_set_dash( cr, dash, s.dashed ? 2 : 0, 0 );
+		SetPen( cr, s );
 		cairo_move_to( cr, left + 12, ly ); cairo_line_to( cr, left + 42, ly ); cairo_stroke( cr );
-		cairo_set_dash( cr, dash, 0, 0 );
+		cairo_set_dash( cr, nullptr, 0, 0 );
 		cairo_set_source_rgb( cr, 0.1, 0.1, 0.1 );
 		Text( cr, left + 50, ly, s.name, 14, 0.0, 0.5 );
 		ly += 22;
