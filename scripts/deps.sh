@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages, or, when not root,
 # prints the exact install line and stops.
-#   scripts/deps.sh [native|all]   native: what the native build and the
-#   renderer need; all (default): also the Windows cross-build, Wine and the
-#   fuzzing runtime.
+#   scripts/deps.sh [GROUP ...]   (default: all)
+#   native   the native build, the renderer and the tests
+#   cross    the 32-bit Windows cross-build, Wine and the fuzzing runtime
+#   web      the WebAssembly build and the browser test
+#   bench    the benchmark suite and its plot
+#   release  the release archives
+#   all      every group
 set -euo pipefail
 
-native=(cmake ninja-build g++ clang libgtest-dev googletest libbenchmark-dev
-	libcli11-dev libcairo2-dev libeigen3-dev pkg-config python3 valgrind)
+native=(cmake ninja-build g++ clang clang-format libgtest-dev googletest libbenchmark-dev
+	libcli11-dev libcairo2-dev libgif-dev libeigen3-dev pkg-config python3 python3-mpmath valgrind)
 cross=(g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386 libclang-rt-14-dev)
+web=(emscripten chromium chromium-driver python3-selenium)
+bench=(python3-matplotlib)
+release=(zip unzip)
 
-want=("${native[@]}")
-if [ "${1:-all}" = all ]; then
-	want+=("${cross[@]}")
-fi
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(all)
+want=()
+for g in "${groups[@]}"; do
+	case "$g" in
+		native)  want+=("${native[@]}") ;;
+		cross)   want+=("${native[@]}" "${cross[@]}") ;;
+		web)     want+=("${native[@]}" "${web[@]}") ;;
+		bench)   want+=("${native[@]}" "${bench[@]}") ;;
+		release) want+=("${native[@]}" "${cross[@]}" "${release[@]}") ;;
+		all)     want+=("${native[@]}" "${cross[@]}" "${web[@]}" "${bench[@]}" "${release[@]}") ;;
+		*) echo "deps.sh: unknown group '$g' (native, cross, web, bench, release, all)" >&2; exit 2 ;;
+	esac
+done
 
 missing=()
 for p in "${want[@]}"; do
+	case " ${missing[*]} " in *" $p "*) continue ;; esac
 	if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
 		missing+=("$p")
 	fi
