@@ -1,4 +1,5 @@
 #include "Module.h"
+#include "NameFold.h"
 
 #include "../host/MoaIds.h"
 
@@ -99,18 +100,6 @@ static std::string Trim( std::string_view s ) {
 		e--;
 	}
 	return std::string( s.substr( b, e - b ) );
-}
-
-static bool SameText( std::string_view x, std::string_view y ) {
-	if ( x.size() != y.size() ) {
-		return false;
-	}
-	for ( size_t i = 0; i < x.size(); i++ ) {
-		if ( tolower( static_cast<unsigned char>( x[i] ) ) != tolower( static_cast<unsigned char>( y[i] ) ) ) {
-			return false;
-		}
-	}
-	return true;
 }
 
 /*
@@ -360,7 +349,7 @@ const std::vector<Method> & Module::methods() const {
 
 const Method * Module::findMethod( std::string_view name ) const {
 	for ( const Method & m : impl->methods ) {
-		if ( SameText( m.name, name ) ) {
+		if ( SameName( m.name, name ) ) {
 			return &m;
 		}
 	}
