@@ -18,6 +18,7 @@
 #include "QuilSc.h"
 #include "QuilScHandlers.h"
 #include "QulXTR.h"
+#include "XtraFpEnv.h"
 #include "XtraMath.h"
 #include "../host/MoaDrPlayer.h"
 #include "../host/MoaIds.h"
@@ -117,14 +118,19 @@ static MoaError ReadFloatArgs( ClQuilSc * self, const MoaMmCallInfo * callInfo, 
 /*
 ================
 MoaCreate_ClQuilSc
+
+The host's record may hold anything beyond its header: destruction gives
+back the blocks and the cached values only once creation has made them. A
+stage step that answers success with a null interface has failed.
 ================
 */
-MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance ) {
+__attribute__(( noinline ))
+static MoaError CreateRecord( void * instance ) {
 	ClQuilSc * self = static_cast<ClQuilSc *>( instance );
 	IMoaCallback * callback = self->header.pCallback;
 
-	// destruction releases the cached values only once they exist
 	self->cachedValuesMade = 0;
+	self->blocksMade = 0;
 
 	void * out = nullptr;
 	callback->vtbl->QueryInterface( callback, &IID_IMoaMmValue, &out );
@@ -140,6 +146,7 @@ MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance ) {
 	self->transVerts = nullptr;
 	self->quadDB = nullptr;
 	self->gridTable = nullptr;
+	self->blocksMade = 1;
 	self->numVerts = 0;
 	self->numQuads = 0;
 	self->dimx = 0;
@@ -182,18 +189,29 @@ MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance ) {
 	} else {
 		MoaRect rect = { 0, 0, 0, 0 };
 		result = player->vtbl->currentMovie( player, &movie );
+		if ( result != kMoaErr_NoErr ) {
+			movie = nullptr;
+		} else if ( movie == nullptr ) {
+			result = kMoaErr_NoInterface;
+		}
 		if ( result == kMoaErr_NoErr ) {
 			result = movie->vtbl->movieStage( movie, &stage );
+			if ( result != kMoaErr_NoErr ) {
+				stage = nullptr;
+			} else if ( stage == nullptr ) {
+				result = kMoaErr_NoInterface;
+			}
 		}
 		if ( result == kMoaErr_NoErr ) {
 			result = stage->vtbl->stageRect( stage, &rect );
 		}
 		if ( result == kMoaErr_NoErr ) {
-			// the differences of two 32-bit edges need 33 bits
+			// the differences of two 32-bit edges need 33 bits, their halves
+			// fit 32: converted from 32 bits, the rounding is the SSE unit's
 			const int64_t width = static_cast<int64_t>( rect.right ) - rect.left;
 			const int64_t height = static_cast<int64_t>( rect.bottom ) - rect.top;
-			self->viewH = static_cast<float>( width / 2 );
-			self->viewV = static_cast<float>( height / 2 );
+			self->viewH = static_cast<float>( static_cast<int32_t>( width / 2 ) );
+			self->viewV = static_cast<float>( static_cast<int32_t>( height / 2 ) );
 			self->viewScale = 1.0f;
 		} else {
 			makeValues = false;
@@ -230,12 +248,17 @@ MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance ) {
 	return result;
 }
 
+MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance ) {
+	return XtraFpGuarded( CreateRecord, instance );
+}
+
 /*
 ================
 MoaDestroy_ClQuilSc
 ================
 */
-void MOA_CALL MoaDestroy_ClQuilSc( void * instance ) {
+__attribute__(( noinline ))
+static void DestroyRecord( void * instance ) {
 	ClQuilSc * self = static_cast<ClQuilSc *>( instance );
 	IMoaCalloc * calloc = self->header.pCalloc;
 
@@ -245,7 +268,7 @@ void MOA_CALL MoaDestroy_ClQuilSc( void * instance ) {
 		reinterpret_cast<void **>( &self->quadDB ),
 		reinterpret_cast<void **>( &self->gridTable ),
 	};
-	for ( int i = 0; i < 4; i++ ) {
+	for ( int i = 0; i < 4 && self->blocksMade; i++ ) {
 		if ( *blocks[i] != nullptr ) {
 			calloc->vtbl->freeBlock( calloc, *blocks[i] );
 			*blocks[i] = nullptr;
@@ -272,14 +295,48 @@ void MOA_CALL MoaDestroy_ClQuilSc( void * instance ) {
 	}
 }
 
+void MOA_CALL MoaDestroy_ClQuilSc( void * instance ) {
+	XtraFpGuarded( DestroyRecord, instance );
+}
+
 /*
 ================
 Build_ClQuilSc_IMoaMmXScript
 ================
 */
 MoaError MOA_CALL Build_ClQuilSc_IMoaMmXScript( void * instance, void ** out ) {
-	return XtraInterface_Build( instance, &ClQuilSc_IMoaMmXScript_Vtbl, out );
+	return XtraInterface_Build( instance, &ClQuilSc_IMoaMmXScript_GuardedVtbl, out );
 }
+
+/*
+================
+ClQuilSc_IMoaMmXScript_GuardedVtbl
+
+The table the host is given: Call and every handler slot run the slot of
+ClQuilSc_IMoaMmXScript_Vtbl under the module's floating-point environment.
+QueryInterface, AddRef and Release do no floating point; a Release that lets
+the host destroy the object reaches MoaDestroy_ClQuilSc, itself guarded.
+================
+*/
+template< MoaError ( MOA_CALL * ClQuilSc_IMoaMmXScriptVtbl::* slot )( ClQuilSc_IMoaMmXScript *, MoaMmCallInfo * ) >
+static MoaError MOA_CALL GuardedSlot( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
+	return XtraFpGuarded( ClQuilSc_IMoaMmXScript_Vtbl.*slot, self, callInfo );
+}
+
+const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_GuardedVtbl = {
+	XtraQueryInterface<ClQuilSc_IMoaMmXScript>,
+	XtraAddRef<ClQuilSc_IMoaMmXScript>,
+	XtraRelease<ClQuilSc_IMoaMmXScript>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::Call>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHNewViewAndPos>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetPortParameters>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetModelVertices>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetQuadDB>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHGetQuadList>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHGetQuadListByID>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetGridParameters>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetGridLookUpTable>,
+};
 
 /*
 ================

@@ -122,6 +122,7 @@ struct ClQuilSc {
 
 	// --- bookkeeping beyond the script-visible fields ---
 	MoaBool			cachedValuesMade;	// the five cached values exist
+	MoaBool			blocksMade;			// creation cleared the four block pointers: they are the record's
 	MoaLong			gridTableDimx;		// dimx, dimy the table was built for
 	MoaLong			gridTableDimy;
 	MoaUlong		queryStamp;			// stamp of the running query
@@ -169,6 +170,9 @@ struct ClQuilSc_IMoaMmXScript {
 };
 
 extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_Vtbl;	// QuilSc.cpp
+// the table of built interface objects: the same slots, each run under the
+// module's floating-point environment (XtraFpEnv.h)
+extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_GuardedVtbl;
 
 MoaError	MOA_CALL MoaCreate_ClQuilSc( void * instance );
 void		MOA_CALL MoaDestroy_ClQuilSc( void * instance );

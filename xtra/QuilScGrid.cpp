@@ -481,7 +481,7 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo *
 	float tangents[kBatch];
 	MoaLong quadrants[kBatch];
 	const float step = me->rayAngleStep;
-	for ( MoaLong first = 0; first < numRays; first += kBatch ) {
+	for ( int64_t first = 0; first < numRays; first += kBatch ) {		// 64 bits: the last batch may end past 2^31 - 1
 		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
 		for ( int i = 0; i < count; i++ ) {
 			tangents[i] = RayTangent( theta );

@@ -102,7 +102,7 @@ TEST( ClassInterface, OnlyTheInterfaceOfTheNamedClassIsBuilt ) {
 		const void *	vtbl;				// table of the built object, or null
 	} cases[] = {
 		{ &CLSID_ClQulReg, &IID_IMoaRegister, kMoaErr_NoErr, &ClQulReg_IMoaRegister_Vtbl },
-		{ &CLSID_ClQuilSc, &IID_IMoaMmXScript, kMoaErr_NoErr, &ClQuilSc_IMoaMmXScript_Vtbl },
+		{ &CLSID_ClQuilSc, &IID_IMoaMmXScript, kMoaErr_NoErr, &ClQuilSc_IMoaMmXScript_GuardedVtbl },
 		{ &CLSID_ClQuilSc, &IID_IMoaRegister, kMoaErr_NoInterface, nullptr },
 		{ &CLSID_ClQulReg, &IID_IMoaMmXScript, kMoaErr_NoInterface, nullptr },
 		{ &CLSID_ClQulReg, &IID_IMoaClassFactory, kMoaErr_NoInterface, nullptr },
