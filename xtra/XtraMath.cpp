@@ -118,6 +118,12 @@ static double DoubleOf( u64 b ) {
 	return d;
 }
 
+// x < 2^53 as a double, exactly: from two 32-bit pieces, so that the 32-bit
+// build converts with SSE2 and never through the x87 unit
+static double ExactDouble( u64 x ) {
+	return (double)(int32_t)( x >> 26 ) * 0x1p26 + (double)(int32_t)( x & 0x3ffffff );
+}
+
 /*
 ===============================================================================
 
@@ -386,8 +392,8 @@ static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
 		const u64 next = ( ( w[2] << 32 | w[3] ) << shift ) | ( shift != 0 ? (u64)p[lead + 4] >> ( 32 - shift ) : 0 );
 		// top holds the bits from 2^-(32*(lead-1) + shift + 1) down, 64 of them
 		const double unit = DoubleOf( (u64)( 1023 - 32 * ( lead - 1 ) - shift - 64 ) << 52 );
-		const double head = (double)( top >> 11 ) * ( unit * 0x1p11 );
-		const double tail = (double)( ( ( top & 0x7ff ) << 42 ) | ( next >> 22 ) ) * ( unit * 0x1p-42 );
+		const double head = ExactDouble( top >> 11 ) * ( unit * 0x1p11 );
+		const double tail = ExactDouble( ( ( top & 0x7ff ) << 42 ) | ( next >> 22 ) ) * ( unit * 0x1p-42 );
 		const dd_t f = FastTwoSum( head, tail );
 		const dd_t hp = { halfPi[0], halfPi[1] };
 		r = Mul( f, hp );
