@@ -118,6 +118,10 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 		return 2;
 	}
 
+	if ( !standin::Module::setCallerEnv( options.fpEnv, why ) ) {
+		err << "tarnwick: --fp-env: " << why << '\n';
+		return 2;
+	}
 	standin::Host host;
 	host.setStageRect( MoaRect{ 0, 0, options.stageHeight, options.stageWidth } );
 	const std::string path = options.module.empty() ? standin::DefaultModulePath() : options.module;
@@ -195,6 +199,10 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 	run->add_option( "--fail-value", options->failValue,
 		"the host's N-th value-creating operation fails (1-based)" )
 		->check( firstOrLater );
+	run->add_option( "--fp-env", options->fpEnv,
+		"floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "
+		"ftz-daz, traps, all-traps, x87-24; one the module does not give back is reported like a leak" )
+		->capture_default_str();
 	run->callback( [options, stage, &exitCode]() {
 		ParseStageSize( *stage, options->stageWidth, options->stageHeight );
 		exitCode = RunSession( *options, std::cout, std::cerr );

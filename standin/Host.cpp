@@ -7,6 +7,7 @@
 ===============================================================================
 */
 #include "HostState.h"
+#include "CallerEnv.h"
 
 #include <cstdlib>
 
@@ -15,9 +16,11 @@ namespace standin {
 using namespace hoststate;
 
 Host::Host() : impl( new Impl ) {
+	ReportCallerEnvTo( this );
 }
 
 Host::~Host() {
+	ForgetCallerEnvHost( this );
 }
 
 IMoaCallback * Host::callback() {

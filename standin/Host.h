@@ -133,6 +133,9 @@ public:
 	// "Release:IMoaDrMovie", "Release:IMoaDict", and "Release:object" for the
 	// objects of createInstance. Unknown names count 0.
 	uint64_t				hostCalls( std::string_view operation ) const;
+	// a misuse seen by host-side code outside the services (the loader's
+	// checks of a call into the module), reported like the host's own
+	void					noteMisuse( std::string_view line );
 
 	// ---- accounting ----
 	// values counts references held from outside the value table (a list's

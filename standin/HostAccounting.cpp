@@ -118,6 +118,10 @@ const std::vector<MoaUlong> & Host::allocSizes() const {
 	return 0;
 }
 
+void Host::noteMisuse( std::string_view line ) {
+	impl->Misuse( "%.*s", static_cast<int>( line.size() ), line.data() );
+}
+
 /*
 	Values held only by lists are not reported one by one: a leaked list is
 	one line however many elements it holds. values counts the references

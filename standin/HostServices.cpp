@@ -8,6 +8,7 @@
 ===============================================================================
 */
 #include "HostState.h"
+#include "CallerEnv.h"
 
 #include "../host/MoaIds.h"
 
@@ -296,7 +297,7 @@ void HostState::FreeInstance( MoaObjectHeader * hdr, bool callDestroy ) {
 	it->second.dying = true;
 	MoaDestroyFn destroy = it->second.destroy;
 	if ( callDestroy && destroy != nullptr ) {
-		destroy( hdr );				// may call back into the host
+		CallModule( "destroy", destroy, static_cast<void *>( hdr ) );		// may call back into the host
 	}
 	instances.erase( hdr );
 	InstanceOwners().erase( hdr );

@@ -7,6 +7,7 @@
 ===============================================================================
 */
 #include "HostState.h"
+#include "CallerEnv.h"
 #include "NameFold.h"
 
 #include <cstdio>
@@ -144,7 +145,7 @@ void HostState::FreeCell( uint32_t index, std::vector<uint32_t> & work ) {
 	freeCells.push_back( index );
 	liveCells--;
 	if ( obj != nullptr ) {
-		obj->vtbl->Release( obj );		// may reenter the host; c is not used after this
+		CallModule( "Release", obj->vtbl->Release, obj );		// may reenter the host; c is not used after this
 	}
 }
 

@@ -1,4 +1,5 @@
 #include "Module.h"
+#include "CallerEnv.h"
 #include "NameFold.h"
 
 #include "../host/MoaIds.h"
@@ -244,7 +245,7 @@ std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std
 	// class info: the array is the host's to give back
 	XtraClassInfoEntry * array = nullptr;
 	IMoaCalloc * calloc = host.calloc();
-	MoaError err = module->getClassInfo( calloc, &array );
+	MoaError err = CallModule( "DllGetClassInfo", module->getClassInfo, calloc, &array );
 	if ( err != kMoaErr_NoErr || array == nullptr ) {
 		why = "DllGetClassInfo failed with " + Hex( err );
 		return nullptr;
@@ -272,7 +273,7 @@ std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std
 	MoaLong size = 0;
 	MoaCreateFn create = nullptr;
 	MoaDestroyFn destroy = nullptr;
-	err = module->getClassForm( &regClass, &size, &create, &destroy );
+	err = CallModule( "DllGetClassForm", module->getClassForm, static_cast<const MoaID *>( &regClass ), &size, &create, &destroy );
 	if ( err != kMoaErr_NoErr ) {
 		why = "DllGetClassForm of the registration class failed with " + Hex( err );
 		return nullptr;
@@ -282,18 +283,18 @@ std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std
 		why = "the host could not make the registration object";
 		return nullptr;
 	}
-	err = create != nullptr ? create( inst ) : kMoaErr_NoErr;
+	err = create != nullptr ? CallModule( "create", create, static_cast<void *>( inst ) ) : kMoaErr_NoErr;
 	if ( err != kMoaErr_NoErr ) {
 		host.discardInstance( inst, destroy );
 		why = "creating the registration object failed with " + Hex( err );
 		return nullptr;
 	}
 	void * out = nullptr;
-	err = module->getInterface( inst, &regClass, &IID_IMoaRegister, &out );
+	err = CallModule( "DllGetInterface", module->getInterface, static_cast<void *>( inst ), static_cast<const MoaID *>( &regClass ), &IID_IMoaRegister, &out );
 	if ( err == kMoaErr_NoErr && out != nullptr ) {
 		IMoaRegister * reg = static_cast<IMoaRegister *>( out );
-		err = reg->vtbl->Register( reg, host.cache(), host.xtraDict() );
-		reg->vtbl->Release( reg );
+		err = CallModule( "Register", reg->vtbl->Register, reg, host.cache(), host.xtraDict() );
+		CallModule( "Release", reg->vtbl->Release, reg );
 		if ( err != kMoaErr_NoErr ) {
 			why = "Register failed with " + Hex( err );
 		}
@@ -373,7 +374,7 @@ MoaError Module::createObject( IMoaMmXScript ** out ) {
 	MoaLong size = 0;
 	MoaCreateFn create = nullptr;
 	MoaDestroyFn destroy = nullptr;
-	MoaError err = getClassForm( &impl->scriptClass, &size, &create, &destroy );
+	MoaError err = CallModule( "DllGetClassForm", getClassForm, static_cast<const MoaID *>( &impl->scriptClass ), &size, &create, &destroy );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
@@ -381,13 +382,13 @@ MoaError Module::createObject( IMoaMmXScript ** out ) {
 	if ( inst == nullptr ) {
 		return kMoaErr_OutOfMem;
 	}
-	err = create != nullptr ? create( inst ) : kMoaErr_NoErr;
+	err = create != nullptr ? CallModule( "create", create, static_cast<void *>( inst ) ) : kMoaErr_NoErr;
 	if ( err != kMoaErr_NoErr ) {
 		host.discardInstance( inst, destroy );
 		return err;
 	}
 	void * iface = nullptr;
-	err = getInterface( inst, &impl->scriptClass, &IID_IMoaMmXScript, &iface );
+	err = CallModule( "DllGetInterface", getInterface, static_cast<void *>( inst ), static_cast<const MoaID *>( &impl->scriptClass ), &IID_IMoaMmXScript, &iface );
 	inst->unknown.vtbl->Release( &inst->unknown );		// the interface, if any, keeps the record alive
 	if ( err != kMoaErr_NoErr ) {
 		return err;
@@ -406,18 +407,22 @@ MoaError Module::call( IMoaMmXScript * object, MoaLong selector, const MoaMmValu
 	callInfo.nargs = static_cast<MoaLong>( argv.size() );
 	callInfo.resultValue = MoaMmValue{ 0, 0 };
 	callInfo.pArgs = argv.empty() ? nullptr : argv.data();
-	const MoaError err = object->vtbl->Call( object, &callInfo );
+	const MoaError err = CallModule( "Call", object->vtbl->Call, object, &callInfo );
 	if ( result != nullptr ) {
 		*result = callInfo.resultValue;
 	}
 	return err;
 }
 
+bool Module::setCallerEnv( const std::string & name, std::string & why ) {
+	return SetCallerEnv( name, why );
+}
+
 MoaError Module::canUnloadNow() const {
 	if ( canUnloadNowFn == nullptr ) {
 		return kMoaErr_NoErr;
 	}
-	return canUnloadNowFn();
+	return CallModule( "DllCanUnloadNow", canUnloadNowFn );
 }
 
 /*

@@ -57,6 +57,11 @@ public:
 	MoaError					canUnloadNow() const;
 	bool						unload( std::string & why );
 
+	// The floating-point environment a host holds while it calls into the
+	// module, for every Module of the process (CallerEnv.h lists the names);
+	// false, with why, for a name this build does not offer.
+	static bool					setCallerEnv( const std::string & name, std::string & why );
+
 	// the five exports, for tests
 	DllGetClassInfoFn			getClassInfo = nullptr;
 	DllGetClassFormFn			getClassForm = nullptr;
