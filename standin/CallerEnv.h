@@ -100,7 +100,7 @@ R CallModule( const char * what, R ( MOA_CALL * fn )( Args... ), Args... args ) 
 	CallerEnvScope scope( what );
 #if defined( _WIN32 ) && defined( __i386__ )
 	static_assert( ( ( sizeof( Args ) == 4 ) && ... ), "every argument is one word" );
-	static_assert( std::is_void_v<R> || sizeof( R ) == 4, "the result is one word" );
+	static_assert( std::is_void_v<R> || sizeof( std::conditional_t<std::is_void_v<R>, int, R> ) == 4, "the result is one word" );
 	const uint32_t words[sizeof...( Args ) + 1] = { WordOf( args )..., 0 };
 	const uint32_t result = StandinCallShifted( reinterpret_cast<const void *>( fn ), words, sizeof...( Args ), NextStackShift() );
 	if constexpr ( std::is_void_v<R> ) {
