@@ -10,6 +10,7 @@
 #include "CallerEnv.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace standin {
 
@@ -49,10 +50,11 @@ IMoaDict * Host::xtraDict() {
 
 MoaObjectHeader * Host::createInstance( MoaLong size, MoaDestroyFn destroy ) {
 	size_t bytes = size > static_cast<MoaLong>( sizeof( MoaObjectHeader ) ) ? static_cast<size_t>( size ) : sizeof( MoaObjectHeader );
-	MoaObjectHeader * hdr = static_cast<MoaObjectHeader *>( std::calloc( 1, bytes ) );
+	MoaObjectHeader * hdr = static_cast<MoaObjectHeader *>( std::malloc( bytes ) );
 	if ( hdr == nullptr ) {
 		return nullptr;
 	}
+	std::memset( static_cast<void *>( hdr ), kPatternByte, bytes );
 	hdr->unknown.vtbl = &kObjectVtbl;
 	hdr->pCallback = &impl->callbackObj.iface;
 	hdr->pCalloc = &impl->callocObj.iface;

@@ -20,9 +20,15 @@
 	a list holds its own reference to what is appended. Symbols are interned
 	and compared case-insensitively, keeping the spelling first seen.
 
+	Strict like a host the module does not control: every record and block
+	it hands out is filled with the byte 0xA5, and an operation that fails
+	leaves that pattern in the out-parameter it did not write (getAt and
+	getProp give VOID, QueryInterface a null interface, as their contracts
+	say). A fault can make a service answer success with nothing.
+
 	Conversions: integer and float convert to float; only integer converts
 	to integer; every other conversion fails with kHostErr_BadType and leaves
-	its output untouched. countElements of a non-list is 0, of a property
+	the pattern in its output. countElements of a non-list is 0, of a property
 	list its number of entries (getAt on it gives the i-th value). getAt and
 	getProp of a missing element fail with kHostErr_NoElement and give VOID.
 
@@ -97,8 +103,8 @@ public:
 	IMoaDict *				xtraDict();				// the dictionary handed to Register
 
 	// ---- host objects (instances of a module's classes) ----
-	// A zero-filled record of size bytes whose header is filled (callback,
-	// allocator, reference count 1). When its count falls to 0 the host calls
+	// A record of size bytes filled with the pattern byte 0xA5, whose header
+	// is filled (callback, allocator, reference count 1). When its count falls to 0 the host calls
 	// destroy (if not null) and frees the record.
 	MoaObjectHeader *		createInstance( MoaLong size, MoaDestroyFn destroy );
 	// frees a record whose create function failed, calling destroy if given
@@ -120,6 +126,11 @@ public:
 	void					setStageRect( const MoaRect & rect );		// default 0, 0, 480, 640
 	void					failStage( StageStep step, MoaError code );	// 0: off
 	void					withhold( Service service, bool withheld = true );
+	// a service that answers success with nothing: QueryInterface of it gives 0 and a null interface
+	void					hollow( Service service, bool on = true );
+	// a stage step that answers 0 with nothing: currentMovie and movieStage a
+	// null interface, stageRect a rectangle it did not write (the pattern)
+	void					hollowStage( StageStep step, bool on = true );
 	void					failAllocAt( uint64_t n );				// refuse the n-th allocate (1-based, only that one); 0 off
 	void					setAllocLimit( MoaUlong bytes );		// refuse any larger request, like a 32-bit host; 0 no limit
 	void					failValueAt( uint64_t n );				// fail the n-th value-creating operation; 0 off

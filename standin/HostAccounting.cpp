@@ -71,6 +71,14 @@ void Host::withhold( Service service, bool withheld ) {
 	impl->withheld[static_cast<int>( service )] = withheld;
 }
 
+void Host::hollow( Service service, bool on ) {
+	impl->hollowService[static_cast<int>( service )] = on;
+}
+
+void Host::hollowStage( StageStep step, bool on ) {
+	impl->hollowStep[static_cast<int>( step )] = on;
+}
+
 void Host::failAllocAt( uint64_t n ) {
 	impl->failAllocN = n;
 }

@@ -27,6 +27,7 @@ void * HostState::Allocate( MoaUlong size ) {
 	if ( block == nullptr ) {
 		return nullptr;
 	}
+	std::memset( block, kPatternByte, size );
 	blocks.emplace( block, size );
 	liveBytes += size;
 	return block;

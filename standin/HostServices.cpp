@@ -63,6 +63,9 @@ MoaError MOA_CALL CallbackQueryInterface( IMoaCallback * self, const MoaID * iid
 		if ( o.service >= 0 && s->withheld[o.service] ) {
 			return kMoaErr_NoInterface;
 		}
+		if ( o.service >= 0 && s->hollowService[o.service] ) {
+			return kMoaErr_NoErr;
+		}
 		( *o.refs )++;
 		*out = o.iface;
 		return kMoaErr_NoErr;
@@ -79,9 +82,13 @@ MoaError MOA_CALL PlayerCurrentMovie( IMoaDrPlayer * self, IMoaDrMovie ** out ) 
 		s->Misuse( "currentMovie: null out" );
 		return kHostErr_BadValue;
 	}
-	*out = nullptr;
 	if ( s->failStageCode[static_cast<int>( StageStep::CurrentMovie )] != 0 ) {
+		LeavePattern( out );
 		return s->failStageCode[static_cast<int>( StageStep::CurrentMovie )];
+	}
+	if ( s->hollowStep[static_cast<int>( StageStep::CurrentMovie )] ) {
+		*out = nullptr;
+		return kMoaErr_NoErr;
 	}
 	s->movieObj.refs++;
 	*out = &s->movieObj.iface;
@@ -95,9 +102,13 @@ MoaError MOA_CALL MovieStage( IMoaDrMovie * self, IMoaDrStage ** out ) {
 		s->Misuse( "movieStage: null out" );
 		return kHostErr_BadValue;
 	}
-	*out = nullptr;
 	if ( s->failStageCode[static_cast<int>( StageStep::MovieStage )] != 0 ) {
+		LeavePattern( out );
 		return s->failStageCode[static_cast<int>( StageStep::MovieStage )];
+	}
+	if ( s->hollowStep[static_cast<int>( StageStep::MovieStage )] ) {
+		*out = nullptr;
+		return kMoaErr_NoErr;
 	}
 	s->stageObj.refs++;
 	*out = &s->stageObj.iface;
@@ -111,8 +122,9 @@ MoaError MOA_CALL StageRect( IMoaDrStage * self, MoaRect * out ) {
 		s->Misuse( "stageRect: null out" );
 		return kHostErr_BadValue;
 	}
-	if ( s->failStageCode[static_cast<int>( StageStep::StageRect )] != 0 ) {
-		return s->failStageCode[static_cast<int>( StageStep::StageRect )];
+	if ( s->failStageCode[static_cast<int>( StageStep::StageRect )] != 0 || s->hollowStep[static_cast<int>( StageStep::StageRect )] ) {
+		LeavePattern( out );
+		return s->hollowStep[static_cast<int>( StageStep::StageRect )] ? kMoaErr_NoErr : s->failStageCode[static_cast<int>( StageStep::StageRect )];
 	}
 	*out = s->stage;
 	return kMoaErr_NoErr;
@@ -128,8 +140,8 @@ MoaError MOA_CALL CacheNewRegistryEntry( IMoaCache * self, IMoaDict * xtraDict, 
 		s->Misuse( "newRegistryEntry: null argument" );
 		return kHostErr_BadValue;
 	}
-	*out = nullptr;
 	if ( s->failNewEntry != 0 ) {
+		LeavePattern( out );
 		return s->failNewEntry;
 	}
 	Host::RegistryEntry entry;

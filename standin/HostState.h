@@ -30,6 +30,7 @@
 
 #include "../host/MoaIds.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace standin {
@@ -42,6 +43,15 @@ constexpr size_t	kMaxItemLines	= 1000;		// beyond this the report summarises
 constexpr MoaMmValue	kVoid		= { 0, 0 };
 
 inline bool IsVoid( const MoaMmValue & v ) { return v.w0 == 0 && v.w1 == 0; }
+
+// the byte that fills every record and block the host hands out and every
+// out-parameter it does not write: what a module finds there is never zero
+constexpr unsigned char	kPatternByte	= 0xA5;
+
+template <typename T>
+void LeavePattern( T * out ) {
+	std::memset( static_cast<void *>( out ), kPatternByte, sizeof( T ) );
+}
 
 // index in the value table of the cell a value names (the value must name one)
 inline uint32_t CellIndex( const MoaMmValue & v ) { return ( v.w0 & kIndexMask ) - 1; }
@@ -144,6 +154,8 @@ struct HostState {
 	MoaRect						stage = { 0, 0, 480, 640 };
 	MoaError					failStageCode[3] = { 0, 0, 0 };
 	bool						withheld[5] = { false, false, false, false, false };
+	bool						hollowService[5] = { false, false, false, false, false };
+	bool						hollowStep[3] = { false, false, false };
 	uint64_t					failAllocN = 0;
 	MoaUlong					allocLimit = kDefaultAllocLimit;	// larger requests are refused; 0 no limit
 	uint64_t					failValueN = 0;

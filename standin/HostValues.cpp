@@ -311,9 +311,11 @@ MoaError MOA_CALL ValueToInteger( IMoaMmValue * self, const MoaMmValue * v, MoaL
 	bool bad;
 	const Cell * c = s->Lookup( *v, "valueToInteger", bad );
 	if ( bad ) {
+		LeavePattern( out );
 		return kHostErr_BadValue;
 	}
 	if ( c == nullptr || c->kind != ValueKind::Integer ) {
+		LeavePattern( out );
 		return kHostErr_BadType;
 	}
 	*out = c->i;
@@ -330,6 +332,7 @@ MoaError MOA_CALL ValueToFloat( IMoaMmValue * self, const MoaMmValue * v, double
 	bool bad;
 	const Cell * c = s->Lookup( *v, "valueToFloat", bad );
 	if ( bad ) {
+		LeavePattern( out );
 		return kHostErr_BadValue;
 	}
 	if ( c != nullptr && c->kind == ValueKind::Integer ) {
@@ -340,6 +343,7 @@ MoaError MOA_CALL ValueToFloat( IMoaMmValue * self, const MoaMmValue * v, double
 		*out = c->f;
 		return kMoaErr_NoErr;
 	}
+	LeavePattern( out );
 	return kHostErr_BadType;
 }
 
@@ -353,6 +357,7 @@ MoaError MOA_CALL ValueType( IMoaMmValue * self, const MoaMmValue * v, MoaLong *
 	bool bad;
 	const Cell * c = s->Lookup( *v, "valueType", bad );
 	if ( bad ) {
+		LeavePattern( out );
 		return kHostErr_BadValue;
 	}
 	*out = c == nullptr ? kTypeVoid : static_cast<MoaLong>( c->kind );		// kinds are numbered as the type codes

@@ -332,24 +332,29 @@ MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * self, MoaMmCall
 	ClQuilSc * me = self->owner;
 	IMoaMmValue * values = me->pMmValue;
 
-	MoaError err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 1 ), &me->dimx );
+	// each field only from a conversion that succeeded: a failing host may write anything
+	MoaLong n = 0;
+	MoaError err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 1 ), &n );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 2 ), &me->dimy );
+	me->dimx = n;
+	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 2 ), &n );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
+	me->dimy = n;
 	double scale = 0.0;
 	err = values->vtbl->valueToFloat( values, ClQuilSc_Arg( callInfo, 3 ), &scale );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
 	me->verticesScale = static_cast<float>( scale );
-	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 4 ), &me->numRaysPerView );
+	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 4 ), &n );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
+	me->numRaysPerView = n;
 	me->rayAngleStep = static_cast<float>( static_cast<double>( me->alpha ) / static_cast<double>( me->numRaysPerView ) );
 	return kMoaErr_NoErr;
 }

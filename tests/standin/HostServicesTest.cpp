@@ -138,14 +138,26 @@ TEST( HostCallback, HandsOutCountedInterfacesAndWithholdsOnRequest ) {
 	EXPECT_EQ( host.hostCalls( "Release:IMoaMmList" ), 1u );
 }
 
-// reads the stage the way a view object's creation does; the code of the first failing step
+constexpr MoaLong kPattern = static_cast<MoaLong>( 0xA5A5A5A5u );		// a 32-bit out the host did not write
+
+// reads the stage the way a view object's creation does, trusting no out
+// of a failed step; the code of the first failing step
 MoaError ReadStage( Host & host, MoaRect * rect ) {
 	IMoaDrPlayer * player = Query<IMoaDrPlayer>( host.callback(), IID_IMoaDrPlayer );
 	IMoaDrMovie * movie = nullptr;
 	IMoaDrStage * stage = nullptr;
 	MoaError err = player->vtbl->currentMovie( player, &movie );
-	if ( err == 0 ) {
+	if ( err != 0 ) {
+		movie = nullptr;
+	}
+	if ( err == 0 && movie != nullptr ) {
 		err = movie->vtbl->movieStage( movie, &stage );
+		if ( err != 0 ) {
+			stage = nullptr;
+		}
+	}
+	if ( err == 0 && stage == nullptr ) {
+		err = -1;
 	}
 	if ( err == 0 ) {
 		err = stage->vtbl->stageRect( stage, rect );
@@ -185,13 +197,45 @@ TEST( HostStage, ReportsItsRectangleAndFailsAStepOnRequest ) {
 		h.failStage( c.step, code );
 		MoaRect r = { 7, 7, 7, 7 };
 		EXPECT_EQ( ReadStage( h, &r ), code );
-		EXPECT_EQ( r.right, 7 );
+		EXPECT_EQ( r.right, c.step == StageStep::StageRect ? kPattern : 7 );		// a failed step leaves the pattern in its out
 		EXPECT_EQ( h.hostCalls( "Release:IMoaDrMovie" ), c.movies );
 		EXPECT_EQ( h.hostCalls( "Release:IMoaDrStage" ), c.stages );
 		EXPECT_TRUE( h.alive().clean() ) << Items( h.alive() );
 		h.failStage( c.step, 0 );
 		EXPECT_EQ( ReadStage( h, &r ), 0 );
 	}
+}
+
+TEST( HostStage, AHollowStepAnswersSuccessWithNothing ) {
+	struct Case { StageStep step; MoaError err; MoaLong right; };
+	const Case cases[] = {
+		{ StageStep::CurrentMovie, -1, 7 },			// null movie
+		{ StageStep::MovieStage, -1, 7 },			// null stage
+		{ StageStep::StageRect, 0, kPattern },		// a rectangle never written
+	};
+	for ( const Case & c : cases ) {
+		Host h;
+		h.hollowStage( c.step );
+		MoaRect r = { 7, 7, 7, 7 };
+		EXPECT_EQ( ReadStage( h, &r ), c.err );
+		EXPECT_EQ( r.right, c.right );
+		EXPECT_TRUE( h.alive().clean() ) << Items( h.alive() );
+	}
+	Host h;
+	h.hollow( Service::Player );
+	void * out = &h;
+	EXPECT_EQ( h.callback()->vtbl->QueryInterface( h.callback(), &IID_IMoaDrPlayer, &out ), 0 );
+	EXPECT_EQ( out, nullptr );
+}
+
+TEST( HostAllocator, BlocksHoldThePatternNotZeros ) {
+	Host host;
+	const unsigned char * block = static_cast<const unsigned char *>( host.calloc()->vtbl->allocate( host.calloc(), 16 ) );
+	for ( size_t i = 0; i < 16; i++ ) {
+		EXPECT_EQ( block[i], 0xA5 );
+	}
+	host.calloc()->vtbl->freeBlock( host.calloc(), const_cast<unsigned char *>( block ) );
+	EXPECT_TRUE( host.alive().clean() ) << Items( host.alive() );
 }
 
 int gDestroyed = 0;
@@ -210,7 +254,7 @@ TEST( HostInstances, LastReleaseDestroysAndFreesTheRecord ) {
 	EXPECT_EQ( inst->hostRefCount, 1 );
 	const unsigned char * body = reinterpret_cast<const unsigned char *>( inst ) + sizeof( MoaObjectHeader );
 	for ( size_t i = 0; i < 64 - sizeof( MoaObjectHeader ); i++ ) {
-		ASSERT_EQ( body[i], 0 );
+		ASSERT_EQ( body[i], 0xA5 );			// the module must set what it uses
 	}
 	void * out = reinterpret_cast<void *>( 1 );
 	EXPECT_NE( inst->unknown.vtbl->QueryInterface( &inst->unknown, &IID_IMoaUnknown, &out ), 0 );
@@ -269,7 +313,9 @@ TEST( HostRegistry, RecordsEntriesAndFailsOnRequest ) {
 	host.failNewRegistryEntry( code );
 	IMoaDict * none = entry;
 	EXPECT_EQ( cache->vtbl->newRegistryEntry( cache, host.xtraDict(), &cls, &IID_IMoaMmXScript, &none ), code );
-	EXPECT_EQ( none, nullptr );
+	uintptr_t pattern;
+	memset( &pattern, 0xA5, sizeof( pattern ) );
+	EXPECT_EQ( reinterpret_cast<uintptr_t>( none ), pattern );		// not written: the pattern
 	EXPECT_EQ( host.registry().size(), 1u );
 	EXPECT_EQ( host.registry()[0].values.size(), 2u );
 	EXPECT_EQ( host.registryCalls(), 5 );

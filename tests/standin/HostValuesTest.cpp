@@ -5,6 +5,7 @@
 */
 #include "standin/Host.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,20 @@ const MoaMmValue kVoid = { 0, 0 };
 const MoaMmValue kSentinel = { 0xDEADBEEFu, 0xDEADBEEFu };
 
 bool IsVoid( const MoaMmValue & v ) { return v.w0 == 0 && v.w1 == 0; }
+
+// what the host leaves in an out-parameter it does not write: bytes of 0xA5
+template <typename T>
+T PatternOf() {
+	T v;
+	std::memset( static_cast<void *>( &v ), 0xA5, sizeof( v ) );
+	return v;
+}
+
+uint64_t Bits( double d ) {
+	uint64_t b;
+	std::memcpy( &b, &d, sizeof( b ) );
+	return b;
+}
 
 class HostValues : public ::testing::Test {
 public:
@@ -118,9 +133,9 @@ TEST_F( HostValues, Conversions ) {
 		EXPECT_EQ( V->vtbl->valueType( V, &c.v, &type ), 0 );
 		EXPECT_EQ( type, c.type );
 		EXPECT_EQ( V->vtbl->valueToInteger( V, &c.v, &integer ), c.toInteger );
-		EXPECT_EQ( integer, c.toInteger == 0 ? c.integer : 12345 );		// untouched on failure
+		EXPECT_EQ( integer, c.toInteger == 0 ? c.integer : PatternOf<MoaLong>() );		// the pattern on failure
 		EXPECT_EQ( V->vtbl->valueToFloat( V, &c.v, &real ), c.toFloat );
-		EXPECT_EQ( real, c.toFloat == 0 ? c.real : -99.5 );
+		EXPECT_EQ( Bits( real ), Bits( c.toFloat == 0 ? c.real : PatternOf<double>() ) );
 	}
 	EXPECT_EQ( kTypeInteger, kMoaMmValueType_Integer );
 	for ( const Case & c : cases ) {
@@ -287,9 +302,9 @@ TEST_F( HostValues, StaleAndForeignValuesAreMisusesNotCrashes ) {
 		EXPECT_EQ( L->vtbl->getAt( L, &bad, 1, &out ), kHostErr_BadValue );
 		EXPECT_TRUE( IsVoid( out ) );
 		EXPECT_EQ( L->vtbl->countElements( L, &bad ), 0 );
-		EXPECT_EQ( i, 77 );
-		EXPECT_EQ( f, 77.0 );
-		EXPECT_EQ( type, 77 );
+		EXPECT_EQ( i, PatternOf<MoaLong>() );
+		EXPECT_EQ( Bits( f ), Bits( PatternOf<double>() ) );
+		EXPECT_EQ( type, PatternOf<MoaLong>() );
 		EXPECT_EQ( host.kind( bad ), ValueKind::Invalid );
 		EXPECT_EQ( host.alive().misuses, before + 7 );
 	}

@@ -192,18 +192,61 @@ TEST_F( Creation, StageFailureIsReturnedAndMakesNoCachedValue ) {
 	}
 }
 
+// The host's record holds its pattern, not zeros, and the destroy that
+// follows a failed creation must give back only what creation made: the
+// interface it got, and no block pointer it never set.
 TEST_F( Creation, MissingValueOrListServiceFails ) {
 	const standin::Service services[] = { standin::Service::Value, standin::Service::List };
 	for ( standin::Service service : services ) {
+		for ( bool hollow : { false, true } ) {
+			standin::Host h;
+			if ( hollow ) {
+				h.hollow( service );		// success with a null interface
+			} else {
+				h.withhold( service );
+			}
+			{
+				testing_support::ViewObject v( h );
+				EXPECT_EQ( v.createResult, kMoaErr_NoInterface );
+				EXPECT_EQ( h.valueCreations(), 0u );
+			}
+			EXPECT_EQ( h.hostCalls( "freeBlock" ), 1u );		// the interface object alone
+			EXPECT_TRUE( h.alive().clean() ) << Leaks( h.alive() );
+		}
+	}
+}
+
+TEST_F( Creation, AStageStepAnsweringSuccessWithNothingFails ) {
+	struct Case { standin::StageStep step; MoaError result; };
+	const Case cases[] = {
+		{ standin::StageStep::CurrentMovie, kMoaErr_NoInterface },		// a null movie
+		{ standin::StageStep::MovieStage, kMoaErr_NoInterface },		// a null stage
+		{ standin::StageStep::StageRect, kMoaErr_NoErr },				// four equal edges of the pattern: an empty stage
+	};
+	for ( const Case & c : cases ) {
 		standin::Host h;
-		h.withhold( service );
+		h.hollowStage( c.step );
 		{
 			testing_support::ViewObject v( h );
-			EXPECT_EQ( v.createResult, kMoaErr_NoInterface );
-			EXPECT_EQ( h.valueCreations(), 0u );
+			EXPECT_EQ( v.createResult, c.result );
+			if ( c.result == kMoaErr_NoErr ) {
+				EXPECT_EQ( v.record->viewH, 0.0f );
+				EXPECT_EQ( v.record->viewV, 0.0f );
+			} else {
+				EXPECT_EQ( h.valueCreations(), 0u );
+			}
 		}
 		EXPECT_TRUE( h.alive().clean() ) << Leaks( h.alive() );
 	}
+	standin::Host h;
+	h.hollow( standin::Service::Player );
+	{
+		testing_support::ViewObject v( h );			// a null player is no player
+		EXPECT_EQ( v.createResult, kMoaErr_NoErr );
+		EXPECT_EQ( v.record->viewH, 0.0f );
+		EXPECT_EQ( h.symbolName( v.record->symDepth ), "depth" );
+	}
+	EXPECT_TRUE( h.alive().clean() ) << Leaks( h.alive() );
 }
 
 class Destruction : public ViewTest {};
