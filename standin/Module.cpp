@@ -32,11 +32,52 @@ static constexpr size_t kMaxClassInfoEntries = 4096;		// a module that never ter
 ===============================================================================
 */
 
+#if defined( _WIN32 )
+// the base address and image size a 32-bit module asks for, from its PE
+// header; false when the file is no such module
+static bool PreferredBase( const std::string & path, uint32_t & base, uint32_t & size ) {
+	FILE * f = fopen( path.c_str(), "rb" );
+	if ( f == nullptr ) {
+		return false;
+	}
+	unsigned char head[4096];
+	const size_t n = fread( head, 1, sizeof( head ), f );
+	fclose( f );
+	uint32_t pe = 0;
+	if ( n < 0x40 ) {
+		return false;
+	}
+	memcpy( &pe, head + 0x3C, 4 );
+	const size_t optional = static_cast<size_t>( pe ) + 24;
+	if ( pe > n || optional + 60 > n || memcmp( head + pe, "PE\0\0", 4 ) != 0 || head[optional] != 0x0B || head[optional + 1] != 0x01 ) {
+		return false;
+	}
+	memcpy( &base, head + optional + 28, 4 );
+	memcpy( &size, head + optional + 56, 4 );
+	return true;
+}
+#endif
+
+/*
+	On Windows the module's preferred base is occupied first, so that the
+	loader must place it elsewhere and apply its relocations, as it does in
+	a host whose address space is already crowded.
+*/
 static void * OpenLibrary( const std::string & path, std::string & why ) {
 #if defined( _WIN32 )
+	uint32_t base = 0;
+	uint32_t size = 0;
+	void * occupied = nullptr;
+	if ( PreferredBase( path, base, size ) ) {
+		occupied = VirtualAlloc( reinterpret_cast<void *>( static_cast<uintptr_t>( base ) ), size, MEM_RESERVE, PAGE_NOACCESS );
+	}
 	HMODULE h = LoadLibraryA( path.c_str() );
+	const DWORD error = GetLastError();
+	if ( occupied != nullptr ) {
+		VirtualFree( occupied, 0, MEM_RELEASE );
+	}
 	if ( h == nullptr ) {
-		why = "LoadLibrary failed for " + path + " (error " + std::to_string( GetLastError() ) + ")";
+		why = "LoadLibrary failed for " + path + " (error " + std::to_string( error ) + ")";
 	}
 	return reinterpret_cast<void *>( h );
 #else
@@ -200,6 +241,7 @@ static bool ParseMsgTable( const std::string & text, std::string & xtraName, std
 struct Module::Impl {
 	Host &				host;
 	void *				handle = nullptr;
+	std::string			path;
 	std::string			xtraName;
 	std::string			msgTable;
 	std::vector<Method>	methods;
@@ -230,6 +272,7 @@ std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std
 	module->impl = std::make_unique<Impl>( host );
 	Impl & impl = *module->impl;
 
+	impl.path = path;
 	impl.handle = OpenLibrary( path, why );
 	if ( impl.handle == nullptr ) {
 		return nullptr;
@@ -334,6 +377,16 @@ std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std
 Module::~Module() {
 	std::string why;
 	unload( why );
+}
+
+bool Module::relocated() const {
+#if defined( _WIN32 )
+	uint32_t base = 0;
+	uint32_t size = 0;
+	return impl->handle != nullptr && PreferredBase( impl->path, base, size ) && reinterpret_cast<uintptr_t>( impl->handle ) != base;
+#else
+	return false;
+#endif
 }
 
 const std::string & Module::xtraName() const {

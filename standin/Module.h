@@ -16,6 +16,11 @@
 
 	unload(): refuses while DllCanUnloadNow says the module is in use.
 
+	Every call into the module goes through CallModule (CallerEnv.h): under
+	the caller's floating-point environment chosen with setCallerEnv,
+	checked afterwards, and on 32-bit Windows on a stack off 16-byte
+	alignment. On Windows the module is loaded away from its preferred base.
+
 ===============================================================================
 */
 #ifndef STANDIN_MODULE_H
@@ -55,6 +60,9 @@ public:
 	static MoaError				call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result );
 
 	MoaError					canUnloadNow() const;
+	// on Windows, true when the module was placed away from its preferred
+	// base (load occupies that base first, so it always is); false elsewhere
+	bool						relocated() const;
 	bool						unload( std::string & why );
 
 	// The floating-point environment a host holds while it calls into the

@@ -95,6 +95,9 @@ TEST( ModuleLoad, RegistersAndNumbersTheDeclaredMethods ) {
 		EXPECT_EQ( m->argNames, a.names ) << a.method;
 	}
 	EXPECT_EQ( module->findMethod( "Template" ), nullptr );
+#if defined( _WIN32 )
+	EXPECT_TRUE( module->relocated() );		// its preferred base was taken: the loader applied its relocations
+#endif
 
 	// the registration object and the class-info array are gone again
 	EXPECT_EQ( host.registry().size(), 1u );
