@@ -55,33 +55,27 @@ GuardScene & Scene() {
 	return scene;
 }
 
-void CallForget( benchmark::State & state, bool guarded ) {
-	GuardScene & s = Scene();
-	MoaMmValue args[1] = { { 0, 0 } };
+void CallLoop( benchmark::State & state, ClQuilSc_IMoaMmXScript * iface, MoaMmValue * args, MoaLong selector, MoaLong nargs ) {
 	MoaMmCallInfo info = {};
-	info.methodSelector = 1;
-	info.nargs = 1;
+	info.methodSelector = selector;
+	info.nargs = nargs;
 	info.pArgs = args;
-	ClQuilSc_IMoaMmXScript * iface = guarded ? s.iface : &s.plain;
 	for ( auto _ : state ) {
 		benchmark::DoNotOptimize( iface->vtbl->Call( iface, &info ) );
 	}
+}
+
+void CallForget( benchmark::State & state, bool guarded ) {
+	GuardScene & s = Scene();
+	MoaMmValue args[1] = { { 0, 0 } };
+	CallLoop( state, guarded ? s.iface : &s.plain, args, 1, 1 );
 }
 
 void CallPort( benchmark::State & state, bool guarded ) {
 	GuardScene & s = Scene();
 	UseBenchHost use( s.record, s.bench );
 	MoaMmValue args[4] = { { 0, 0 }, s.bench.number( 320.0 ), s.bench.number( 240.0 ), s.bench.number( 1.0 ) };
-	MoaMmCallInfo info = {};
-	info.methodSelector = 3;
-	info.nargs = 4;
-	info.pArgs = args;
-	ClQuilSc_IMoaMmXScript * iface = guarded ? s.iface : &s.plain;
-	for ( auto _ : state ) {
-		benchmark::DoNotOptimize( iface->vtbl->Call( iface, &info ) );
-	}
-}
-
+	CallLoop( state, guarded ? s.iface : &s.plain, args, 3, 4 );
 }
 
 BENCHMARK_CAPTURE( CallForget, unguarded, false )->Name( "guard/call/unguarded" )->Repetitions( 5 )->ReportAggregatesOnly( true );

@@ -51,6 +51,8 @@ size_t		gEnv = 0;
 int			gDepth = 0;
 Host *		gReport = nullptr;
 
+}
+
 #if defined( STANDIN_X86 )
 uint32_t ReadMxcsr() {
 	uint32_t word;
@@ -77,8 +79,6 @@ void WriteMxcsr( uint32_t ) {}
 uint16_t ReadX87() { return 0; }
 void WriteX87( uint16_t ) {}
 #endif
-
-}
 
 std::vector<std::string> CallerEnvNames() {
 	std::vector<std::string> names;

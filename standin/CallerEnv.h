@@ -55,6 +55,12 @@ std::vector<std::string>	CallerEnvNames();
 bool						SetCallerEnv( std::string_view name, std::string & why );
 const std::string &			CallerEnvName();
 
+// the control words as they are now (0 where the processor has none)
+uint32_t					ReadMxcsr();
+void						WriteMxcsr( uint32_t word );
+uint16_t					ReadX87();
+void						WriteX87( uint16_t word );
+
 // the host that is told of environments not given back: the newest one
 void						ReportCallerEnvTo( Host * host );
 void						ForgetCallerEnvHost( Host * host );		// when it goes

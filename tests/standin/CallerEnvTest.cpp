@@ -15,22 +15,6 @@ namespace {
 
 #if defined( __x86_64__ ) || defined( __i386__ )
 
-uint32_t ReadMxcsr() {
-	uint32_t word;
-	__asm__ __volatile__( "stmxcsr %0" : "=m"( word ) : : "memory" );
-	return word;
-}
-
-void WriteMxcsr( uint32_t word ) {
-	__asm__ __volatile__( "ldmxcsr %0" : : "m"( word ) : "memory" );
-}
-
-uint16_t ReadX87() {
-	uint16_t word;
-	__asm__ __volatile__( "fnstcw %0" : "=m"( word ) : : "memory" );
-	return word;
-}
-
 uint32_t gSeenMxcsr = 0;
 uint16_t gSeenX87 = 0;
 
