@@ -4,7 +4,8 @@
 	radians the angle step, 6 / (2^31 - 1), is below half a unit in the last
 	place of the start angle: every ray keeps the first one's direction and
 	stops at the south wall of the camera's own cell.
-	Long (a few billion ray steps): run only where the build is optimised.
+	Long (two billion rays): built only with the sanitizers, whose check of
+	signed overflow sees a counter that wraps.
 */
 #include "GridScene.h"
 
