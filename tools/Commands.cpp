@@ -448,8 +448,8 @@ struct WalkCommand {
 		const Palette palette( maze.maze.members );
 		cairo_surface_t * surface = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, setup.width, setup.height );
 		cairo_t * cr = cairo_create( surface );
-		int behind = 0;
-		int clipped = 0;
+		int64_t behind = 0;
+		int64_t clipped = 0;
 		int failed = 0;
 		const int64_t total = planner.frameCount();
 		CameraPose pose;

@@ -202,6 +202,14 @@ void QuantiseFrame( const uint32_t * pixels, int width, int height, int stridePi
 	out.colours = static_cast<int>( boxes.size() );
 }
 
+bool GifWriter::SideInRange( int w, int h, std::string & why ) {
+	if ( w < 1 || h < 1 || w > kMaxSide || h > kMaxSide ) {
+		why = "a GIF frame is 1 to " + std::to_string( kMaxSide ) + " pixels on each side";
+		return false;
+	}
+	return true;
+}
+
 GifWriter::~GifWriter() {
 	std::string ignored;
 	Close( ignored );
@@ -210,8 +218,7 @@ GifWriter::~GifWriter() {
 bool GifWriter::Open( const std::string & path, int w, int h, std::string & why ) {
 	std::string ignored;
 	Close( ignored );
-	if ( w < 1 || h < 1 || w > kMaxSide || h > kMaxSide ) {
-		why = "a GIF frame is 1 to 65535 pixels on each side";
+	if ( !SideInRange( w, h, why ) ) {
 		return false;
 	}
 	stream = std::fopen( path.c_str(), "wb" );
@@ -226,8 +233,7 @@ bool GifWriter::Open( const std::string & path, int w, int h, std::string & why 
 bool GifWriter::Open( std::FILE * out, int w, int h, std::string & why ) {
 	std::string ignored;
 	Close( ignored );
-	if ( w < 1 || h < 1 || w > kMaxSide || h > kMaxSide ) {
-		why = "a GIF frame is 1 to 65535 pixels on each side";
+	if ( !SideInRange( w, h, why ) ) {
 		return false;
 	}
 	stream = out;
@@ -238,10 +244,7 @@ bool GifWriter::Open( std::FILE * out, int w, int h, std::string & why ) {
 bool GifWriter::Open( int w, int h ) {
 	std::string ignored;
 	Close( ignored );
-	if ( w < 1 || h < 1 || w > kMaxSide || h > kMaxSide ) {
-		return false;
-	}
-	return Start( w, h, ignored );
+	return SideInRange( w, h, ignored ) && Start( w, h, ignored );
 }
 
 int GifWriter::Write( GifFileType * file, const uint8_t * data, int length ) {

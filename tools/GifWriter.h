@@ -15,7 +15,7 @@
 	alpha is ignored. Open(path) writes a file, Open(stream) a stream the
 	caller owns and closes, Open() keeps the bytes in memory (bytes()).
 	Failures are returned as false with the reason; after one, the writer
-	only closes.
+	only closes, and Close returns false too, leaving the reason as it is.
 
 ===============================================================================
 */
@@ -60,6 +60,7 @@ public:
 	int						framesWritten() const { return written; }	// GIF frames, after merging
 
 private:
+	static bool				SideInRange( int width, int height, std::string & why );
 	static int				Write( GifFileType * gif, const uint8_t * data, int length );
 	bool					Start( int width, int height, std::string & why );
 	bool					WritePending( std::string & why );
