@@ -132,8 +132,8 @@ WalkPlanner::WalkPlanner( const MazeMap & m, const WalkOptions & options ) :
 	walker.Step( passage );
 	passageEnd = Length( passage );
 	hasUpcoming = walker.Step( upcoming );
-	upcomingLength = Length( upcoming );
-	upcomingLead = LeadsIn( upcoming ) ? std::min( passageEnd / 2, static_cast<int64_t>( moveFrames ) ) : 0;
+	upcomingLength = hasUpcoming ? Length( upcoming ) : 0;
+	upcomingLead = hasUpcoming && LeadsIn( upcoming ) ? std::min( passageEnd / 2, static_cast<int64_t>( moveFrames ) ) : 0;
 }
 
 void WalkPlanner::TakeUpcoming() {

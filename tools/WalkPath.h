@@ -8,16 +8,17 @@
 	can reach.
 
 	The camera glides from cell to cell and turns on the way: through a
-	corner it runs a quarter circle from one side's middle to the other's,
-	its heading easing round from half way through the cell before to the
-	end of the corner; in a dead end it goes
-	round the cell's middle looking across it, and comes back out facing
-	the way it came. It never stands at a cell's middle facing the wall
-	half a cell away, except where the map's start faces one or the start
-	is a cell on its own (which it looks all round, on the spot). The walk
-	ends at the middle of its last cell, facing the way the walk would go
-	on. A move takes framesPerMove frames, a quarter turn framesPerTurn,
-	a corner as long as the longer of the two.
+	corner it runs a quarter circle from the middle of one side to the
+	middle of the other, its heading easing round from half way through
+	the cell before to the end of the corner; in a dead end it goes round
+	the cell's middle, looking across it while it turns round, and glides
+	back out. The walk ends at the middle of its last cell; with a wall
+	ahead there, it turns to face the way the walk would go on. So the
+	camera never stands facing a wall half a cell away, except where the
+	map's start faces one or the start is a cell on its own (which it
+	looks all round, on the spot). A move takes framesPerMove frames, a
+	quarter turn framesPerTurn, a corner as long as the longer of the two,
+	a dead end a move and two quarter turns.
 
 	The planner gives the poses one frame at a time, and counts them
 	without making them, so that its memory does not grow with the walk.
@@ -69,6 +70,7 @@ public:
 		double				heading;			// on arrival (at the start, the start's), not wrapped
 	};
 
+private:
 	// the left-hand rule, a cell at a time
 	class Walker {
 	public:
@@ -84,7 +86,6 @@ public:
 		bool				ended = false;
 	};
 
-private:
 	int64_t					Length( const Passage & passage ) const;	// in half frames
 	CameraPose				PoseIn( const Passage & passage, int64_t at, int64_t length ) const;
 	CameraPose				PoseAt( int64_t at ) const;				// at half frames into the passage
