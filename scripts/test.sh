@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs every test: native (debug), native under AddressSanitizer
+# Checks the layout of the C++ sources (scripts/format.sh --check), then builds
+# and runs every test: native (debug), native under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the 32-bit Windows build under Wine, and
 # the fuzzers for a bounded time (TARNWICK_FUZZ_SECONDS each, default 60).
-#   scripts/test.sh [debug] [asan] [win32] [fuzz]   (default: all four)
+#   scripts/test.sh [format] [debug] [asan] [win32] [fuzz]   (default: all five)
+# JOBS sets the parallel build and test jobs (default: the number of CPUs).
+# The win32 tests make and use a Wine prefix of their build's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh all
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(debug asan win32 fuzz)
+[ ${#presets[@]} -eq 0 ] && presets=(format debug asan win32 fuzz)
 fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-60}
 
 # each fuzzer from its seed corpus (copied, so the repository's stays as it
@@ -38,19 +41,13 @@ run_fuzzers() {
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-if [[ " ${presets[*]} " == *" win32 "* ]]; then
-	# a Wine prefix of our own, made once, so the first test does not pay for it
-	export WINEPREFIX="${WINEPREFIX:-${HOME:-/tmp}/.wine-tarnwick}"
-	export WINEDEBUG=-all
-	if [ ! -f "$WINEPREFIX/system.reg" ]; then
-		echo "== preparing Wine prefix $WINEPREFIX"
-		WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-		wineserver -w || true
-	fi
-fi
-
 failed=()
 for p in "${presets[@]}"; do
+	if [ "$p" = format ]; then
+		echo "== format: check the layout"
+		scripts/format.sh --check || failed+=(format)
+		continue
+	fi
 	if [ "$p" = fuzz ]; then
 		echo "== fuzz: configure and build the harnesses"
 		cmake --preset fuzz -DTARNWICK_WERROR=$werror >/dev/null

@@ -1,0 +1,83 @@
+# Makes the release archive with CPack, unpacks it, and checks what came
+# out: the files an author needs are there, the binaries are stripped, the
+# unpacked program loads the module beside it and gives the example
+# session's transcript, and natively its renderer draws the sample maze.
+#   cmake -DCPACK= -DCONFIG= -DWORK= -DNAME= -DWIN32=ON|OFF -DRENDER=ON|OFF
+#         -DNM= -DEMULATOR= -DEXPECTED= -P ReleaseTest.cmake
+
+function( fail why )
+	message( FATAL_ERROR "release archive ${NAME}: ${why}" )
+endfunction()
+
+file( REMOVE_RECURSE ${WORK} )
+file( MAKE_DIRECTORY ${WORK}/unpacked )
+execute_process( COMMAND ${CPACK} --config ${CONFIG} -B ${WORK}
+	OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status )
+if ( WIN32 )
+	set( archive ${WORK}/${NAME}.zip )
+else()
+	set( archive ${WORK}/${NAME}.tar.gz )
+endif()
+if ( NOT status EQUAL 0 OR NOT EXISTS ${archive} )
+	fail( "cpack made no ${archive}:\n${out}" )
+endif()
+execute_process( COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${WORK}/unpacked RESULT_VARIABLE status )
+if ( NOT status EQUAL 0 )
+	fail( "cannot unpack ${archive}" )
+endif()
+
+set( top ${WORK}/unpacked/${NAME} )
+if ( WIN32 )
+	set( bin ${top} )
+	set( doc ${top} )
+	set( program ${bin}/tarnwick.exe )
+	set( module ${bin}/Pellavon.x32 )
+	set( licence LICENSE.txt )
+else()
+	set( bin ${top}/bin )
+	set( doc ${top}/share/doc/tarnwick )
+	set( program ${bin}/tarnwick )
+	set( module ${bin}/Pellavon.so )
+	set( licence LICENSE )
+endif()
+foreach ( f ${program} ${module} ${doc}/README.txt ${doc}/${licence} ${doc}/CHANGELOG.md
+		${doc}/docs/movie-authors.md ${doc}/docs/maze-format.md ${doc}/docs/session-format.md
+		${doc}/examples/first-view.ls ${doc}/examples/sample-maze.txt )
+	if ( NOT EXISTS ${f} )
+		file( RELATIVE_PATH f ${WORK}/unpacked ${f} )
+		fail( "${f} is missing" )
+	endif()
+endforeach()
+
+# a stripped binary has no symbol table left
+foreach ( f ${program} ${module} )
+	execute_process( COMMAND ${NM} ${f} OUTPUT_VARIABLE out ERROR_VARIABLE err )
+	if ( NOT err MATCHES "no symbols" )
+		fail( "${f} is not stripped" )
+	endif()
+endforeach()
+
+# the program finds the module beside it: no --module
+execute_process( COMMAND ${EMULATOR} ${program} run first-view.ls
+	WORKING_DIRECTORY ${doc}/examples
+	OUTPUT_VARIABLE actual ERROR_VARIABLE err RESULT_VARIABLE status )
+file( READ ${EXPECTED} expected )
+if ( NOT status EQUAL 0 OR NOT actual STREQUAL expected )
+	file( WRITE ${WORK}/first-view.actual.out "${actual}" )
+	fail( "the unpacked program's transcript of examples/first-view.ls (exit ${status}) differs from ${EXPECTED}: "
+		"see ${WORK}/first-view.actual.out\n${err}" )
+endif()
+
+if ( RENDER )
+	execute_process( COMMAND ${program} render sample-maze.txt -o ${WORK}/sample.png
+		WORKING_DIRECTORY ${doc}/examples
+		OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status )
+	set( signature "" )
+	if ( EXISTS ${WORK}/sample.png )
+		file( READ ${WORK}/sample.png signature LIMIT 8 HEX )
+	endif()
+	if ( NOT status EQUAL 0 OR NOT signature STREQUAL "89504e470d0a1a0a" )
+		fail( "the unpacked `tarnwick render` made no PNG of the sample maze (exit ${status}):\n${out}${err}" )
+	endif()
+endif()
+message( STATUS "${archive}: complete, stripped, runs" )

@@ -1,0 +1,49 @@
+# The win32 build's tests run under Wine, all in one prefix of the build's
+# own (wine-prefix in the build folder) with one wineserver that stays up
+# between them. The test wine.start makes the prefix once and starts the
+# server; wine.stop ends it. Every other test of the build requires that
+# fixture, so that ctest runs them after the prefix exists and under -j no
+# two of them race to create it.
+if ( NOT TARNWICK_WIN32 )
+	return()
+endif()
+
+set( TARNWICK_WINEPREFIX ${PROJECT_BINARY_DIR}/wine-prefix )
+add_test( NAME wine.start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-server start )
+add_test( NAME wine.stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-server stop )
+set_tests_properties( wine.start PROPERTIES FIXTURES_SETUP wine
+	ENVIRONMENT_MODIFICATION WINEPREFIX=set:${TARNWICK_WINEPREFIX} )
+set_tests_properties( wine.stop PROPERTIES FIXTURES_CLEANUP wine
+	ENVIRONMENT_MODIFICATION WINEPREFIX=set:${TARNWICK_WINEPREFIX} )
+
+# every test of a folder and of the folders below it
+function( tarnwick_tests_below dir out )
+	get_property( tests DIRECTORY ${dir} PROPERTY TESTS )
+	get_property( subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES )
+	foreach ( sub ${subdirs} )
+		tarnwick_tests_below( ${sub} more )
+		list( APPEND tests ${more} )
+	endforeach()
+	set( ${out} ${tests} PARENT_SCOPE )
+endfunction()
+
+# Test properties can be set only in a test's own folder, but ctest reads
+# the folders in order, depth first: a folder added after every other one
+# (include this file last) whose test file, written when the whole project
+# is known, sets them for every test read before it.
+set( TARNWICK_WINE_TESTS_DIR ${PROJECT_BINARY_DIR}/wine-tests )
+file( CONFIGURE OUTPUT ${TARNWICK_WINE_TESTS_DIR}/src/CMakeLists.txt
+	CONTENT "set_property( DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${TARNWICK_WINE_TESTS_DIR}/RequireWine.cmake )\n" @ONLY )
+add_subdirectory( ${TARNWICK_WINE_TESTS_DIR}/src ${TARNWICK_WINE_TESTS_DIR}/build )
+
+function( tarnwick_require_wine )
+	tarnwick_tests_below( ${PROJECT_SOURCE_DIR} tests )
+	list( REMOVE_ITEM tests wine.start wine.stop )
+	set( text "" )
+	foreach ( t ${tests} )
+		string( APPEND text "set_tests_properties( [=[${t}]=] PROPERTIES FIXTURES_REQUIRED wine "
+			"ENVIRONMENT_MODIFICATION [=[WINEPREFIX=set:${TARNWICK_WINEPREFIX}]=] )\n" )
+	endforeach()
+	file( CONFIGURE OUTPUT ${TARNWICK_WINE_TESTS_DIR}/RequireWine.cmake CONTENT "${text}" @ONLY )
+endfunction()
+cmake_language( DEFER CALL tarnwick_require_wine )

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds, tests and packs the release: the native archive from the release
+# preset and the 32-bit Windows archive from the win32 preset (its tests
+# under Wine), into out/release/ (OUT=DIR to change):
+#   tarnwick-VERSION-linux-x86_64.tar.gz   bin/tarnwick, bin/Pellavon.so, share/
+#   tarnwick-VERSION-win32.zip             Pellavon.x32, tarnwick.exe, docs, examples
+# each with a .sha256 beside it. Every test of both builds must pass first,
+# among them release.package, which unpacks the archive and runs it.
+# JOBS sets the parallel build and test jobs (default: the number of CPUs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh release
+
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+out=${OUT:-out/release}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+for p in release win32; do
+	echo "== $p: configure, build and test"
+	cmake --preset "$p" >/dev/null
+	cmake --build --preset "$p" -j "$jobs"
+	ctest --preset "$p" -j "$jobs"
+	echo "== $p: pack"
+	cpack --config "build/$p/CPackConfig.cmake" -B "$out" >/dev/null
+done
+rm -rf "$out/_CPack_Packages"
+
+echo "release archives in $out:"
+(cd "$out" && ls -l tarnwick-*.zip tarnwick-*.tar.gz && cat tarnwick-*.sha256)
