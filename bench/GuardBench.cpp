@@ -29,11 +29,11 @@ namespace bench {
 namespace {
 
 struct GuardScene {
-	standin::Host				host;
-	BenchHost					bench;
-	ClQuilSc *					record = nullptr;
-	ClQuilSc_IMoaMmXScript *	iface = nullptr;				// built: the guarded table
-	ClQuilSc_IMoaMmXScript		plain = {};					// the same object through the plain table
+	standin::Host host;
+	BenchHost bench;
+	ClQuilSc * record = nullptr;
+	ClQuilSc_IMoaMmXScript * iface = nullptr;  // built: the guarded table
+	ClQuilSc_IMoaMmXScript plain = {};		   // the same object through the plain table
 
 	GuardScene() {
 		MoaObjectHeader * inst = host.createInstance( sizeof( ClQuilSc ), MoaDestroy_ClQuilSc );

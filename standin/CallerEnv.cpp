@@ -22,22 +22,22 @@ namespace {
 #endif
 
 struct EnvSpec {
-	const char *	name;
-	uint32_t		mxcsr;			// SSE control word the caller holds
-	uint16_t		x87;			// x87 control word the caller holds
+	const char * name;
+	uint32_t mxcsr;	 // SSE control word the caller holds
+	uint16_t x87;	 // x87 control word the caller holds
 };
 
-constexpr uint16_t kX87Default = 0x037F;		// 64-bit precision, nearest, all masked
+constexpr uint16_t kX87Default = 0x037F;  // 64-bit precision, nearest, all masked
 
 const EnvSpec kEnvs[] = {
-	{ "default",		0x1F80, kX87Default },
-	{ "round-down",		0x3F80, kX87Default },
-	{ "round-up",		0x5F80, kX87Default },
-	{ "toward-zero",	0x7F80, kX87Default },
-	{ "ftz-daz",		0x9FC0, kX87Default },
-	{ "traps",			0x1900, kX87Default },		// invalid, division by zero, overflow unmasked
-	{ "all-traps",		0x0000, kX87Default },		// all six unmasked
-	{ "x87-24",			0x1F80, 0x087F },			// x87 24-bit precision, rounding up
+	{ "default", 0x1F80, kX87Default },
+	{ "round-down", 0x3F80, kX87Default },
+	{ "round-up", 0x5F80, kX87Default },
+	{ "toward-zero", 0x7F80, kX87Default },
+	{ "ftz-daz", 0x9FC0, kX87Default },
+	{ "traps", 0x1900, kX87Default },	   // invalid, division by zero, overflow unmasked
+	{ "all-traps", 0x0000, kX87Default },  // all six unmasked
+	{ "x87-24", 0x1F80, 0x087F },		   // x87 24-bit precision, rounding up
 };
 constexpr size_t kEnvCount = sizeof( kEnvs ) / sizeof( kEnvs[0] );
 
@@ -47,31 +47,43 @@ constexpr size_t kOffered = kEnvCount;
 constexpr size_t kOffered = 1;
 #endif
 
-size_t		gEnv = 0;
-int			gDepth = 0;
-Host *		gReport = nullptr;
+size_t gEnv = 0;
+int gDepth = 0;
+Host * gReport = nullptr;
 
 }
 
 #if defined( STANDIN_X86 )
 uint32_t ReadMxcsr() {
 	uint32_t word;
-	__asm__ __volatile__( "stmxcsr %0" : "=m"( word ) : : "memory" );
+	__asm__ __volatile__( "stmxcsr %0"
+						  : "=m"( word )
+						  :
+						  : "memory" );
 	return word;
 }
 
 void WriteMxcsr( uint32_t word ) {
-	__asm__ __volatile__( "ldmxcsr %0" : : "m"( word ) : "memory" );
+	__asm__ __volatile__( "ldmxcsr %0"
+						  :
+						  : "m"( word )
+						  : "memory" );
 }
 
 uint16_t ReadX87() {
 	uint16_t word;
-	__asm__ __volatile__( "fnstcw %0" : "=m"( word ) : : "memory" );
+	__asm__ __volatile__( "fnstcw %0"
+						  : "=m"( word )
+						  :
+						  : "memory" );
 	return word;
 }
 
 void WriteX87( uint16_t word ) {
-	__asm__ __volatile__( "fldcw %0" : : "m"( word ) : "memory" );
+	__asm__ __volatile__( "fldcw %0"
+						  :
+						  : "m"( word )
+						  : "memory" );
 }
 #else
 uint32_t ReadMxcsr() { return 0; }
@@ -162,8 +174,8 @@ CallerEnvScope::~CallerEnvScope() {
 		gReport->noteMisuse( line );
 	}
 #else
-	( void )mxcsr;
-	( void )x87;
+	(void)mxcsr;
+	(void)x87;
 #endif
 }
 
@@ -183,14 +195,14 @@ __asm__(
 	"	pushl %esi\n"
 	"	pushl %edi\n"
 	"	pushl %ebx\n"
-	"	movl 12(%ebp), %esi\n"				// args
-	"	movl 16(%ebp), %ecx\n"				// count
+	"	movl 12(%ebp), %esi\n"	// args
+	"	movl 16(%ebp), %ecx\n"	// count
 	"	leal 0(,%ecx,4), %ebx\n"
 	"	movl %esp, %edi\n"
 	"	subl %ebx, %edi\n"
 	"	subl $32, %edi\n"
 	"	andl $-16, %edi\n"
-	"	addl 20(%ebp), %edi\n"				// shift
+	"	addl 20(%ebp), %edi\n"	// shift
 	"	movl %edi, %esp\n"
 	"	xorl %edx, %edx\n"
 	"1:	cmpl %ecx, %edx\n"
@@ -199,15 +211,14 @@ __asm__(
 	"	movl %eax, (%edi,%edx,4)\n"
 	"	incl %edx\n"
 	"	jmp 1b\n"
-	"2:	movl 8(%ebp), %eax\n"				// fn
+	"2:	movl 8(%ebp), %eax\n"  // fn
 	"	call *%eax\n"
 	"	leal -12(%ebp), %esp\n"
 	"	popl %ebx\n"
 	"	popl %edi\n"
 	"	popl %esi\n"
 	"	popl %ebp\n"
-	"	ret\n"
-);
+	"	ret\n" );
 #endif
 
 }

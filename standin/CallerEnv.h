@@ -50,45 +50,45 @@ namespace standin {
 class Host;
 
 // the names SetCallerEnv accepts on this build, default first
-std::vector<std::string>	CallerEnvNames();
+std::vector<std::string> CallerEnvNames();
 // false, with why, for a name this build does not offer
-bool						SetCallerEnv( std::string_view name, std::string & why );
-const std::string &			CallerEnvName();
+bool SetCallerEnv( std::string_view name, std::string & why );
+const std::string & CallerEnvName();
 
 // the control words as they are now (0 where the processor has none)
-uint32_t					ReadMxcsr();
-void						WriteMxcsr( uint32_t word );
-uint16_t					ReadX87();
-void						WriteX87( uint16_t word );
+uint32_t ReadMxcsr();
+void WriteMxcsr( uint32_t word );
+uint16_t ReadX87();
+void WriteX87( uint16_t word );
 
 // the host that is told of environments not given back: the newest one
-void						ReportCallerEnvTo( Host * host );
-void						ForgetCallerEnvHost( Host * host );		// when it goes
+void ReportCallerEnvTo( Host * host );
+void ForgetCallerEnvHost( Host * host );  // when it goes
 
 // stack offset from 16-byte alignment of the next call into the module: 0,
 // or 4, 8, 12 in turn on 32-bit Windows
-uint32_t					NextStackShift();
+uint32_t NextStackShift();
 
 // the outermost call into a module sets up the caller's environment for
 // its lifetime and checks it afterwards; what names the call in the report
 class CallerEnvScope {
 public:
-	explicit				CallerEnvScope( const char * what );
-							~CallerEnvScope();
-							CallerEnvScope( const CallerEnvScope & ) = delete;
-	CallerEnvScope &		operator=( const CallerEnvScope & ) = delete;
+	explicit CallerEnvScope( const char * what );
+	~CallerEnvScope();
+	CallerEnvScope( const CallerEnvScope & ) = delete;
+	CallerEnvScope & operator=( const CallerEnvScope & ) = delete;
 
 private:
-	const char *			what;
-	bool					outermost;
-	uint32_t				savedMxcsr;
-	uint16_t				savedX87;
+	const char * what;
+	bool outermost;
+	uint32_t savedMxcsr;
+	uint16_t savedX87;
 };
 
 #if defined( _WIN32 ) && defined( __i386__ )
 // calls fn with the words of args on a stack shift bytes off 16-byte
 // alignment at the call; returns eax. fn may pop its arguments (stdcall) or not.
-extern "C" uint32_t			StandinCallShifted( const void * fn, const uint32_t * args, uint32_t count, uint32_t shift );
+extern "C" uint32_t StandinCallShifted( const void * fn, const uint32_t * args, uint32_t count, uint32_t shift );
 #endif
 
 template< class T >
@@ -102,7 +102,7 @@ uint32_t WordOf( T value ) {
 
 // one call into the module, as a host makes it
 template< class R, class... Args >
-R CallModule( const char * what, R ( MOA_CALL * fn )( Args... ), Args... args ) {
+R CallModule( const char * what, R( MOA_CALL * fn )( Args... ), Args... args ) {
 	CallerEnvScope scope( what );
 #if defined( _WIN32 ) && defined( __i386__ )
 	static_assert( ( ( sizeof( Args ) == 4 ) && ... ), "every argument is one word" );
@@ -110,7 +110,7 @@ R CallModule( const char * what, R ( MOA_CALL * fn )( Args... ), Args... args ) 
 	const uint32_t words[sizeof...( Args ) + 1] = { WordOf( args )..., 0 };
 	const uint32_t result = StandinCallShifted( reinterpret_cast<const void *>( fn ), words, sizeof...( Args ), NextStackShift() );
 	if constexpr ( std::is_void_v<R> ) {
-		( void )result;
+		(void)result;
 	} else if constexpr ( std::is_pointer_v<R> ) {
 		return reinterpret_cast<R>( static_cast<uintptr_t>( result ) );
 	} else {

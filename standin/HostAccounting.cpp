@@ -101,7 +101,8 @@ uint64_t Host::valueCreations() const {
 
 const std::vector<MoaUlong> & Host::allocSizes() const {
 	return impl->sizes;
-}uint64_t Host::hostCalls( std::string_view operation ) const {
+}
+uint64_t Host::hostCalls( std::string_view operation ) const {
 	for ( int i = 0; i < Op_Count; i++ ) {
 		if ( operation == kOpNames[i] ) {
 			return impl->opCalls[i];
@@ -193,7 +194,10 @@ Alive Host::alive() const {
 		lines.push_back( buf );
 	}
 
-	struct Counted { const char * name; uint32_t refs; };
+	struct Counted {
+		const char * name;
+		uint32_t refs;
+	};
 	std::vector<Counted> ifaces = {
 		{ kIfaceNames[If_Callback], s.callbackObj.refs },
 		{ kIfaceNames[If_Calloc], s.callocObj.refs },

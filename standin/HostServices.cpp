@@ -46,15 +46,20 @@ MoaError MOA_CALL CallbackQueryInterface( IMoaCallback * self, const MoaID * iid
 		s->Misuse( "QueryInterface:IMoaCallback: null identifier" );
 		return kMoaErr_NoInterface;
 	}
-	struct Offer { const MoaID * iid; int service; void * iface; uint32_t * refs; };
+	struct Offer {
+		const MoaID * iid;
+		int service;
+		void * iface;
+		uint32_t * refs;
+	};
 	const Offer offers[] = {
-		{ &IID_IMoaMmValue,		static_cast<int>( Service::Value ),	&s->valueObj.iface,		&s->valueObj.refs },
-		{ &IID_IMoaMmList,		static_cast<int>( Service::List ),	&s->listObj.iface,		&s->listObj.refs },
-		{ &IID_IMoaDrPlayer,	static_cast<int>( Service::Player ),	&s->playerObj.iface,	&s->playerObj.refs },
-		{ &IID_IMoaCalloc,		static_cast<int>( Service::Calloc ),	&s->callocObj.iface,	&s->callocObj.refs },
-		{ &IID_IMoaCache,		static_cast<int>( Service::Cache ),	&s->cacheObj.iface,		&s->cacheObj.refs },
-		{ &IID_IMoaCallback,	-1,										&s->callbackObj.iface,	&s->callbackObj.refs },
-		{ &IID_IMoaUnknown,		-1,										&s->callbackObj.iface,	&s->callbackObj.refs },
+		{ &IID_IMoaMmValue, static_cast<int>( Service::Value ), &s->valueObj.iface, &s->valueObj.refs },
+		{ &IID_IMoaMmList, static_cast<int>( Service::List ), &s->listObj.iface, &s->listObj.refs },
+		{ &IID_IMoaDrPlayer, static_cast<int>( Service::Player ), &s->playerObj.iface, &s->playerObj.refs },
+		{ &IID_IMoaCalloc, static_cast<int>( Service::Calloc ), &s->callocObj.iface, &s->callocObj.refs },
+		{ &IID_IMoaCache, static_cast<int>( Service::Cache ), &s->cacheObj.iface, &s->cacheObj.refs },
+		{ &IID_IMoaCallback, -1, &s->callbackObj.iface, &s->callbackObj.refs },
+		{ &IID_IMoaUnknown, -1, &s->callbackObj.iface, &s->callbackObj.refs },
 	};
 	for ( const Offer & o : offers ) {
 		if ( !MoaSameID( *iid, *o.iid ) ) {
@@ -135,7 +140,7 @@ MoaError MOA_CALL StageRect( IMoaDrStage * self, MoaRect * out ) {
 MoaError MOA_CALL CacheNewRegistryEntry( IMoaCache * self, IMoaDict * xtraDict, const MoaID * classID, const MoaID * interfaceID, IMoaDict ** out ) {
 	HostState * s = StateOf( self );
 	s->opCalls[Op_newRegistryEntry]++;
-	( void )xtraDict;
+	(void)xtraDict;
 	if ( classID == nullptr || interfaceID == nullptr || out == nullptr ) {
 		s->Misuse( "newRegistryEntry: null argument" );
 		return kHostErr_BadValue;
@@ -184,7 +189,7 @@ MoaError MOA_CALL DictStoreEntryValue( IMoaDict * self, MoaLong type, const void
 // ---- objects of a module's classes ----
 
 MoaError MOA_CALL ObjectQueryInterface( IMoaUnknown * self, const MoaID * iid, void ** out ) {
-	( void )iid;
+	(void)iid;
 	auto it = InstanceOwners().find( self );
 	if ( it != InstanceOwners().end() ) {
 		it->second->slotCalls[If_Object][Slot_QueryInterface]++;
@@ -252,7 +257,7 @@ const IMoaUnknownVtbl kObjectVtbl = {
 	ObjectQueryInterface, ObjectAddRef, ObjectRelease
 };
 
-template <typename I, typename V>
+template<typename I, typename V>
 void InitIface( IfaceObj<I> & obj, const V * vtbl, HostState * state, IfaceId id ) {
 	obj.iface.vtbl = vtbl;
 	obj.state = state;
@@ -309,7 +314,7 @@ void HostState::FreeInstance( MoaObjectHeader * hdr, bool callDestroy ) {
 	it->second.dying = true;
 	MoaDestroyFn destroy = it->second.destroy;
 	if ( callDestroy && destroy != nullptr ) {
-		CallModule( "destroy", destroy, static_cast<void *>( hdr ) );		// may call back into the host
+		CallModule( "destroy", destroy, static_cast<void *>( hdr ) );  // may call back into the host
 	}
 	instances.erase( hdr );
 	InstanceOwners().erase( hdr );

@@ -36,19 +36,19 @@
 namespace standin {
 namespace hoststate {
 
-constexpr uint32_t	kKindShift		= 28;
-constexpr uint32_t	kIndexMask		= ( 1u << kKindShift ) - 1;
-constexpr size_t	kMaxItemLines	= 1000;		// beyond this the report summarises
+constexpr uint32_t kKindShift = 28;
+constexpr uint32_t kIndexMask = ( 1u << kKindShift ) - 1;
+constexpr size_t kMaxItemLines = 1000;	// beyond this the report summarises
 
-constexpr MoaMmValue	kVoid		= { 0, 0 };
+constexpr MoaMmValue kVoid = { 0, 0 };
 
 inline bool IsVoid( const MoaMmValue & v ) { return v.w0 == 0 && v.w1 == 0; }
 
 // the byte that fills every record and block the host hands out and every
 // out-parameter it does not write: what a module finds there is never zero
-constexpr unsigned char	kPatternByte	= 0xA5;
+constexpr unsigned char kPatternByte = 0xA5;
 
-template <typename T>
+template<typename T>
 void LeavePattern( T * out ) {
 	std::memset( static_cast<void *>( out ), kPatternByte, sizeof( T ) );
 }
@@ -59,86 +59,119 @@ inline uint32_t CellIndex( const MoaMmValue & v ) { return ( v.w0 & kIndexMask )
 // a number that no cell of any host in the process has had
 uint32_t NextSerial();
 
-enum IfaceId { If_Callback, If_Calloc, If_Value, If_List, If_Player, If_Movie, If_Stage, If_Cache, If_Dict, If_Object, If_Count };
+enum IfaceId {
+	If_Callback,
+	If_Calloc,
+	If_Value,
+	If_List,
+	If_Player,
+	If_Movie,
+	If_Stage,
+	If_Cache,
+	If_Dict,
+	If_Object,
+	If_Count
+};
 
-extern const char * const kIfaceNames[If_Count];		// HostAccounting.cpp
+extern const char * const kIfaceNames[If_Count];  // HostAccounting.cpp
 
-extern const MoaID * const kIfaceIDs[If_Count];		// HostServices.cpp
+extern const MoaID * const kIfaceIDs[If_Count];	 // HostServices.cpp
 
-enum Slot { Slot_QueryInterface, Slot_AddRef, Slot_Release, Slot_Count };
+enum Slot {
+	Slot_QueryInterface,
+	Slot_AddRef,
+	Slot_Release,
+	Slot_Count
+};
 
-extern const char * const kSlotNames[Slot_Count];		// HostAccounting.cpp
+extern const char * const kSlotNames[Slot_Count];  // HostAccounting.cpp
 
 enum Op {
-	Op_allocate, Op_freeBlock,
-	Op_symbolFromString, Op_symbolToValue, Op_integerToValue, Op_floatToValue,
-	Op_valueToInteger, Op_valueToFloat, Op_valueType, Op_releaseValue,
-	Op_newList, Op_newPropList, Op_appendToList, Op_appendProp, Op_countElements, Op_getAt, Op_getProp,
-	Op_currentMovie, Op_movieStage, Op_stageRect,
-	Op_newRegistryEntry, Op_storeEntryValue,
+	Op_allocate,
+	Op_freeBlock,
+	Op_symbolFromString,
+	Op_symbolToValue,
+	Op_integerToValue,
+	Op_floatToValue,
+	Op_valueToInteger,
+	Op_valueToFloat,
+	Op_valueType,
+	Op_releaseValue,
+	Op_newList,
+	Op_newPropList,
+	Op_appendToList,
+	Op_appendProp,
+	Op_countElements,
+	Op_getAt,
+	Op_getProp,
+	Op_currentMovie,
+	Op_movieStage,
+	Op_stageRect,
+	Op_newRegistryEntry,
+	Op_storeEntryValue,
 	Op_Count
 };
 
-extern const char * const kOpNames[Op_Count];			// HostAccounting.cpp
+extern const char * const kOpNames[Op_Count];  // HostAccounting.cpp
 
-extern const char * const kKindNames[];				// HostValues.cpp
+extern const char * const kKindNames[];	 // HostValues.cpp
 
 struct HostState;
 
 // one interface the host hands out
-template <typename I>
+template<typename I>
 struct IfaceObj {
-	I					iface;			// first: the interface pointer is the record's address
-	HostState *			state;
-	IfaceId				id;
-	uint32_t			refs;			// references handed out and not given back
-	int					entry;			// a dictionary's registry entry; -1 for the plug-in's own
+	I iface;  // first: the interface pointer is the record's address
+	HostState * state;
+	IfaceId id;
+	uint32_t refs;	// references handed out and not given back
+	int entry;		// a dictionary's registry entry; -1 for the plug-in's own
 };
 
 struct Cell {
-	uint32_t					serial = 0;		// 0 while free
-	uint32_t					refs = 0;
-	ValueKind					kind = ValueKind::Void;
-	MoaLong						i = 0;			// integer, or symbol index
-	double						f = 0.0;
-	IMoaMmXScript *				obj = nullptr;
-	std::vector<MoaMmValue>		elems;			// list elements; key, value pairs of a property list
-	std::string					text;
+	uint32_t serial = 0;  // 0 while free
+	uint32_t refs = 0;
+	ValueKind kind = ValueKind::Void;
+	MoaLong i = 0;	// integer, or symbol index
+	double f = 0.0;
+	IMoaMmXScript * obj = nullptr;
+	std::vector<MoaMmValue> elems;	// list elements; key, value pairs of a property list
+	std::string text;
 };
 
 struct Instance {
-	MoaDestroyFn				destroy;
-	size_t						size;
-	bool						dying;
+	MoaDestroyFn destroy;
+	size_t size;
+	bool dying;
 };
 
 struct HostState {
-								HostState();
-								~HostState();
+	HostState();
+	~HostState();
 
-	IfaceObj<IMoaCallback>		callbackObj;
-	IfaceObj<IMoaCalloc>		callocObj;
-	IfaceObj<IMoaMmValue>		valueObj;
-	IfaceObj<IMoaMmList>		listObj;
-	IfaceObj<IMoaDrPlayer>		playerObj;
-	IfaceObj<IMoaDrMovie>		movieObj;
-	IfaceObj<IMoaDrStage>		stageObj;
-	IfaceObj<IMoaCache>			cacheObj;
-	IfaceObj<IMoaDict>			xtraDictObj;
+	IfaceObj<IMoaCallback> callbackObj;
+	IfaceObj<IMoaCalloc> callocObj;
+	IfaceObj<IMoaMmValue> valueObj;
+	IfaceObj<IMoaMmList> listObj;
+	IfaceObj<IMoaDrPlayer> playerObj;
+	IfaceObj<IMoaDrMovie> movieObj;
+	IfaceObj<IMoaDrStage> stageObj;
+	IfaceObj<IMoaCache> cacheObj;
+	IfaceObj<IMoaDict> xtraDictObj;
 
 	// values
-	std::vector<Cell>			cells;
-	std::vector<uint32_t>		freeCells;
-	size_t						liveCells = 0;
+	std::vector<Cell> cells;
+	std::vector<uint32_t> freeCells;
+	size_t liveCells = 0;
 
 	// symbols: spellings in order of first use, and the lower-case index
-	std::vector<std::string>	symNames;
+	std::vector<std::string> symNames;
 	std::unordered_map<std::string, MoaMmSymbol> symIndex;
 
 	// allocator
 	std::unordered_map<void *, MoaUlong> blocks;
-	size_t						liveBytes = 0;
-	std::vector<MoaUlong>		sizes;
+	size_t liveBytes = 0;
+	std::vector<MoaUlong> sizes;
 
 	// objects of a module's classes
 	std::unordered_map<MoaObjectHeader *, Instance> instances;
@@ -146,61 +179,61 @@ struct HostState {
 	// registry
 	std::vector<Host::RegistryEntry> registry;
 	std::vector<std::unique_ptr<IfaceObj<IMoaDict>>> entryDicts;
-	Host::RegistryEntry			xtraEntry;
-	MoaError					failNewEntry = 0;
-	MoaError					failStore = 0;
+	Host::RegistryEntry xtraEntry;
+	MoaError failNewEntry = 0;
+	MoaError failStore = 0;
 
 	// configuration and faults
-	MoaRect						stage = { 0, 0, 480, 640 };
-	MoaError					failStageCode[3] = { 0, 0, 0 };
-	bool						withheld[5] = { false, false, false, false, false };
-	bool						hollowService[5] = { false, false, false, false, false };
-	bool						hollowStep[3] = { false, false, false };
-	uint64_t					failAllocN = 0;
-	MoaUlong					allocLimit = kDefaultAllocLimit;	// larger requests are refused; 0 no limit
-	uint64_t					failValueN = 0;
-	uint64_t					allocCount = 0;
-	uint64_t					valueCount = 0;
+	MoaRect stage = { 0, 0, 480, 640 };
+	MoaError failStageCode[3] = { 0, 0, 0 };
+	bool withheld[5] = { false, false, false, false, false };
+	bool hollowService[5] = { false, false, false, false, false };
+	bool hollowStep[3] = { false, false, false };
+	uint64_t failAllocN = 0;
+	MoaUlong allocLimit = kDefaultAllocLimit;  // larger requests are refused; 0 no limit
+	uint64_t failValueN = 0;
+	uint64_t allocCount = 0;
+	uint64_t valueCount = 0;
 
 	// accounting
-	uint64_t					opCalls[Op_Count] = {};
-	uint64_t					slotCalls[If_Count][Slot_Count] = {};
-	size_t						misuses = 0;
-	std::vector<std::string>	misuseLines;
+	uint64_t opCalls[Op_Count] = {};
+	uint64_t slotCalls[If_Count][Slot_Count] = {};
+	size_t misuses = 0;
+	std::vector<std::string> misuseLines;
 
-	void						Misuse( const char * fmt, ... );
+	void Misuse( const char * fmt, ... );
 
-	Cell *						Lookup( const MoaMmValue & v, const char * op, bool & bad );
-	bool						Valid( const MoaMmValue & v ) const;
-	const Cell *				Peek( const MoaMmValue & v ) const;
-	Cell *						NewValue( ValueKind kind, MoaMmValue & out );	// its cell, or null with out VOID (table full)
-	bool						InjectValueFailure();
+	Cell * Lookup( const MoaMmValue & v, const char * op, bool & bad );
+	bool Valid( const MoaMmValue & v ) const;
+	const Cell * Peek( const MoaMmValue & v ) const;
+	Cell * NewValue( ValueKind kind, MoaMmValue & out );  // its cell, or null with out VOID (table full)
+	bool InjectValueFailure();
 	// The opening of every value-creating operation: counts the call, refuses
 	// a null out, answers an injected failure, asks admit (a misuse check
 	// that sets code), then makes the value. Its cell, or null with code set
 	// and VOID in a non-null out.
-	template <typename Admit>
-	Cell *						CreateValue( Op op, ValueKind kind, MoaMmValue * out, MoaError & code, Admit admit );
-	Cell *						CreateValue( Op op, ValueKind kind, MoaMmValue * out, MoaError & code ) {
+	template<typename Admit>
+	Cell * CreateValue( Op op, ValueKind kind, MoaMmValue * out, MoaError & code, Admit admit );
+	Cell * CreateValue( Op op, ValueKind kind, MoaMmValue * out, MoaError & code ) {
 		return CreateValue( op, kind, out, code, []( MoaError & ) { return true; } );
 	}
-	void						Retain( const MoaMmValue & v );
-	void						ReleaseValue( const MoaMmValue & v, const char * op );
-	void						FreeCell( uint32_t index, std::vector<uint32_t> & work );
-	MoaError					Append( const MoaMmValue * list, const MoaMmValue * value, const char * op );
-	MoaError					AppendProp( const MoaMmValue * propList, const MoaMmValue * key, const MoaMmValue * value, const char * op );
-	bool						SameKey( const MoaMmValue & x, const MoaMmValue & y );
-	MoaMmSymbol					Intern( std::string_view name );
-	std::string					Describe( const Cell & c ) const;
+	void Retain( const MoaMmValue & v );
+	void ReleaseValue( const MoaMmValue & v, const char * op );
+	void FreeCell( uint32_t index, std::vector<uint32_t> & work );
+	MoaError Append( const MoaMmValue * list, const MoaMmValue * value, const char * op );
+	MoaError AppendProp( const MoaMmValue * propList, const MoaMmValue * key, const MoaMmValue * value, const char * op );
+	bool SameKey( const MoaMmValue & x, const MoaMmValue & y );
+	MoaMmSymbol Intern( std::string_view name );
+	std::string Describe( const Cell & c ) const;
 
-	void *						Allocate( MoaUlong size );
-	MoaError					FreeBlock( void * block );
+	void * Allocate( MoaUlong size );
+	MoaError FreeBlock( void * block );
 
-	void						ReleaseInstance( MoaObjectHeader * hdr );
-	void						FreeInstance( MoaObjectHeader * hdr, bool callDestroy );
+	void ReleaseInstance( MoaObjectHeader * hdr );
+	void FreeInstance( MoaObjectHeader * hdr, bool callDestroy );
 };
 
-template <typename Admit>
+template<typename Admit>
 Cell * HostState::CreateValue( Op op, ValueKind kind, MoaMmValue * out, MoaError & code, Admit admit ) {
 	opCalls[op]++;
 	code = kMoaErr_NoErr;
@@ -225,22 +258,22 @@ Cell * HostState::CreateValue( Op op, ValueKind kind, MoaMmValue * out, MoaError
 }
 
 // every live host, newest last; every live object of a module's class and its host (HostServices.cpp)
-std::vector<HostState *> &							LiveHosts();
-std::unordered_map<const void *, HostState *> &	InstanceOwners();
+std::vector<HostState *> & LiveHosts();
+std::unordered_map<const void *, HostState *> & InstanceOwners();
 
-template <typename I>
+template<typename I>
 IfaceObj<I> * ObjOf( I * self ) {
 	return reinterpret_cast<IfaceObj<I> *>( self );
 }
 
-template <typename I>
+template<typename I>
 HostState * StateOf( I * self ) {
 	return ObjOf( self )->state;
 }
 
 // the three slots shared by every service interface
 
-template <typename I>
+template<typename I>
 MoaError MOA_CALL SvcQueryInterface( I * self, const MoaID * iid, void ** out ) {
 	IfaceObj<I> * obj = ObjOf( self );
 	obj->state->slotCalls[obj->id][Slot_QueryInterface]++;
@@ -257,14 +290,14 @@ MoaError MOA_CALL SvcQueryInterface( I * self, const MoaID * iid, void ** out ) 
 	return kMoaErr_NoInterface;
 }
 
-template <typename I>
+template<typename I>
 MoaUlong MOA_CALL SvcAddRef( I * self ) {
 	IfaceObj<I> * obj = ObjOf( self );
 	obj->state->slotCalls[obj->id][Slot_AddRef]++;
 	return ++obj->refs;
 }
 
-template <typename I>
+template<typename I>
 MoaUlong MOA_CALL SvcRelease( I * self ) {
 	IfaceObj<I> * obj = ObjOf( self );
 	obj->state->slotCalls[obj->id][Slot_Release]++;
@@ -276,16 +309,16 @@ MoaUlong MOA_CALL SvcRelease( I * self ) {
 }
 
 // the function tables, each defined in the room of its operations
-extern const IMoaCallbackVtbl	kCallbackVtbl;
-extern const IMoaCallocVtbl		kCallocVtbl;
-extern const IMoaMmValueVtbl	kValueVtbl;
-extern const IMoaMmListVtbl		kListVtbl;
-extern const IMoaDrPlayerVtbl	kPlayerVtbl;
-extern const IMoaDrMovieVtbl	kMovieVtbl;
-extern const IMoaDrStageVtbl	kStageVtbl;
-extern const IMoaCacheVtbl		kCacheVtbl;
-extern const IMoaDictVtbl		kDictVtbl;
-extern const IMoaUnknownVtbl	kObjectVtbl;
+extern const IMoaCallbackVtbl kCallbackVtbl;
+extern const IMoaCallocVtbl kCallocVtbl;
+extern const IMoaMmValueVtbl kValueVtbl;
+extern const IMoaMmListVtbl kListVtbl;
+extern const IMoaDrPlayerVtbl kPlayerVtbl;
+extern const IMoaDrMovieVtbl kMovieVtbl;
+extern const IMoaDrStageVtbl kStageVtbl;
+extern const IMoaCacheVtbl kCacheVtbl;
+extern const IMoaDictVtbl kDictVtbl;
+extern const IMoaUnknownVtbl kObjectVtbl;
 
 }
 

@@ -68,7 +68,7 @@ Cell * HostState::NewValue( ValueKind kind, MoaMmValue & out ) {
 	} else {
 		index = static_cast<uint32_t>( cells.size() );
 		if ( index >= kIndexMask ) {
-			return nullptr;			// table full: 268 million live values
+			return nullptr;	 // table full: 268 million live values
 		}
 		cells.emplace_back();
 	}
@@ -145,7 +145,7 @@ void HostState::FreeCell( uint32_t index, std::vector<uint32_t> & work ) {
 	freeCells.push_back( index );
 	liveCells--;
 	if ( obj != nullptr ) {
-		CallModule( "Release", obj->vtbl->Release, obj );		// may reenter the host; c is not used after this
+		CallModule( "Release", obj->vtbl->Release, obj );  // may reenter the host; c is not used after this
 	}
 }
 
@@ -212,11 +212,11 @@ bool HostState::SameKey( const MoaMmValue & x, const MoaMmValue & y ) {
 	}
 	switch ( a->kind ) {
 		case ValueKind::Integer:
-		case ValueKind::Symbol:		return a->i == b->i;
-		case ValueKind::Float:		return a->f == b->f;
-		case ValueKind::String:		return a->text == b->text;
-		case ValueKind::Object:		return a->obj == b->obj;
-		default:					return a == b;
+		case ValueKind::Symbol: return a->i == b->i;
+		case ValueKind::Float: return a->f == b->f;
+		case ValueKind::String: return a->text == b->text;
+		case ValueKind::Object: return a->obj == b->obj;
+		default: return a == b;
 	}
 }
 
@@ -227,7 +227,7 @@ MoaMmSymbol HostState::Intern( std::string_view name ) {
 		return it->second;
 	}
 	symNames.emplace_back( name );
-	MoaMmSymbol sym = static_cast<MoaMmSymbol>( symNames.size() );		// handles start at 1
+	MoaMmSymbol sym = static_cast<MoaMmSymbol>( symNames.size() );	// handles start at 1
 	symIndex.emplace( std::move( key ), sym );
 	return sym;
 }
@@ -235,14 +235,14 @@ MoaMmSymbol HostState::Intern( std::string_view name ) {
 std::string HostState::Describe( const Cell & c ) const {
 	char buf[96];
 	switch ( c.kind ) {
-		case ValueKind::Integer:	snprintf( buf, sizeof( buf ), "integer %d", static_cast<int>( c.i ) ); break;
-		case ValueKind::Float:		snprintf( buf, sizeof( buf ), "float %.17g", c.f ); break;
-		case ValueKind::Symbol:		return "symbol #" + symNames[c.i - 1];
-		case ValueKind::String:		return "string \"" + c.text.substr( 0, 40 ) + ( c.text.size() > 40 ? "...\"" : "\"" );
-		case ValueKind::List:		snprintf( buf, sizeof( buf ), "list (%zu elements)", c.elems.size() ); break;
-		case ValueKind::PropList:	snprintf( buf, sizeof( buf ), "property list (%zu entries)", c.elems.size() / 2 ); break;
-		case ValueKind::Object:		snprintf( buf, sizeof( buf ), "object %p", static_cast<void *>( c.obj ) ); break;
-		default:					snprintf( buf, sizeof( buf ), "%s", kKindNames[static_cast<int>( c.kind )] ); break;
+		case ValueKind::Integer: snprintf( buf, sizeof( buf ), "integer %d", static_cast<int>( c.i ) ); break;
+		case ValueKind::Float: snprintf( buf, sizeof( buf ), "float %.17g", c.f ); break;
+		case ValueKind::Symbol: return "symbol #" + symNames[c.i - 1];
+		case ValueKind::String: return "string \"" + c.text.substr( 0, 40 ) + ( c.text.size() > 40 ? "...\"" : "\"" );
+		case ValueKind::List: snprintf( buf, sizeof( buf ), "list (%zu elements)", c.elems.size() ); break;
+		case ValueKind::PropList: snprintf( buf, sizeof( buf ), "property list (%zu entries)", c.elems.size() / 2 ); break;
+		case ValueKind::Object: snprintf( buf, sizeof( buf ), "object %p", static_cast<void *>( c.obj ) ); break;
+		default: snprintf( buf, sizeof( buf ), "%s", kKindNames[static_cast<int>( c.kind )] ); break;
 	}
 	return buf;
 }
@@ -360,7 +360,7 @@ MoaError MOA_CALL ValueType( IMoaMmValue * self, const MoaMmValue * v, MoaLong *
 		LeavePattern( out );
 		return kHostErr_BadValue;
 	}
-	*out = c == nullptr ? kTypeVoid : static_cast<MoaLong>( c->kind );		// kinds are numbered as the type codes
+	*out = c == nullptr ? kTypeVoid : static_cast<MoaLong>( c->kind );	// kinds are numbered as the type codes
 	return kMoaErr_NoErr;
 }
 

@@ -14,14 +14,23 @@
 
 XtraFpSaved XtraFpEnter() {
 	XtraFpSaved saved;
-	__asm__ __volatile__( "stmxcsr %0" : "=m"( saved.mxcsr ) : : "memory" );
+	__asm__ __volatile__( "stmxcsr %0"
+						  : "=m"( saved.mxcsr )
+						  :
+						  : "memory" );
 	const uint32_t word = kXtraMxcsr;
-	__asm__ __volatile__( "ldmxcsr %0" : : "m"( word ) : "memory" );
+	__asm__ __volatile__( "ldmxcsr %0"
+						  :
+						  : "m"( word )
+						  : "memory" );
 	return saved;
 }
 
 void XtraFpLeave( const XtraFpSaved & saved ) {
-	__asm__ __volatile__( "ldmxcsr %0" : : "m"( saved.mxcsr ) : "memory" );
+	__asm__ __volatile__( "ldmxcsr %0"
+						  :
+						  : "m"( saved.mxcsr )
+						  : "memory" );
 }
 
 #elif defined( XTRA_FPENV_CFENV )

@@ -40,28 +40,31 @@
 #endif
 
 #if defined( XTRA_FPENV_MXCSR )
-constexpr uint32_t kXtraMxcsr = 0x1F80u;		// round to nearest, all six exceptions masked, no FTZ, no DAZ
+constexpr uint32_t kXtraMxcsr = 0x1F80u;  // round to nearest, all six exceptions masked, no FTZ, no DAZ
 #endif
 
 // the caller's environment, as saved on entry
 struct XtraFpSaved {
 #if defined( XTRA_FPENV_MXCSR )
-	uint32_t		mxcsr;
+	uint32_t mxcsr;
 #elif defined( XTRA_FPENV_CFENV )
-	std::fenv_t		env;
+	std::fenv_t env;
 #else
-	int				unused;
+	int unused;
 #endif
 };
 
-XtraFpSaved		XtraFpEnter();								// saves the caller's environment, sets the module's
-void			XtraFpLeave( const XtraFpSaved & saved );	// puts the caller's back exactly
+XtraFpSaved XtraFpEnter();						// saves the caller's environment, sets the module's
+void XtraFpLeave( const XtraFpSaved & saved );	// puts the caller's back exactly
 
 // fn( args... ) under the module's environment
 template< class Fn, class... Args >
 inline auto XtraFpGuarded( Fn fn, Args... args ) {
 	const XtraFpSaved saved = XtraFpEnter();
-	__asm__ __volatile__( "" : "+r"( fn ) : : "memory" );		// fn is opaque from here on
+	__asm__ __volatile__( ""
+						  : "+r"( fn )
+						  :
+						  : "memory" );	 // fn is opaque from here on
 	if constexpr ( std::is_void_v<decltype( fn( args... ) )> ) {
 		fn( args... );
 		XtraFpLeave( saved );

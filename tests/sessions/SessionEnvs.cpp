@@ -75,7 +75,7 @@ void ReplaceAll( std::string & text, const std::string & from, const std::string
 
 // runs one script from its own folder; false with the differences in why
 bool RunOne( const std::string & env, const std::string & module, const std::filesystem::path & script,
-		const std::filesystem::path & expectedOut, std::string & why ) {
+	const std::filesystem::path & expectedOut, std::string & why ) {
 	std::string text;
 	std::string expected;
 	if ( !ReadText( script, text ) || !ReadText( expectedOut, expected ) ) {

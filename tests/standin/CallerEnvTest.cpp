@@ -32,11 +32,20 @@ MoaError MOA_CALL LeaveRoundingDown( void * ) {
 // Setting a caller environment and every callee sees its control words;
 // afterwards the host's own are back
 TEST( CallerEnv, TheCalleeFindsTheChosenControlWords ) {
-	struct Case { const char * name; uint32_t mxcsr; uint16_t x87; };
+	struct Case {
+		const char * name;
+		uint32_t mxcsr;
+		uint16_t x87;
+	};
 	const Case cases[] = {
-		{ "default", 0x1F80, 0x037F }, { "round-down", 0x3F80, 0x037F }, { "round-up", 0x5F80, 0x037F },
-		{ "toward-zero", 0x7F80, 0x037F }, { "ftz-daz", 0x9FC0, 0x037F }, { "traps", 0x1900, 0x037F },
-		{ "all-traps", 0x0000, 0x037F }, { "x87-24", 0x1F80, 0x087F },
+		{ "default", 0x1F80, 0x037F },
+		{ "round-down", 0x3F80, 0x037F },
+		{ "round-up", 0x5F80, 0x037F },
+		{ "toward-zero", 0x7F80, 0x037F },
+		{ "ftz-daz", 0x9FC0, 0x037F },
+		{ "traps", 0x1900, 0x037F },
+		{ "all-traps", 0x0000, 0x037F },
+		{ "x87-24", 0x1F80, 0x087F },
 	};
 	Host host;
 	const uint32_t mine = ReadMxcsr();
@@ -64,7 +73,7 @@ TEST( CallerEnv, AnEnvironmentNotGivenBackIsAMisuse ) {
 	EXPECT_EQ( a.misuses, 1u );
 	ASSERT_EQ( a.items.size(), 1u );
 	EXPECT_NE( a.items[0].find( "LeaveRoundingDown did not give the caller's floating-point environment back (round-up)" ), std::string::npos ) << a.items[0];
-	EXPECT_NE( ReadMxcsr() & 0x6000, 0x2000u );		// the host's own rounding is back
+	EXPECT_NE( ReadMxcsr() & 0x6000, 0x2000u );	 // the host's own rounding is back
 }
 
 #endif
@@ -81,7 +90,7 @@ TEST( CallerEnv, UnknownNamesAreRefused ) {
 uintptr_t gArgAddress = 0;
 
 MoaError MOA_CALL WhereIsMyArgument( void * arg ) {
-	gArgAddress = reinterpret_cast<uintptr_t>( &arg );		// the stack pointer at the call
+	gArgAddress = reinterpret_cast<uintptr_t>( &arg );	// the stack pointer at the call
 	return 7;
 }
 
