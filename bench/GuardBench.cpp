@@ -78,6 +78,8 @@ void CallPort( benchmark::State & state, bool guarded ) {
 	CallLoop( state, guarded ? s.iface : &s.plain, args, 3, 4 );
 }
 
+}
+
 BENCHMARK_CAPTURE( CallForget, unguarded, false )->Name( "guard/call/unguarded" )->Repetitions( 5 )->ReportAggregatesOnly( true );
 BENCHMARK_CAPTURE( CallForget, guarded, true )->Name( "guard/call/guarded" )->Repetitions( 5 )->ReportAggregatesOnly( true );
 BENCHMARK_CAPTURE( CallPort, unguarded, false )->Name( "guard/port/unguarded" )->Repetitions( 5 )->ReportAggregatesOnly( true );
