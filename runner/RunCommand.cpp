@@ -11,7 +11,7 @@
 */
 #include "RunCommand.h"
 
-#include "Session.h"
+#include "SessionRun.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,21 +25,6 @@
 namespace runner {
 
 namespace {
-
-// the loaded module as a session sees it
-class ModuleTarget : public ScriptTarget {
-public:
-	explicit						ModuleTarget( standin::Module & module ) : module( module ) {}
-	const std::string &				xtraName() const override { return module.xtraName(); }
-	const standin::Method *			findMethod( std::string_view name ) const override { return module.findMethod( name ); }
-	MoaError						createObject( IMoaMmXScript ** out ) override { return module.createObject( out ); }
-	MoaError						call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
-		return standin::Module::call( object, selector, args, nargs, result );
-	}
-
-private:
-	standin::Module &				module;
-};
 
 // the whole file, refusing one beyond the size limit; false with why
 bool ReadFile( const std::string & path, std::string & text, std::string & why ) {
@@ -91,19 +76,6 @@ bool ParseStageSize( const std::string & text, int32_t & width, int32_t & height
 	return true;
 }
 
-// false, with the report on err, when anything is still alive in the host
-static bool ReportLeaks( standin::Host & host, std::ostream & err ) {
-	const standin::Alive alive = host.alive();
-	if ( alive.clean() ) {
-		return true;
-	}
-	err << "leaks: " << alive.values << " values, " << alive.blocks << " blocks, " << alive.interfaces << " interface references\n";
-	for ( const std::string & item : alive.items ) {
-		err << item << '\n';
-	}
-	return false;
-}
-
 int RunSession( const RunOptions & options, std::ostream & out, std::ostream & err ) {
 	std::string text;
 	std::string why;
@@ -118,53 +90,32 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 		return 2;
 	}
 
-	standin::Host host;
-	host.setStageRect( MoaRect{ 0, 0, options.stageHeight, options.stageWidth } );
-	const std::string path = options.module.empty() ? standin::DefaultModulePath() : options.module;
-	if ( options.failAlloc != 0 ) {
-		host.failAllocAt( options.failAlloc );
-	}
-	if ( options.failValue != 0 ) {
-		host.failValueAt( options.failValue );
-	}
-	std::unique_ptr<standin::Module> module = standin::Module::load( host, path, why );
-	if ( module == nullptr ) {
-		err << "tarnwick: cannot load module " << path << ": " << why << '\n';
-		if ( options.checkLeaks && !ReportLeaks( host, err ) ) {
-			return 3;
+	SessionConfig config;
+	config.module = options.module.empty() ? standin::DefaultModulePath() : options.module;
+	config.exact = options.exact;
+	config.stageWidth = options.stageWidth;
+	config.stageHeight = options.stageHeight;
+	config.failAlloc = options.failAlloc;
+	config.failValue = options.failValue;
+	SessionRun run( config );
+	if ( !run.Load( why ) ) {
+		err << "tarnwick: cannot load module " << config.module << ": " << why << '\n';
+		if ( options.checkLeaks ) {
+			run.ReportLeaks( err );
 		}
-		return 1;
+		return run.ExitCode( options.checkLeaks );
 	}
-
-	PrintOptions print;
-	print.exact = options.exact;
-	print.xtraName = module->xtraName();
-	ModuleTarget target( *module );
-	size_t errors = 0;
-	{
-		Session session( host, target, print, out );
-		session.Run( script );
-		errors = session.Errors();
-	}
+	run.Begin( out );
+	run.Run( script );
+	run.End();
 	out.flush();
-
-	if ( !options.checkLeaks ) {
-		module.reset();
-		return errors != 0 ? 1 : 0;
+	if ( options.checkLeaks ) {
+		if ( !run.Unload( why ) ) {
+			err << "tarnwick: module not unloaded: " << why << '\n';
+		}
+		run.ReportLeaks( err );
 	}
-	bool leaked = false;
-	if ( !module->unload( why ) ) {
-		err << "tarnwick: module not unloaded: " << why << '\n';
-		leaked = true;
-	}
-	module.reset();
-	if ( !ReportLeaks( host, err ) ) {
-		leaked = true;
-	}
-	if ( leaked ) {
-		return 3;
-	}
-	return errors != 0 ? 1 : 0;
+	return run.ExitCode( options.checkLeaks );
 }
 
 void RegisterRunCommand( CLI::App & app, int & exitCode ) {

@@ -87,9 +87,6 @@ struct SyntaxError {
 // reads the whole text; false with error filled on the first fault
 bool				ReadScript( std::string_view text, Script & script, SyntaxError & error );
 
-// the lower-case key under which a name is compared
-std::string			FoldName( std::string_view name );
-
 }
 
 #endif

@@ -12,6 +12,8 @@
 */
 #include "Session.h"
 
+#include "standin/NameFold.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -99,33 +101,37 @@ void Session::ErrorCode( const std::string & method, MoaError code ) {
 
 void Session::Run( const Script & script ) {
 	for ( const Statement & s : script.statements ) {
-		Owned value( host );
-		if ( !Eval( *s.expr, value.v ) ) {
-			continue;
-		}
-		switch ( s.kind ) {
-		case StatementKind::Put: {
-			std::string text = "-- ";
-			if ( !FormatValue( host, value.v, print, text ) ) {
-				Error( "value too large to print" );
-				break;
-			}
-			text += '\n';
-			out << text;
-			break;
-		}
-		case StatementKind::Assign: {
-			MoaMmValue & slot = variables[FoldName( s.name )];
-			MoaMmValue old = slot;
-			slot = value.Take();
-			host.release( old );
-			break;
-		}
-		case StatementKind::Call:
-			break;
-		}
+		Run( s );
 	}
 	out.flush();
+}
+
+void Session::Run( const Statement & s ) {
+	Owned value( host );
+	if ( !Eval( *s.expr, value.v ) ) {
+		return;
+	}
+	switch ( s.kind ) {
+	case StatementKind::Put: {
+		std::string text = "-- ";
+		if ( !FormatValue( host, value.v, print, text ) ) {
+			Error( "value too large to print" );
+			break;
+		}
+		text += '\n';
+		out << text;
+		break;
+	}
+	case StatementKind::Assign: {
+		MoaMmValue & slot = variables[standin::FoldName( s.name )];
+		MoaMmValue old = slot;
+		slot = value.Take();
+		host.release( old );
+		break;
+	}
+	case StatementKind::Call:
+		break;
+	}
 }
 
 bool Session::Eval( const Node & node, MoaMmValue & result ) {
@@ -146,7 +152,7 @@ bool Session::Eval( const Node & node, MoaMmValue & result ) {
 	case NodeKind::Void:
 		return true;
 	case NodeKind::Variable: {
-		auto it = variables.find( FoldName( node.text ) );
+		auto it = variables.find( standin::FoldName( node.text ) );
 		if ( it == variables.end() ) {
 			Error( "variable not set: " + node.text );
 			return false;
@@ -302,7 +308,7 @@ bool Session::EvalNew( const Node & node, MoaMmValue & result ) {
 		}
 		args.values.push_back( v.Take() );
 	}
-	if ( FoldName( node.text ) != FoldName( target.xtraName() ) ) {
+	if ( !standin::SameName( node.text, target.xtraName() ) ) {
 		Error( "xtra not found: \"" + node.text + "\"" );
 		return false;
 	}

@@ -50,6 +50,7 @@ public:
 	Session &			operator=( const Session & ) = delete;
 
 	void				Run( const Script & script );
+	void				Run( const Statement & statement );	// one statement, the transcript not flushed
 	void				DropVariables();				// releases every variable's value
 	size_t				Errors() const { return errors; }	// error lines printed so far
 

@@ -6,7 +6,7 @@
 
 ===============================================================================
 */
-#include "RunCommand.h"
+#include "runner/RunCommand.h"
 
 #include "tools/Commands.h"
 

@@ -1,0 +1,175 @@
+/*
+===============================================================================
+
+	Options and loading shared by the tool commands.
+
+===============================================================================
+*/
+#include "CommandSupport.h"
+
+#include "SampleMaze.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace tools {
+
+void AddMazeOptions( CLI::App * cmd, MazeArgs & args ) {
+	cmd->add_option( "map", args.mapFile, "maze map (text); the built-in sample when left out" );
+	cmd->add_option( "--scale", args.maze.verticesScale, "model units per cell (verticesScale)" )->capture_default_str();
+	cmd->add_option( "--height", args.maze.roofHeight, "model y of the roof" )->capture_default_str();
+	for ( const MemberKind & k : MemberKinds() ) {
+		cmd->add_option( std::string( "--" ) + k.name + "-member", RefOf( args.maze.members, k ),
+			std::string( "member reference of " ) + k.help )->capture_default_str();
+	}
+}
+
+void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, bool placed ) {
+	args.size = defaultSize;
+	if ( placed ) {
+		cmd->add_option( "--pos", args.pos, "camera position X,Y in grid cells (default: the middle of the start cell)" );
+		args.headingOption = cmd->add_option( "--heading", args.heading, "camera heading, degrees clockwise from north (default: the start's)" );
+	}
+	cmd->add_option( "--fov", args.view.fov, "horizontal field of view, degrees" )->capture_default_str();
+	cmd->add_option( "--rays", args.view.rays, "rays per view (numRaysPerView)" )->capture_default_str();
+	cmd->add_option( "--size", args.size, "image size WxH; also the stage mapping" )->capture_default_str();
+	args.eyeOption = cmd->add_option( "--eye", args.view.eye, "camera height (default: half the roof height)" );
+}
+
+namespace {
+
+bool ParsePair( const std::string & text, char separator, double & x, double & y ) {
+	const size_t at = text.find( separator );
+	if ( at == std::string::npos ) {
+		return false;
+	}
+	try {
+		size_t n1 = 0;
+		size_t n2 = 0;
+		const std::string first = text.substr( 0, at );
+		const std::string second = text.substr( at + 1 );
+		x = std::stod( first, &n1 );
+		y = std::stod( second, &n2 );
+		return n1 == first.size() && n2 == second.size() && !first.empty() && !second.empty();
+	} catch ( ... ) {
+		return false;
+	}
+}
+
+bool ResolveView( ViewArgs & args, std::string & why ) {
+	double w = 0.0;
+	double h = 0.0;
+	if ( !ParsePair( args.size, 'x', w, h ) || w != static_cast<int>( w ) || h != static_cast<int>( h ) ) {
+		why = "--size must be WxH, e.g. 640x480";
+		return false;
+	}
+	args.view.width = static_cast<int>( w );
+	args.view.height = static_cast<int>( h );
+	if ( !args.pos.empty() ) {
+		if ( !ParsePair( args.pos, ',', args.view.posX, args.view.posY ) ) {
+			why = "--pos must be X,Y in grid cells, e.g. 2.5,3.5";
+			return false;
+		}
+		args.view.hasPosition = true;
+	}
+	args.view.hasHeading = args.headingOption != nullptr && args.headingOption->count() > 0;
+	args.view.heading = args.heading;
+	args.view.hasEye = args.eyeOption->count() > 0;
+	return true;
+}
+
+bool ReadFile( const std::string & path, std::string & text, std::string & why ) {
+	std::ifstream in( path, std::ios::binary );
+	if ( !in ) {
+		why = "cannot read " + path + ": " + std::strerror( errno );
+		return false;
+	}
+	std::ostringstream s;
+	s << in.rdbuf();
+	text = s.str();
+	return true;
+}
+
+}
+
+bool WriteText( const std::string & path, const std::string & text, std::string & why ) {
+	if ( path.empty() || path == "-" ) {
+		std::cout << text;
+		std::cout.flush();
+		return static_cast<bool>( std::cout );
+	}
+	std::ofstream out( path, std::ios::binary );
+	out << text;
+	out.close();
+	if ( !out ) {
+		why = "cannot write " + path;
+		return false;
+	}
+	return true;
+}
+
+namespace {
+
+// the map and its compiled model; the exit code on failure
+int LoadMaze( const MazeArgs & args, MazeMap & map, MazeModel & model, std::string & name ) {
+	if ( !( args.maze.verticesScale > 0.0 ) || !( args.maze.verticesScale < 1e9 ) ||
+			!( args.maze.roofHeight > 0.0 ) || !( args.maze.roofHeight < 1e9 ) ) {
+		std::cerr << "tarnwick: --scale and --height must be positive numbers below 1e9\n";
+		return kExitBadInput;
+	}
+	std::string text;
+	if ( args.mapFile.empty() ) {
+		name = "sample";
+		text = SampleMazeText();
+	} else {
+		name = args.mapFile;
+		std::string why;
+		if ( !ReadFile( args.mapFile, text, why ) ) {
+			std::cerr << "tarnwick: " << why << "\n";
+			return kExitFailed;
+		}
+	}
+	MapError err;
+	if ( !ParseMazeMap( text, map, err ) ) {
+		std::cerr << FormatMapError( args.mapFile.empty() ? "<sample>" : args.mapFile, err ) << "\n";
+		return kExitBadInput;
+	}
+	CompileMaze( map, args.maze, model );
+	return 0;
+}
+
+}
+
+int LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, MazeMap & map, MazeModel & model,
+		std::string & name, ViewSetup & setup ) {
+	if ( int code = LoadMaze( mazeArgs, map, model, name ) ) {
+		return code;
+	}
+	std::string why;
+	if ( !ResolveView( viewArgs, why ) || !MakeViewSetup( map, model, viewArgs.view, setup, why ) ) {
+		std::cerr << "tarnwick " << command << ": " << why << "\n";
+		return kExitBadInput;
+	}
+	return 0;
+}
+
+bool EndsWith( const std::string & s, const char * suffix ) {
+	const size_t n = std::strlen( suffix );
+	if ( s.size() < n ) {
+		return false;
+	}
+	for ( size_t i = 0; i < n; i++ ) {
+		if ( std::tolower( static_cast<unsigned char>( s[s.size() - n + i] ) ) != suffix[i] ) {
+			return false;
+		}
+	}
+	return true;
+}
+
+}

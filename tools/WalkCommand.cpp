@@ -1,0 +1,201 @@
+/*
+===============================================================================
+
+	`tarnwick walk [MAP]`: a walk through the maze keeping the left hand on
+	the wall, rendered frame by frame through the real module to an
+	animated GIF or to numbered PNGs, with a progress bar.
+
+===============================================================================
+*/
+#include "Commands.h"
+
+#include "CommandSupport.h"
+#include "GifWriter.h"
+#include "MazeText.h"
+#include "Pictures.h"
+#include "WalkPath.h"
+
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace tools {
+
+namespace {
+
+// "frames/%03d.png" with the frame number; only %d, %0Nd and %% are allowed
+bool FramePath( const std::string & pattern, int frame, std::string & out ) {
+	out.clear();
+	int conversions = 0;
+	for ( size_t i = 0; i < pattern.size(); i++ ) {
+		if ( pattern[i] != '%' ) {
+			out += pattern[i];
+			continue;
+		}
+		if ( i + 1 < pattern.size() && pattern[i + 1] == '%' ) {
+			out += '%';
+			i++;
+			continue;
+		}
+		size_t j = i + 1;
+		int width = 0;
+		while ( j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && width < 100 ) {
+			width = width * 10 + ( pattern[j] - '0' );
+			j++;
+		}
+		if ( j >= pattern.size() || pattern[j] != 'd' || width > 12 ) {
+			return false;
+		}
+		std::string digits = std::to_string( frame );
+		if ( static_cast<int>( digits.size() ) < width ) {
+			digits.insert( 0, width - digits.size(), '0' );
+		}
+		out += digits;
+		conversions++;
+		i = j;
+	}
+	return conversions == 1;
+}
+
+void Progress( int done, int total ) {
+	static const bool terminal = isatty( fileno( stderr ) ) != 0;
+	if ( !terminal && done != total ) {
+		return;
+	}
+	const int width = 30;
+	const int filled = total > 0 ? done * width / total : width;
+	std::string bar( filled, '#' );
+	bar.append( width - filled, '-' );
+	std::fprintf( stderr, "%swalk [%s] %3d%% %d/%d frames%s", terminal ? "\r" : "", bar.c_str(),
+		total > 0 ? done * 100 / total : 100, done, total, done == total ? "\n" : "" );
+	std::fflush( stderr );
+}
+
+struct WalkCommand {
+	MazeArgs			maze;
+	ViewArgs			view;
+	RenderArgs			render;
+	WalkOptions			walk;
+	int					delay = 8;
+	std::string			output = "walk.gif";
+
+	int Run() {
+		MazeMap map;
+		MazeModel model;
+		std::string name;
+		ViewSetup setup;
+		if ( int code = LoadView( "walk", maze, view, map, model, name, setup ) ) {
+			return code;
+		}
+		std::string why;
+		const bool frames = output.find( '%' ) != std::string::npos;
+		std::string path;
+		if ( frames ? !FramePath( output, 0, path ) || !EndsWith( output, ".png" ) : !EndsWith( output, ".gif" ) ) {
+			std::cerr << "tarnwick walk: -o must name a .gif file or a numbered .png sequence like frames/%03d.png\n";
+			return kExitBadInput;
+		}
+		if ( walk.framesPerMove < 1 || walk.framesPerTurn < 1 || walk.maxMoves < 0 ) {
+			std::cerr << "tarnwick walk: frames per move and per turn must be at least 1\n";
+			return kExitBadInput;
+		}
+		const std::vector<CameraPose> poses = PlanWalk( map, walk );
+
+		ViewSession session;
+		if ( !OpenSession( session, render, model, setup, why ) ) {
+			std::cerr << "tarnwick walk: " << why << "\n";
+			return kExitFailed;
+		}
+		const std::filesystem::path parent = std::filesystem::path( frames ? path : output ).parent_path();
+		std::error_code ec;
+		if ( !parent.empty() ) {
+			std::filesystem::create_directories( parent, ec );
+		}
+		GifWriter gif;
+		if ( !frames && !gif.Open( output, setup.width, setup.height, why ) ) {
+			std::cerr << "tarnwick walk: " << why << "\n";
+			return kExitFailed;
+		}
+
+		const Palette palette( maze.maze.members );
+		cairo_surface_t * surface = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, setup.width, setup.height );
+		cairo_t * cr = cairo_create( surface );
+		int behind = 0;
+		int clipped = 0;
+		int failed = 0;
+		const int total = static_cast<int>( poses.size() );
+		for ( int i = 0; i < total && failed == 0; i++ ) {
+			PlaceCamera( setup, poses[i].x, poses[i].y, poses[i].heading );
+			std::vector<QuadRecord> quads;
+			if ( !session.MoveCamera( setup, why ) || !session.QueryQuads( quads, why ) ) {
+				failed = kExitFailed;
+				break;
+			}
+			PaintStats stats;
+			DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
+			behind += stats.behind;
+			clipped += stats.clipped;
+			cairo_surface_flush( surface );
+			if ( frames ) {
+				FramePath( output, i, path );
+				if ( cairo_surface_write_to_png( surface, path.c_str() ) != CAIRO_STATUS_SUCCESS ) {
+					why = "cannot write " + path;
+					failed = kExitFailed;
+				}
+			} else {
+				const uint32_t * pixels = reinterpret_cast<const uint32_t *>( cairo_image_surface_get_data( surface ) );
+				const int stride = cairo_image_surface_get_stride( surface ) / 4;
+				if ( !gif.AddFrame( pixels, stride, delay, why ) ) {
+					failed = kExitFailed;
+				}
+			}
+			Progress( i + 1, total );
+		}
+		cairo_destroy( cr );
+		cairo_surface_destroy( surface );
+		if ( failed == 0 && !frames && !gif.Close( why ) ) {
+			failed = kExitFailed;
+		}
+		std::string closeWhy;
+		if ( !session.Close( closeWhy ) && failed == 0 ) {
+			why = closeWhy;
+			failed = kExitFailed;
+		}
+		if ( failed != 0 ) {
+			std::cerr << "\ntarnwick walk: " << why << "\n";
+			return failed;
+		}
+		std::cout << "wrote " << output << ": " << total << " frames of " << setup.width << " x " << setup.height << "; ";
+		if ( render.clip ) {
+			std::cout << clipped << " quads with a corner behind the camera cut from the model\n";
+		} else {
+			std::cout << behind << " quads left out with a corner behind the camera\n";
+		}
+		return 0;
+	}
+};
+
+}
+
+void RegisterWalkCommand( CLI::App & app, int & exitCode ) {
+	auto walkCommand = std::make_shared<WalkCommand>();
+	CLI::App * walk = app.add_subcommand( "walk", "Render a walk through the maze, keeping to the left-hand wall, to an animated GIF" );
+	AddMazeOptions( walk, walkCommand->maze );
+	AddViewOptions( walk, walkCommand->view, "320x240", false );
+	walk->add_option( "-o,--output", walkCommand->output, "a .gif file, or numbered PNGs like frames/%03d.png" )->capture_default_str();
+	walk->add_flag( "--map", walkCommand->render.inset, "add the top-down inset to every frame" );
+	walkCommand->render.clip = true;
+	walk->add_flag( "--clip,!--no-clip", walkCommand->render.clip, "cut quads with a corner behind the camera from the model (default), or leave them out" );
+	walk->add_option( "--frames-per-move", walkCommand->walk.framesPerMove, "frames from one cell to the next" )->capture_default_str();
+	walk->add_option( "--frames-per-turn", walkCommand->walk.framesPerTurn, "frames per quarter turn" )->capture_default_str();
+	walk->add_option( "--max-moves", walkCommand->walk.maxMoves, "the most cells the walk moves" )->capture_default_str();
+	walk->add_option( "--delay", walkCommand->delay, "GIF frame delay, hundredths of a second" )->capture_default_str();
+	walk->add_option( "--module", walkCommand->render.module, "the plug-in module to load (default: the one beside the program)" );
+	walk->callback( [walkCommand, &exitCode]() { exitCode = walkCommand->Run(); } );
+}
+
+}
