@@ -28,7 +28,8 @@ namespace {
 
 // the whole file, refusing one beyond the size limit; false with why
 bool ReadFile( const std::string & path, std::string & text, std::string & why ) {
-	std::FILE * f = std::fopen( path.c_str(), "rb" );
+	const bool standardInput = path == "-";
+	std::FILE * f = standardInput ? stdin : std::fopen( path.c_str(), "rb" );
 	if ( f == nullptr ) {
 		why = std::strerror( errno );
 		return false;
@@ -52,7 +53,9 @@ bool ReadFile( const std::string & path, std::string & text, std::string & why )
 			break;
 		}
 	}
-	std::fclose( f );
+	if ( !standardInput ) {
+		std::fclose( f );
+	}
 	return ok;
 }
 
@@ -80,12 +83,12 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 	std::string text;
 	std::string why;
 	if ( !ReadFile( options.file, text, why ) ) {
-		err << "tarnwick: cannot read " << options.file << ": " << why << '\n';
+		err << "tarnwick run: cannot read " << options.file << ": " << why << '\n';
 		return 2;
 	}
-	Script script;
+	// checked whole first, so that nothing runs when any of it is wrong; then run one line at a time
 	SyntaxError syntax;
-	if ( !ReadScript( text, script, syntax ) ) {
+	if ( !ForEachStatement( text, syntax, []( Statement & ) {} ) ) {
 		err << options.file << ":" << syntax.line << ":" << syntax.column << ": syntax error: " << syntax.message << '\n';
 		return 2;
 	}
@@ -99,19 +102,35 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 	config.failValue = options.failValue;
 	SessionRun run( config );
 	if ( !run.Load( why ) ) {
-		err << "tarnwick: cannot load module " << config.module << ": " << why << '\n';
+		err << "tarnwick run: cannot load module " << config.module << ": " << why << '\n';
 		if ( options.checkLeaks ) {
 			run.ReportLeaks( err );
 		}
 		return run.ExitCode( options.checkLeaks );
 	}
-	run.Begin( out );
-	run.Run( script );
+	run.Begin( out, nullptr, &err, options.file );
+	int outputError = 0;
+	ForEachStatement( text, syntax, [&]( Statement & statement ) {
+		if ( outputError == 0 ) {
+			run.Run( statement );
+			if ( !out ) {
+				outputError = errno != 0 ? errno : EIO;
+			}
+		}
+	} );
 	run.End();
+	errno = 0;
 	out.flush();
+	if ( outputError == 0 && !out ) {
+		outputError = errno;
+	}
+	if ( outputError != 0 || !out ) {
+		err << "tarnwick run: cannot write standard output: " << std::strerror( outputError != 0 ? outputError : EIO ) << '\n';
+		return 1;
+	}
 	if ( options.checkLeaks ) {
 		if ( !run.Unload( why ) ) {
-			err << "tarnwick: module not unloaded: " << why << '\n';
+			err << "tarnwick run: module not unloaded: " << why << '\n';
 		}
 		run.ReportLeaks( err );
 	}
@@ -129,7 +148,7 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 	auto options = std::make_shared<RunOptions>();
 	auto stage = std::make_shared<std::string>( "640x480" );
 	CLI::App * run = app.add_subcommand( "run", "Run a session script against the plug-in and print its transcript" );
-	run->add_option( "FILE", options->file, "the session script" )->required();
+	run->add_option( "FILE", options->file, "the session script (- for standard input)" )->required();
 	run->add_flag( "--exact", options->exact, "print floats in their shortest round-trip form instead of 4 decimals" );
 	run->add_option( "--stage", *stage, "stage size that the host reports when a view object is made, WxH" )
 		->capture_default_str()

@@ -734,8 +734,12 @@ NodePtr Parser::XtraNew( int & depth ) {
 }
 
 bool ReadScript( std::string_view text, Script & script, SyntaxError & error ) {
-	error = SyntaxError();
 	script.statements.clear();
+	return ForEachStatement( text, error, [&]( Statement & statement ) { script.statements.push_back( std::move( statement ) ); } );
+}
+
+bool ForEachStatement( std::string_view text, SyntaxError & error, const std::function<void( Statement & )> & take ) {
+	error = SyntaxError();
 	if ( text.size() > kMaxScriptBytes ) {
 		error.line = 1;
 		error.column = 1;
@@ -775,7 +779,7 @@ bool ReadScript( std::string_view text, Script & script, SyntaxError & error ) {
 			return false;
 		}
 		if ( statement.expr != nullptr ) {
-			script.statements.push_back( std::move( statement ) );
+			take( statement );
 		}
 	}
 	return true;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace runner {
@@ -36,6 +37,31 @@ const char * KindPhrase( standin::ValueKind kind ) {
 	case standin::ValueKind::Object:	return "a view object";
 	default:							return "an invalid value";
 	}
+}
+
+uint64_t Identity( const MoaMmValue & v ) {
+	return static_cast<uint64_t>( v.w0 ) << 32 | v.w1;
+}
+
+// true when list is value or lies anywhere inside it (walked without recursion)
+bool Reaches( const standin::Host & host, const MoaMmValue & value, const MoaMmValue & list ) {
+	std::vector<MoaMmValue> pending = { value };
+	std::set<uint64_t> seen;
+	while ( !pending.empty() ) {
+		const MoaMmValue v = pending.back();
+		pending.pop_back();
+		if ( Identity( v ) == Identity( list ) ) {
+			return true;
+		}
+		const standin::ValueKind kind = host.kind( v );
+		if ( ( kind != standin::ValueKind::List && kind != standin::ValueKind::PropList ) || !seen.insert( Identity( v ) ).second ) {
+			continue;
+		}
+		for ( size_t i = 0; i < host.count( v ); i++ ) {
+			pending.push_back( host.elementAt( v, i ) );
+		}
+	}
+	return false;
 }
 
 bool IsNumber( standin::ValueKind kind ) {
@@ -91,6 +117,9 @@ void Session::DropVariables() {
 void Session::Error( const std::string & text ) {
 	errors++;
 	out << "-- error: " << text << '\n';
+	if ( diagnostics != nullptr ) {
+		*diagnostics << scriptName << ":" << line << ": error: " << text << '\n';
+	}
 }
 
 void Session::ErrorCode( const std::string & method, MoaError code ) {
@@ -107,6 +136,7 @@ void Session::Run( const Script & script ) {
 }
 
 void Session::Run( const Statement & s ) {
+	line = s.line;
 	Owned value( host );
 	if ( !Eval( *s.expr, value.v ) ) {
 		return;
@@ -275,6 +305,9 @@ bool Session::EvalCall( const Node & node, MoaMmValue & result ) {
 		args.values.push_back( v.Take() );
 	}
 	const standin::Method * method = target.findMethod( node.text );
+	if ( method == nullptr && standin::SameName( node.text, "append" ) ) {
+		return EvalAppend( args.values, result );
+	}
 	if ( method == nullptr ) {
 		Error( "handler not defined: " + node.text );
 		return false;
@@ -295,6 +328,20 @@ bool Session::EvalCall( const Node & node, MoaMmValue & result ) {
 		return false;
 	}
 	result = reply.Take();
+	return true;
+}
+
+bool Session::EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & result ) {
+	if ( args.size() != 2 || host.kind( args[0] ) != standin::ValueKind::List ) {
+		Error( "append takes a list and a value" );
+		return false;
+	}
+	if ( Reaches( host, args[1], args[0] ) ) {
+		Error( "append would put a list inside itself" );
+		return false;
+	}
+	host.append( args[0], args[1] );
+	result = kVoid;
 	return true;
 }
 

@@ -27,12 +27,15 @@ bool SessionRun::Load( std::string & why ) {
 	return wasLoaded;
 }
 
-void SessionRun::Begin( std::ostream & out, ScriptTarget * target ) {
+void SessionRun::Begin( std::ostream & out, ScriptTarget * target, std::ostream * err, const std::string & fileName ) {
 	PrintOptions print;
 	print.exact = config.exact;
 	print.xtraName = loaded->xtraName();
 	moduleTarget = std::make_unique<ModuleTarget>( *loaded );
 	session = std::make_unique<Session>( hostServices, target != nullptr ? *target : *moduleTarget, print, out );
+	if ( err != nullptr ) {
+		session->ReportTo( *err, fileName );
+	}
 }
 
 void SessionRun::Run( const Statement & statement ) {

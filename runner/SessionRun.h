@@ -67,7 +67,9 @@ public:
 
 	bool							Load( std::string & why );			// false: the module is not loaded
 	// the session writes its transcript to out; target null: the module itself
-	void							Begin( std::ostream & out, ScriptTarget * target = nullptr );
+	// with err, runtime errors are also reported there as "FILE:LINE: error: what"
+	void							Begin( std::ostream & out, ScriptTarget * target = nullptr, std::ostream * err = nullptr,
+										const std::string & fileName = std::string() );
 	void							Run( const Statement & statement );
 	void							Run( const Script & script );
 	void							End();								// drops every variable; the session ends

@@ -7,11 +7,15 @@
 */
 #include "CommandSupport.h"
 
+#include "MazeText.h"
 #include "SampleMaze.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -21,7 +25,7 @@
 namespace tools {
 
 void AddMazeOptions( CLI::App * cmd, MazeArgs & args ) {
-	cmd->add_option( "map", args.mapFile, "maze map (text); the built-in sample when left out" );
+	args.mapOption = cmd->add_option( "map", args.mapFile, "maze map (text; - for standard input); the built-in sample when left out" );
 	cmd->add_option( "--scale", args.maze.verticesScale, "model units per cell (verticesScale)" )->capture_default_str();
 	cmd->add_option( "--height", args.maze.roofHeight, "model y of the roof" )->capture_default_str();
 	for ( const MemberKind & k : MemberKinds() ) {
@@ -81,63 +85,91 @@ bool ResolveView( ViewArgs & args, std::string & why ) {
 	args.view.hasHeading = args.headingOption != nullptr && args.headingOption->count() > 0;
 	args.view.heading = args.heading;
 	args.view.hasEye = args.eyeOption->count() > 0;
+	if ( !std::isfinite( args.view.posX ) || !std::isfinite( args.view.posY ) ) {
+		why = "--pos must be two finite numbers";
+		return false;
+	}
+	if ( args.view.hasEye && !( std::fabs( args.view.eye ) < 1e9 ) ) {
+		why = "--eye must be a finite number below 1e9 in size";
+		return false;
+	}
 	return true;
 }
 
-bool ReadFile( const std::string & path, std::string & text, std::string & why ) {
-	std::ifstream in( path, std::ios::binary );
-	if ( !in ) {
+}
+
+bool ReadMapFile( const std::string & path, std::string & text, std::string & why ) {
+	const bool standardInput = path == "-";
+	FILE * f = standardInput ? stdin : std::fopen( path.c_str(), "rb" );
+	if ( f == nullptr ) {
 		why = "cannot read " + path + ": " + std::strerror( errno );
 		return false;
 	}
-	std::ostringstream s;
-	s << in.rdbuf();
-	text = s.str();
-	return true;
-}
-
-}
-
-bool WriteText( const std::string & path, const std::string & text, std::string & why ) {
-	if ( path.empty() || path == "-" ) {
-		std::cout << text;
-		std::cout.flush();
-		return static_cast<bool>( std::cout );
-	}
-	std::ofstream out( path, std::ios::binary );
-	out << text;
-	out.close();
-	if ( !out ) {
-		why = "cannot write " + path;
+	std::error_code ec;
+	if ( !standardInput && std::filesystem::is_directory( path, ec ) ) {
+		std::fclose( f );
+		why = "cannot read " + path + ": " + std::strerror( EISDIR );
 		return false;
 	}
-	return true;
+	text.clear();
+	char buf[65536];
+	bool ok = true;
+	while ( true ) {
+		errno = 0;
+		const size_t n = std::fread( buf, 1, sizeof( buf ), f );
+		text.append( buf, n );
+		if ( text.size() > kMaxMapBytes ) {
+			why = "cannot read " + path + ": larger than a map can be (" + std::to_string( kMaxMapBytes ) + " bytes)";
+			ok = false;
+			break;
+		}
+		if ( n < sizeof( buf ) ) {
+			if ( std::ferror( f ) ) {
+				why = "cannot read " + path + ": " + ( errno != 0 ? std::strerror( errno ) : "read error" );
+				ok = false;
+			}
+			break;
+		}
+	}
+	if ( !standardInput ) {
+		std::fclose( f );
+	}
+	return ok;
 }
 
 namespace {
 
+// a double that stays a positive finite number in the module's single precision
+bool PositiveInSingle( double v ) {
+	return std::isfinite( v ) && v > 0.0 && v < 1e9 && static_cast<float>( v ) > 0.0f;
+}
+
 // the map and its compiled model; the exit code on failure
-int LoadMaze( const MazeArgs & args, MazeMap & map, MazeModel & model, std::string & name ) {
-	if ( !( args.maze.verticesScale > 0.0 ) || !( args.maze.verticesScale < 1e9 ) ||
-			!( args.maze.roofHeight > 0.0 ) || !( args.maze.roofHeight < 1e9 ) ) {
-		std::cerr << "tarnwick: --scale and --height must be positive numbers below 1e9\n";
+int LoadMaze( const char * command, const MazeArgs & args, MazeMap & map, MazeModel & model, std::string & name ) {
+	if ( !PositiveInSingle( args.maze.verticesScale ) || !PositiveInSingle( args.maze.roofHeight ) ) {
+		std::cerr << "tarnwick " << command << ": --scale and --height must be positive numbers from 1e-38 to below 1e9\n";
 		return kExitBadInput;
 	}
 	std::string text;
-	if ( args.mapFile.empty() ) {
+	const bool sample = args.mapOption == nullptr || args.mapOption->count() == 0;
+	if ( sample ) {
 		name = "sample";
 		text = SampleMazeText();
 	} else {
 		name = args.mapFile;
 		std::string why;
-		if ( !ReadFile( args.mapFile, text, why ) ) {
-			std::cerr << "tarnwick: " << why << "\n";
-			return kExitFailed;
+		if ( args.mapFile.empty() ) {
+			std::cerr << "tarnwick " << command << ": the map name is empty\n";
+			return kExitBadInput;
+		}
+		if ( !ReadMapFile( args.mapFile, text, why ) ) {
+			std::cerr << "tarnwick " << command << ": " << why << "\n";
+			return kExitBadInput;
 		}
 	}
 	MapError err;
 	if ( !ParseMazeMap( text, map, err ) ) {
-		std::cerr << FormatMapError( args.mapFile.empty() ? "<sample>" : args.mapFile, err ) << "\n";
+		std::cerr << FormatMapError( sample ? "<sample>" : args.mapFile == "-" ? "<stdin>" : args.mapFile, err ) << "\n";
 		return kExitBadInput;
 	}
 	CompileMaze( map, args.maze, model );
@@ -148,13 +180,19 @@ int LoadMaze( const MazeArgs & args, MazeMap & map, MazeModel & model, std::stri
 
 int LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, MazeMap & map, MazeModel & model,
 		std::string & name, ViewSetup & setup ) {
-	if ( int code = LoadMaze( mazeArgs, map, model, name ) ) {
+	if ( int code = LoadMaze( command, mazeArgs, map, model, name ) ) {
 		return code;
 	}
 	std::string why;
 	if ( !ResolveView( viewArgs, why ) || !MakeViewSetup( map, model, viewArgs.view, setup, why ) ) {
 		std::cerr << "tarnwick " << command << ": " << why << "\n";
 		return kExitBadInput;
+	}
+	const double x = setup.gridX();
+	const double y = setup.gridY();
+	if ( !map.isOpen( MapColumn( static_cast<int>( std::floor( x ) ) ), MapRow( map, static_cast<int>( std::floor( y ) ) ) ) ) {
+		std::cerr << "tarnwick " << command << ": warning: the camera at (" << FormatNumber( x ) << ", " << FormatNumber( y ) <<
+			") stands in a solid cell\n";
 	}
 	return 0;
 }
@@ -170,6 +208,13 @@ bool EndsWith( const std::string & s, const char * suffix ) {
 		}
 	}
 	return true;
+}
+
+std::vector<std::string> InputsOf( const MazeArgs & args ) {
+	if ( args.mapOption == nullptr || args.mapOption->count() == 0 ) {
+		return {};
+	}
+	return { args.mapFile };
 }
 
 }

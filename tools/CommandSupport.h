@@ -16,6 +16,7 @@
 #include "ViewSetup.h"
 
 #include <string>
+#include <vector>
 
 namespace CLI { class App; class Option; }
 
@@ -26,8 +27,9 @@ constexpr int kExitBadInput = 2;		// bad input or usage
 
 // what every tool takes: the map and how it is compiled
 struct MazeArgs {
-	std::string			mapFile;			// empty: the built-in sample
+	std::string			mapFile;			// "-": standard input
 	MazeOptions			maze;
+	CLI::Option *		mapOption = nullptr;	// not given: the built-in sample
 };
 
 // what the tools that set up a camera take
@@ -45,7 +47,10 @@ void		AddMazeOptions( CLI::App * cmd, MazeArgs & args );
 void		AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, bool placed );
 
 bool		EndsWith( const std::string & s, const char * suffix );		// suffix in lower case; s in any
-bool		WriteText( const std::string & path, const std::string & text, std::string & why );
+// a map file ("-": standard input), refused unread past the largest a map can be
+bool		ReadMapFile( const std::string & path, std::string & text, std::string & why );
+// the inputs of a command (the map, unless it is the sample), for its outputs to keep clear of
+std::vector<std::string> InputsOf( const MazeArgs & args );
 
 // the map, its model and the camera set-up of a command; the exit code on failure
 int			LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, MazeMap & map, MazeModel & model,

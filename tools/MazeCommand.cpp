@@ -11,6 +11,7 @@
 
 #include "CommandSupport.h"
 #include "MazeText.h"
+#include "OutputFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,9 +28,18 @@ struct MazeCommand {
 	bool				lingo = false;
 	bool				session = false;
 	bool				json = false;
-	std::string			output;
+	std::string			output = "-";
 
 	int Run() {
+		if ( lingo + session + json > 1 ) {
+			std::cerr << "tarnwick maze: give one of --lingo, --session and --json\n";
+			return kExitBadInput;
+		}
+		std::string why;
+		if ( !CheckOutputTarget( output, InputsOf( maze ), why ) ) {
+			std::cerr << "tarnwick maze: " << why << "\n";
+			return kExitBadInput;
+		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
@@ -37,7 +47,6 @@ struct MazeCommand {
 		if ( int code = LoadView( "maze", maze, view, map, model, name, setup ) ) {
 			return code;
 		}
-		std::string why;
 		std::string text;
 		if ( session ) {
 			text = MazeAsSession( model, setup, name );
@@ -46,11 +55,11 @@ struct MazeCommand {
 		} else {
 			text = MazeAsLingo( model, setup, maze.maze.members );
 		}
-		if ( !WriteText( output, text, why ) ) {
+		if ( !WriteWholeFile( output, text, InputsOf( maze ), why ) ) {
 			std::cerr << "tarnwick maze: " << why << "\n";
 			return kExitFailed;
 		}
-		if ( !output.empty() && output != "-" ) {
+		if ( output != "-" ) {
 			std::cerr << "wrote " << output << ": " << model.dimx << " x " << model.dimy << " cells, " << model.vertices.size() <<
 				" vertices, " << model.quads.size() << " quads (" << model.wallCount() << " walls)\n";
 		}
@@ -65,14 +74,11 @@ void RegisterMazeCommand( CLI::App & app, int & exitCode ) {
 	CLI::App * maze = app.add_subcommand( "maze", "Compile a maze map into the vertex list, quad database and grid lists" );
 	AddMazeOptions( maze, mazeCommand->maze );
 	AddViewOptions( maze, mazeCommand->view, "640x480", true );
-	CLI::Option * lingo = maze->add_flag( "--lingo", mazeCommand->lingo, "script literals a movie reads with value() (the default)" );
-	CLI::Option * session = maze->add_flag( "--session", mazeCommand->session, "a session script for tarnwick run" );
-	CLI::Option * json = maze->add_flag( "--json", mazeCommand->json, "JSON" );
-	lingo->excludes( session )->excludes( json );
-	session->excludes( json );
-	maze->add_option( "-o,--output", mazeCommand->output, "output file (default: standard output)" );
+	maze->add_flag( "--lingo", mazeCommand->lingo, "script literals a movie reads with value() (the default)" );
+	maze->add_flag( "--session", mazeCommand->session, "a session script for tarnwick run" );
+	maze->add_flag( "--json", mazeCommand->json, "JSON" );
+	maze->add_option( "-o,--output", mazeCommand->output, "output file, - for standard output" )->capture_default_str();
 	maze->callback( [mazeCommand, &exitCode]() { exitCode = mazeCommand->Run(); } );
-
 }
 
 }

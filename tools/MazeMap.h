@@ -31,6 +31,7 @@
 namespace tools {
 
 constexpr int kMaxMazeSide = 256;		// cells per row and rows per map, at most
+constexpr size_t kMaxMapBytes = 1024 * 1024;	// a map file, comments included, at most
 
 struct MazeMap {
 	int						width = 0;			// cells per row

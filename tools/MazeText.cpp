@@ -156,11 +156,30 @@ std::string MazeAsSession( const MazeModel & model, const ViewSetup & view, cons
 		FormatNumber( view.farDist ) + ", " + FormatNumber( view.phi ) + ", " + FormatNumber( view.theta ) + ", " +
 		FormatNumber( view.psi ) + ", " + FormatNumber( view.a ) + ", " + FormatNumber( view.b ) + ", " + FormatNumber( view.h ) + ")\n";
 	s += "v.setPortParameters(" + FormatNumber( view.viewH ) + ", " + FormatNumber( view.viewV ) + ", " + FormatNumber( view.viewScale ) + ")\n";
-	s += "v.setModelVertices(" + VertexListLiteral( model ) + ")\n";
-	s += "v.setQuadDB(" + QuadListLiteral( model ) + ")\n";
+	// long lists are built an element a line, so that every line stays short whatever the map
+	s += "vertices = []\n";
+	for ( const MazeVertex & v : model.vertices ) {
+		s += "append(vertices, [" + FormatNumber( v.x ) + ", " + FormatNumber( v.y ) + ", " + FormatNumber( v.z ) + "])\n";
+	}
+	s += "v.setModelVertices(vertices)\n";
+	s += "quads = []\n";
+	for ( const MazeQuad & q : model.quads ) {
+		s += "append(quads, [" + std::to_string( q.vertex[0] ) + ", " + std::to_string( q.vertex[1] ) + ", " + std::to_string( q.vertex[2] ) +
+			", " + std::to_string( q.vertex[3] ) + ", " + std::to_string( q.membRef ) + "])\n";
+	}
+	s += "v.setQuadDB(quads)\n";
 	s += "v.setGridParameters(" + std::to_string( model.dimx ) + ", " + std::to_string( model.dimy ) + ", " +
 		FormatNumber( model.verticesScale ) + ", " + std::to_string( view.numRays ) + ")\n";
-	s += "v.setGridLookUpTable(" + LookupListLiteral( model ) + ")\n";
+	s += "grid = []\n";
+	for ( int x = 1; x <= model.dimx; x++ ) {
+		s += "column = []\n";
+		for ( int y = 1; y <= model.dimy; y++ ) {
+			s += "append(column, " + CellLiteral( model.cell( x, y ) ) + ")\n";
+		}
+		s += "append(grid, column)\n";
+	}
+	s += "v.setGridLookUpTable(grid)\n";
+	s += "vertices = VOID\nquads = VOID\ncolumn = VOID\ngrid = VOID\n";
 	s += "put v.getQuadList()\n";
 	return s;
 }

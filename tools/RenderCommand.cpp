@@ -10,10 +10,10 @@
 
 #include "CommandSupport.h"
 #include "MazeText.h"
+#include "OutputFile.h"
 #include "Pictures.h"
 
 #include <CLI/CLI.hpp>
-#include <cairo-svg.h>
 
 #include <iostream>
 #include <memory>
@@ -38,9 +38,15 @@ struct RenderCommand {
 			return code;
 		}
 		std::string why;
-		const bool svg = EndsWith( output, ".svg" );
-		if ( !svg && !EndsWith( output, ".png" ) ) {
-			std::cerr << "tarnwick render: -o must name a .png or .svg file\n";
+		PictureFormat format;
+		const std::vector<std::string> inputs = InputsOf( maze );
+		if ( !FormatOfOutput( "render", output, format, why ) || !CheckOutputTarget( output, inputs, why ) ||
+				( !records.empty() && !CheckOutputTarget( records, inputs, why ) ) ) {
+			std::cerr << "tarnwick render: " << why << "\n";
+			return kExitBadInput;
+		}
+		if ( output == "-" && records == "-" ) {
+			std::cerr << "tarnwick render: the picture and the records cannot both go to standard output\n";
 			return kExitBadInput;
 		}
 
@@ -50,29 +56,20 @@ struct RenderCommand {
 			std::cerr << "tarnwick render: " << why << "\n";
 			return kExitFailed;
 		}
-		if ( !records.empty() && !WriteText( records, RecordsTranscriptLine( quads ) + "\n", why ) ) {
+		if ( !records.empty() && !WriteWholeFile( records, RecordsTranscriptLine( quads ) + "\n", inputs, why ) ) {
 			std::cerr << "tarnwick render: " << why << "\n";
 			return kExitFailed;
 		}
 
 		const Palette palette( maze.maze.members );
 		PaintStats stats;
-		cairo_surface_t * surface = svg ? cairo_svg_surface_create( output.c_str(), setup.width, setup.height )
-			: cairo_image_surface_create( CAIRO_FORMAT_ARGB32, setup.width, setup.height );
-		cairo_t * cr = cairo_create( surface );
-		DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
-		cairo_destroy( cr );
-		cairo_status_t status = cairo_surface_status( surface );
-		if ( status == CAIRO_STATUS_SUCCESS && !svg ) {
-			status = cairo_surface_write_to_png( surface, output.c_str() );
-		}
-		cairo_surface_finish( surface );
-		if ( status == CAIRO_STATUS_SUCCESS ) {
-			status = cairo_surface_status( surface );
-		}
-		cairo_surface_destroy( surface );
-		if ( status != CAIRO_STATUS_SUCCESS ) {
-			std::cerr << "tarnwick render: cannot write " << output << ": " << cairo_status_to_string( status ) << "\n";
+		OutputFile picture;
+		const bool written = picture.Open( output, inputs, why ) &&
+			WritePicture( format, setup.width, setup.height, [&]( cairo_t * cr ) {
+				DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
+			}, picture, why ) && picture.Commit( why );
+		if ( !written ) {
+			std::cerr << "tarnwick render: " << why << "\n";
 			return kExitFailed;
 		}
 		if ( !session.Close( why ) ) {
@@ -81,7 +78,7 @@ struct RenderCommand {
 		}
 
 		// with the records on standard output the summary goes to standard error
-		std::ostream & summary = records == "-" ? std::cerr : std::cout;
+		std::ostream & summary = records == "-" || output == "-" ? std::cerr : std::cout;
 		summary << "wrote " << output << ": " << setup.width << " x " << setup.height << ", camera at (" <<
 			FormatNumber( setup.gridX() ) << ", " << FormatNumber( setup.gridY() ) << ") heading " <<
 			FormatNumber( setup.headingDegrees() ) << "; " << quads.size() << " quads returned, " << stats.drawn << " drawn, " <<
@@ -104,13 +101,12 @@ void RegisterRenderCommand( CLI::App & app, int & exitCode ) {
 	CLI::App * render = app.add_subcommand( "render", "Render what the camera sees, through the real module, to PNG or SVG" );
 	AddMazeOptions( render, renderCommand->maze );
 	AddViewOptions( render, renderCommand->view, "640x480", true );
-	render->add_option( "-o,--output", renderCommand->output, "image file, .png or .svg" )->capture_default_str();
+	render->add_option( "-o,--output", renderCommand->output, "image file: " + OutputFormatList( "render" ) + "; - for PNG to standard output" )->capture_default_str();
 	render->add_flag( "--map", renderCommand->render.inset, "add a top-down inset: grid, camera, rays, cells that came back" );
 	render->add_flag( "--clip", renderCommand->render.clip, "draw quads with a corner behind the camera cut from the model instead of leaving them out" );
 	render->add_option( "--records", renderCommand->records, "also write the quad records, as tarnwick run --exact prints them (- for standard output)" );
 	render->add_option( "--module", renderCommand->render.module, "the plug-in module to load (default: the one beside the program)" );
 	render->callback( [renderCommand, &exitCode]() { exitCode = renderCommand->Run(); } );
-
 }
 
 }

@@ -12,6 +12,7 @@
 #include "CommandSupport.h"
 #include "GifWriter.h"
 #include "MazeText.h"
+#include "OutputFile.h"
 #include "Pictures.h"
 #include "WalkPath.h"
 
@@ -20,7 +21,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -62,6 +62,11 @@ bool FramePath( const std::string & pattern, int frame, std::string & out ) {
 	return conversions == 1;
 }
 
+// "1 frame", "2 frames"
+std::string Counted( int n, const char * noun ) {
+	return std::to_string( n ) + " " + noun + ( n == 1 ? "" : "s" );
+}
+
 void Progress( int done, int total ) {
 	static const bool terminal = isatty( fileno( stderr ) ) != 0;
 	if ( !terminal && done != total ) {
@@ -71,8 +76,8 @@ void Progress( int done, int total ) {
 	const int filled = total > 0 ? done * width / total : width;
 	std::string bar( filled, '#' );
 	bar.append( width - filled, '-' );
-	std::fprintf( stderr, "%swalk [%s] %3d%% %d/%d frames%s", terminal ? "\r" : "", bar.c_str(),
-		total > 0 ? done * 100 / total : 100, done, total, done == total ? "\n" : "" );
+	std::fprintf( stderr, "%swalk [%s] %3d%% %d/%d frame%s%s", terminal ? "\r" : "", bar.c_str(),
+		total > 0 ? done * 100 / total : 100, done, total, total == 1 ? "" : "s", done == total ? "\n" : "" );
 	std::fflush( stderr );
 }
 
@@ -84,6 +89,13 @@ struct WalkCommand {
 	int					delay = 8;
 	std::string			output = "walk.gif";
 
+	// every numeric option of the walk, with its range, checked before any work
+	struct WalkRange {
+		const char *		option;
+		int					value;
+		int					lo, hi;
+	};
+
 	int Run() {
 		MazeMap map;
 		MazeModel model;
@@ -93,15 +105,33 @@ struct WalkCommand {
 			return code;
 		}
 		std::string why;
-		const bool frames = output.find( '%' ) != std::string::npos;
+		PictureFormat format = PictureFormat::Gif;
 		std::string path;
-		if ( frames ? !FramePath( output, 0, path ) || !EndsWith( output, ".png" ) : !EndsWith( output, ".gif" ) ) {
-			std::cerr << "tarnwick walk: -o must name a .gif file or a numbered .png sequence like frames/%03d.png\n";
+		const std::vector<std::string> inputs = InputsOf( maze );
+		if ( !FormatOfOutput( "walk", output, format, why ) ) {
+			std::cerr << "tarnwick walk: " << why << "\n";
 			return kExitBadInput;
 		}
-		if ( walk.framesPerMove < 1 || walk.framesPerTurn < 1 || walk.maxMoves < 0 ) {
-			std::cerr << "tarnwick walk: frames per move and per turn must be at least 1\n";
+		const bool frames = format == PictureFormat::PngFrames;
+		if ( frames && !FramePath( output, 0, path ) ) {
+			std::cerr << "tarnwick walk: -o must name " << OutputFormatList( "walk" ) << "\n";
 			return kExitBadInput;
+		}
+		if ( !CheckOutputTarget( frames ? path : output, inputs, why ) ) {
+			std::cerr << "tarnwick walk: " << why << "\n";
+			return kExitBadInput;
+		}
+		const WalkRange ranges[] = {
+			{ "--frames-per-move", walk.framesPerMove, 1, 1000 },
+			{ "--frames-per-turn", walk.framesPerTurn, 1, 1000 },
+			{ "--max-moves", walk.maxMoves, 0, 100000 },
+			{ "--delay", delay, 0, 65535 },
+		};
+		for ( const WalkRange & r : ranges ) {
+			if ( r.value < r.lo || r.value > r.hi ) {
+				std::cerr << "tarnwick walk: " << r.option << " must be from " << r.lo << " to " << r.hi << "\n";
+				return kExitBadInput;
+			}
 		}
 		const std::vector<CameraPose> poses = PlanWalk( map, walk );
 
@@ -110,13 +140,11 @@ struct WalkCommand {
 			std::cerr << "tarnwick walk: " << why << "\n";
 			return kExitFailed;
 		}
-		const std::filesystem::path parent = std::filesystem::path( frames ? path : output ).parent_path();
-		std::error_code ec;
-		if ( !parent.empty() ) {
-			std::filesystem::create_directories( parent, ec );
-		}
+		OutputFile animation;
 		GifWriter gif;
-		if ( !frames && !gif.Open( output, setup.width, setup.height, why ) ) {
+		const bool opened = frames || ( animation.Open( output, inputs, why ) &&
+			( animation.toStandardOutput() ? gif.Open( setup.width, setup.height ) : gif.Open( animation.path(), setup.width, setup.height, why ) ) );
+		if ( !opened ) {
 			std::cerr << "tarnwick walk: " << why << "\n";
 			return kExitFailed;
 		}
@@ -142,14 +170,15 @@ struct WalkCommand {
 			cairo_surface_flush( surface );
 			if ( frames ) {
 				FramePath( output, i, path );
-				if ( cairo_surface_write_to_png( surface, path.c_str() ) != CAIRO_STATUS_SUCCESS ) {
-					why = "cannot write " + path;
+				OutputFile frame;
+				if ( !frame.Open( path, inputs, why ) || !WritePng( surface, frame, why ) || !frame.Commit( why ) ) {
 					failed = kExitFailed;
 				}
 			} else {
 				const uint32_t * pixels = reinterpret_cast<const uint32_t *>( cairo_image_surface_get_data( surface ) );
 				const int stride = cairo_image_surface_get_stride( surface ) / 4;
 				if ( !gif.AddFrame( pixels, stride, delay, why ) ) {
+					why = "cannot write " + output + ": " + why;
 					failed = kExitFailed;
 				}
 			}
@@ -157,7 +186,8 @@ struct WalkCommand {
 		}
 		cairo_destroy( cr );
 		cairo_surface_destroy( surface );
-		if ( failed == 0 && !frames && !gif.Close( why ) ) {
+		if ( failed == 0 && !frames && ( ( !gif.Close( why ) && ( why = "cannot write " + output + ": " + why, true ) ) ||
+				!animation.Write( gif.bytes().data(), gif.bytes().size(), why ) || !animation.Commit( why ) ) ) {
 			failed = kExitFailed;
 		}
 		std::string closeWhy;
@@ -169,11 +199,12 @@ struct WalkCommand {
 			std::cerr << "\ntarnwick walk: " << why << "\n";
 			return failed;
 		}
-		std::cout << "wrote " << output << ": " << total << " frames of " << setup.width << " x " << setup.height << "; ";
+		std::ostream & summary = output == "-" ? std::cerr : std::cout;
+		summary << "wrote " << output << ": " << Counted( total, "frame" ) << " of " << setup.width << " x " << setup.height << "; ";
 		if ( render.clip ) {
-			std::cout << clipped << " quads with a corner behind the camera cut from the model\n";
+			summary << Counted( clipped, "quad" ) << " with a corner behind the camera cut from the model\n";
 		} else {
-			std::cout << behind << " quads left out with a corner behind the camera\n";
+			summary << Counted( behind, "quad" ) << " left out with a corner behind the camera\n";
 		}
 		return 0;
 	}
@@ -186,10 +217,11 @@ void RegisterWalkCommand( CLI::App & app, int & exitCode ) {
 	CLI::App * walk = app.add_subcommand( "walk", "Render a walk through the maze, keeping to the left-hand wall, to an animated GIF" );
 	AddMazeOptions( walk, walkCommand->maze );
 	AddViewOptions( walk, walkCommand->view, "320x240", false );
-	walk->add_option( "-o,--output", walkCommand->output, "a .gif file, or numbered PNGs like frames/%03d.png" )->capture_default_str();
+	walk->add_option( "-o,--output", walkCommand->output, OutputFormatList( "walk" ) + "; - for the GIF to standard output" )->capture_default_str();
 	walk->add_flag( "--map", walkCommand->render.inset, "add the top-down inset to every frame" );
 	walkCommand->render.clip = true;
-	walk->add_flag( "--clip,!--no-clip", walkCommand->render.clip, "cut quads with a corner behind the camera from the model (default), or leave them out" );
+	walk->add_flag_callback( "--clip", [walkCommand]() { walkCommand->render.clip = true; }, "cut quads with a corner behind the camera from the model (the default)" );
+	walk->add_flag_callback( "--no-clip", [walkCommand]() { walkCommand->render.clip = false; }, "leave quads with a corner behind the camera out" );
 	walk->add_option( "--frames-per-move", walkCommand->walk.framesPerMove, "frames from one cell to the next" )->capture_default_str();
 	walk->add_option( "--frames-per-turn", walkCommand->walk.framesPerTurn, "frames per quarter turn" )->capture_default_str();
 	walk->add_option( "--max-moves", walkCommand->walk.maxMoves, "the most cells the walk moves" )->capture_default_str();
