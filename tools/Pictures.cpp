@@ -44,12 +44,8 @@ cairo_status_t WriteToOutput( void * closure, const unsigned char * data, unsign
 	return CAIRO_STATUS_SUCCESS;
 }
 
-bool Finish( cairo_surface_t * surface, cairo_status_t status, StreamTarget & target, std::string & why ) {
-	cairo_surface_finish( surface );
-	if ( status == CAIRO_STATUS_SUCCESS ) {
-		status = cairo_surface_status( surface );
-	}
-	cairo_surface_destroy( surface );
+// the write error first, then Cairo's own
+bool Outcome( cairo_status_t status, const StreamTarget & target, std::string & why ) {
 	if ( !target.why.empty() ) {
 		why = target.why;
 		return false;
@@ -59,6 +55,15 @@ bool Finish( cairo_surface_t * surface, cairo_status_t status, StreamTarget & ta
 		return false;
 	}
 	return true;
+}
+
+bool Finish( cairo_surface_t * surface, cairo_status_t status, StreamTarget & target, std::string & why ) {
+	cairo_surface_finish( surface );
+	if ( status == CAIRO_STATUS_SUCCESS ) {
+		status = cairo_surface_status( surface );
+	}
+	cairo_surface_destroy( surface );
+	return Outcome( status, target, why );
 }
 
 }
@@ -89,16 +94,7 @@ std::string OutputFormatList( const char * command ) {
 
 bool WritePng( cairo_surface_t * image, OutputFile & out, std::string & why ) {
 	StreamTarget target = { &out, std::string() };
-	const cairo_status_t status = cairo_surface_write_to_png_stream( image, WriteToOutput, &target );
-	if ( !target.why.empty() ) {
-		why = target.why;
-		return false;
-	}
-	if ( status != CAIRO_STATUS_SUCCESS ) {
-		why = std::string( "cannot write the picture: " ) + cairo_status_to_string( status );
-		return false;
-	}
-	return true;
+	return Outcome( cairo_surface_write_to_png_stream( image, WriteToOutput, &target ), target, why );
 }
 
 bool WritePicture( PictureFormat format, int width, int height, const std::function<void( cairo_t * )> & draw,

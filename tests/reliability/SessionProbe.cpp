@@ -50,14 +50,7 @@ private:
 
 ProbeResult RunProbe( const runner::Script & script, const ProbeOptions & options ) {
 	ProbeResult result;
-	runner::SessionConfig config;
-	config.module = options.module;
-	config.exact = options.exact;
-	config.stageWidth = options.stageWidth;
-	config.stageHeight = options.stageHeight;
-	config.failAlloc = options.failAlloc;
-	config.failValue = options.failValue;
-	runner::SessionRun run( config );
+	runner::SessionRun run( options );
 	standin::Host & host = run.host();
 	result.loaded = run.Load( result.why );
 	result.loadAllocs = result.allocs = run.loadAllocs();

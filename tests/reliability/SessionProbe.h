@@ -20,6 +20,7 @@
 #define TESTS_RELIABILITY_SESSIONPROBE_H
 
 #include "runner/Script.h"
+#include "runner/SessionRun.h"
 #include "standin/Host.h"
 
 #include <cstdint>
@@ -28,14 +29,8 @@
 
 namespace reliability {
 
-struct ProbeOptions {
-	std::string		module;				// path of the plug-in module
-	bool			exact = false;
-	int32_t			stageWidth = 640;
-	int32_t			stageHeight = 480;
-	uint64_t		failAlloc = 0;		// N-th allocation of the session refused; 0 off
-	uint64_t		failValue = 0;		// N-th value-creating operation of the session fails; 0 off
-};
+// what a run is given: the module, the print form, the stage and the faults, as the runner takes them
+using ProbeOptions = runner::SessionConfig;
 
 struct StatementTrace {
 	int				line = 0;			// of the script
