@@ -97,6 +97,18 @@ struct WalkCommand {
 	};
 
 	int Run() {
+		const WalkRange ranges[] = {
+			{ "--frames-per-move", walk.framesPerMove, 1, 1000 },
+			{ "--frames-per-turn", walk.framesPerTurn, 1, 1000 },
+			{ "--max-moves", walk.maxMoves, 0, 100000 },
+			{ "--delay", delay, 0, 65535 },
+		};
+		for ( const WalkRange & r : ranges ) {
+			if ( r.value < r.lo || r.value > r.hi ) {
+				std::cerr << "tarnwick walk: " << r.option << " must be from " << r.lo << " to " << r.hi << "\n";
+				return kExitBadInput;
+			}
+		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
@@ -120,18 +132,6 @@ struct WalkCommand {
 		if ( !CheckOutputTarget( frames ? path : output, inputs, why ) ) {
 			std::cerr << "tarnwick walk: " << why << "\n";
 			return kExitBadInput;
-		}
-		const WalkRange ranges[] = {
-			{ "--frames-per-move", walk.framesPerMove, 1, 1000 },
-			{ "--frames-per-turn", walk.framesPerTurn, 1, 1000 },
-			{ "--max-moves", walk.maxMoves, 0, 100000 },
-			{ "--delay", delay, 0, 65535 },
-		};
-		for ( const WalkRange & r : ranges ) {
-			if ( r.value < r.lo || r.value > r.hi ) {
-				std::cerr << "tarnwick walk: " << r.option << " must be from " << r.lo << " to " << r.hi << "\n";
-				return kExitBadInput;
-			}
 		}
 		const std::vector<CameraPose> poses = PlanWalk( map, walk );
 
@@ -186,9 +186,13 @@ struct WalkCommand {
 		}
 		cairo_destroy( cr );
 		cairo_surface_destroy( surface );
-		if ( failed == 0 && !frames && ( ( !gif.Close( why ) && ( why = "cannot write " + output + ": " + why, true ) ) ||
-				!animation.Write( gif.bytes().data(), gif.bytes().size(), why ) || !animation.Commit( why ) ) ) {
-			failed = kExitFailed;
+		if ( failed == 0 && !frames ) {
+			if ( !gif.Close( why ) ) {
+				why = "cannot write " + output + ": " + why;
+				failed = kExitFailed;
+			} else if ( !animation.Write( gif.bytes().data(), gif.bytes().size(), why ) || !animation.Commit( why ) ) {
+				failed = kExitFailed;		// in memory for standard output; nothing left to write for a file
+			}
 		}
 		std::string closeWhy;
 		if ( !session.Close( closeWhy ) && failed == 0 ) {

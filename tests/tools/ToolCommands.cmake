@@ -6,6 +6,8 @@
 # NATIVE cases need a POSIX shell (ulimit, /dev/full, pipes) and run only
 # natively without sanitizers; RENDER cases only where the renderer is built.
 
+cmake_minimum_required( VERSION 3.25 )		# @T@ and @M@ below are placeholders, not variables
+
 file( REMOVE_RECURSE ${WORK_DIR} )
 file( MAKE_DIRECTORY ${WORK_DIR} )
 set( failed "" )
@@ -30,9 +32,6 @@ set( big "${border}\n#>${inner}\n" )
 string( SUBSTRING "${inner}" 1 253 inner1 )
 string( REPEAT "#.${inner1}#\n" 253 rows )
 file( WRITE ${WORK_DIR}/big.txt "${border}\n#>${inner1}#\n${rows}${border}\n" )
-
-set( T "${EMULATOR} ${TARNWICK}" )
-set( M "--module ${MODULE}" )
 
 # tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [SHELL] [NEEDS RENDER|NATIVE] ARGS ... )
 # SHELL: ARGS is one shell command line, in which @T@ is the program and @M@ the module option
@@ -96,6 +95,7 @@ tarnwick_case( map-missing EXIT 2 ERR "^tarnwick maze: cannot read missing.txt: 
 tarnwick_case( map-folder EXIT 2 ERR "^tarnwick maze: cannot read folder: Is a directory\n$" ARGS maze folder )
 tarnwick_case( map-empty-name EXIT 2 ERR "^tarnwick maze: the map name is empty\n$" SHELL ARGS "exec @T@ maze ''" )
 tarnwick_case( map-too-large EXIT 2 ERR "^tarnwick maze: cannot read huge.txt: larger than a map can be \\(1048576 bytes\\)\n$" ARGS maze huge.txt )
+tarnwick_case( map-stdin EXIT 0 OUT "^.#dimx: 15, #dimy: 11, " SHELL ARGS "exec @T@ maze - < m.txt" )
 tarnwick_case( script-missing EXIT 2 ERR "^tarnwick run: cannot read missing.ls: No such file or directory\n$" ARGS run missing.ls )
 
 # ---- the program's own conventions ----
@@ -144,6 +144,7 @@ tarnwick_case( memory-render EXIT 1 ERR "^tarnwick render: (out of memory|cannot
 
 # ---- pictures and their conventions ----
 tarnwick_case( png-to-pipe EXIT 0 OUT "^.PNG" ERR "^wrote -: 640 x 480" NEEDS RENDER ARGS render -o - @M@ )
+tarnwick_case( gif-to-pipe EXIT 0 OUT "^GIF89a" ERR "wrote -: 1 frame of 32 x 24" NEEDS RENDER ARGS walk --max-moves 0 --frames-per-turn 1 --size 32x24 -o - @M@ )
 tarnwick_case( svg-in-pixels EXIT 0 NEEDS RENDER ARGS render --size 800x600 -o view.svg @M@ )
 if ( RENDER )
 	file( READ ${WORK_DIR}/view.svg svg LIMIT 400 )
