@@ -59,6 +59,9 @@ bool Reaches( const standin::Host & host, const MoaMmValue & value, const MoaMmV
 		}
 		for ( size_t i = 0; i < host.count( v ); i++ ) {
 			pending.push_back( host.elementAt( v, i ) );
+			if ( kind == standin::ValueKind::PropList ) {
+				pending.push_back( host.keyAt( v, i ) );
+			}
 		}
 	}
 	return false;
