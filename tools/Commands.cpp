@@ -7,9 +7,10 @@
 		render [MAP]	draw what the camera sees, through the real module
 		walk [MAP]		an animated walk through the maze
 
-	With no MAP each uses the built-in sample maze. Exit codes: 0 done; 1 a
-	file could not be read or written or the module failed; 2 a bad map or
-	bad option values.
+	With no MAP each uses the built-in sample maze; "-" is standard input.
+	Exit codes: 0 done; 1 the job failed at run time (an output could not
+	be written, the module failed); 2 bad input or usage (a bad map or
+	option value, an input that cannot be read).
 
 ===============================================================================
 */

@@ -140,6 +140,8 @@ tarnwick_case( frames-no-folder EXIT 2 ERR "^tarnwick walk: cannot write newdir/
 
 # ---- no uncaught exception: too little memory is a clean failure ----
 tarnwick_case( memory-maze EXIT 1 ERR "^tarnwick maze: out of memory\n$" SHELL ARGS "ulimit -v 30000; exec @T@ maze big.txt --session -o big.ls" )
+tarnwick_case( memory-run EXIT 1 ERR "^tarnwick run: out of memory\n$" SHELL ARGS "@T@ maze big.txt --session -o big.ls 2>/dev/null && ulimit -v 60000 && exec @T@ run @M@ big.ls > /dev/null" )
+tarnwick_case( memory-walk EXIT 1 ERR "tarnwick walk: out of memory\n$" NEEDS RENDER SHELL ARGS "ulimit -v 60000; exec @T@ walk big.txt --size 64x48 --max-moves 3 -o big.gif @M@" )
 tarnwick_case( memory-render EXIT 1 ERR "^tarnwick render: (out of memory|cannot draw the picture: out of memory)\n$" NEEDS RENDER SHELL ARGS "ulimit -v 60000; exec @T@ render --size 8192x8192 -o big.png @M@" )
 
 # ---- pictures and their conventions ----
