@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -29,6 +30,11 @@ namespace {
 // the whole file, refusing one beyond the size limit; false with why
 bool ReadFile( const std::string & path, std::string & text, std::string & why ) {
 	const bool standardInput = path == "-";
+	std::error_code ec;
+	if ( !standardInput && std::filesystem::is_directory( path, ec ) ) {
+		why = std::strerror( EISDIR );
+		return false;
+	}
 	std::FILE * f = standardInput ? stdin : std::fopen( path.c_str(), "rb" );
 	if ( f == nullptr ) {
 		why = std::strerror( errno );

@@ -100,15 +100,14 @@ bool ResolveView( ViewArgs & args, std::string & why ) {
 
 bool ReadMapFile( const std::string & path, std::string & text, std::string & why ) {
 	const bool standardInput = path == "-";
+	std::error_code ec;
+	if ( !standardInput && std::filesystem::is_directory( path, ec ) ) {
+		why = "cannot read " + path + ": " + std::strerror( EISDIR );
+		return false;
+	}
 	FILE * f = standardInput ? stdin : std::fopen( path.c_str(), "rb" );
 	if ( f == nullptr ) {
 		why = "cannot read " + path + ": " + std::strerror( errno );
-		return false;
-	}
-	std::error_code ec;
-	if ( !standardInput && std::filesystem::is_directory( path, ec ) ) {
-		std::fclose( f );
-		why = "cannot read " + path + ": " + std::strerror( EISDIR );
 		return false;
 	}
 	text.clear();

@@ -96,6 +96,7 @@ tarnwick_case( map-folder EXIT 2 ERR "^tarnwick maze: cannot read folder: Is a d
 tarnwick_case( map-empty-name EXIT 2 ERR "^tarnwick maze: the map name is empty\n$" SHELL ARGS "exec @T@ maze ''" )
 tarnwick_case( map-too-large EXIT 2 ERR "^tarnwick maze: cannot read huge.txt: larger than a map can be \\(1048576 bytes\\)\n$" ARGS maze huge.txt )
 tarnwick_case( map-stdin EXIT 0 OUT "^.#dimx: 15, #dimy: 11, " SHELL ARGS "exec @T@ maze - < m.txt" )
+tarnwick_case( script-folder EXIT 2 ERR "^tarnwick run: cannot read folder: Is a directory\n$" ARGS run folder )
 tarnwick_case( script-missing EXIT 2 ERR "^tarnwick run: cannot read missing.ls: No such file or directory\n$" ARGS run missing.ls )
 
 # ---- the program's own conventions ----
