@@ -76,7 +76,7 @@ bool OutputFile::Open( const std::string & path, const std::vector<std::string> 
 	target = path;
 	if ( path == "-" ) {
 		standardOutput = true;
-		tempPath = "-";
+		tempPath = path;
 		std::cout.flush();
 		stream = stdout;
 		return true;
