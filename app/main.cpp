@@ -88,6 +88,7 @@ int Main( int argc, char ** argv ) {
 	tools::RegisterCommands( app, exitCode );
 	for ( CLI::App * sub : app.get_subcommands( []( const CLI::App * ) { return true; } ) ) {
 		sub->footer( kExitRule );
+		sub->set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING );
 	}
 	const std::string unknown = UnknownFirst( app, argc, argv );
 	if ( !unknown.empty() ) {

@@ -102,6 +102,7 @@ tarnwick_case( script-missing EXIT 2 ERR "^tarnwick run: cannot read missing.ls:
 # ---- the program's own conventions ----
 tarnwick_case( version EXIT 0 OUT "^tarnwick 1\\.0\\.0\n$" ARGS --version )
 tarnwick_case( version-short EXIT 0 OUT "^tarnwick 1\\.0\\.0\n$" ARGS -V )
+tarnwick_case( version-of-command EXIT 0 OUT "^tarnwick 1\\.0\\.0\n$" ARGS maze --version )
 tarnwick_case( no-command EXIT 2 ERR "^tarnwick: a command is required\ncommands:\n  run .*maze .*Run 'tarnwick COMMAND --help'" )
 tarnwick_case( unknown-option EXIT 2 ERR "^tarnwick: unknown option '--bogus'\ncommands:\n" ARGS --bogus )
 tarnwick_case( unknown-command EXIT 2 ERR "^tarnwick: unknown command 'frob'\ncommands:\n" ARGS frob )
