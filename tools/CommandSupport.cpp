@@ -26,8 +26,8 @@ namespace tools {
 
 void AddMazeOptions( CLI::App * cmd, MazeArgs & args ) {
 	args.mapOption = cmd->add_option( "map", args.mapFile, "maze map (text; - for standard input); the built-in sample when left out" );
-	cmd->add_option( "--scale", args.maze.verticesScale, "model units per cell (verticesScale)" )->capture_default_str();
-	cmd->add_option( "--height", args.maze.roofHeight, "model y of the roof" )->capture_default_str();
+	cmd->add_option( "--scale", args.maze.verticesScale, "model units per cell, verticesScale (positive in single precision, below 1e9)" )->capture_default_str();
+	cmd->add_option( "--height", args.maze.roofHeight, "model y of the roof (positive in single precision, below 1e9)" )->capture_default_str();
 	for ( const MemberKind & k : MemberKinds() ) {
 		cmd->add_option( std::string( "--" ) + k.name + "-member", RefOf( args.maze.members, k ),
 			std::string( "member reference of " ) + k.help )->capture_default_str();
@@ -40,10 +40,11 @@ void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, 
 		cmd->add_option( "--pos", args.pos, "camera position X,Y in grid cells (default: the middle of the start cell)" );
 		args.headingOption = cmd->add_option( "--heading", args.heading, "camera heading, degrees clockwise from north (default: the start's)" );
 	}
-	cmd->add_option( "--fov", args.view.fov, "horizontal field of view, degrees" )->capture_default_str();
-	cmd->add_option( "--rays", args.view.rays, "rays per view (numRaysPerView)" )->capture_default_str();
-	cmd->add_option( "--size", args.size, "image size WxH; also the stage mapping" )->capture_default_str();
-	args.eyeOption = cmd->add_option( "--eye", args.view.eye, "camera height (default: half the roof height)" );
+	cmd->add_option( "--fov", args.view.fov, "horizontal field of view, degrees (between 0 and 180)" )->capture_default_str();
+	cmd->add_option( "--rays", args.view.rays, "rays per view, numRaysPerView (1 to " + std::to_string( kMaxRays ) + ")" )->capture_default_str();
+	cmd->add_option( "--size", args.size, "image size WxH, also the stage mapping (" + std::to_string( kMinImageSide ) + " to " +
+		std::to_string( kMaxImageSide ) + " each way)" )->capture_default_str();
+	args.eyeOption = cmd->add_option( "--eye", args.view.eye, "camera height, finite (default: half the roof height)" );
 }
 
 namespace {

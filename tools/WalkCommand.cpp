@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace tools {
 
@@ -62,6 +63,22 @@ bool FramePath( const std::string & pattern, int frame, std::string & out ) {
 	return conversions == 1;
 }
 
+// a numeric option of the walk and its range, checked before any work
+struct WalkRange {
+	const char *			option;
+	const char *			help;
+	int						lo, hi;
+};
+
+constexpr WalkRange kFramesPerMove = { "--frames-per-move", "frames from one cell to the next", 1, 1000 };
+constexpr WalkRange kFramesPerTurn = { "--frames-per-turn", "frames per quarter turn", 1, 1000 };
+constexpr WalkRange kMaxMoves = { "--max-moves", "the most cells the walk moves", 0, 100000 };
+constexpr WalkRange kDelay = { "--delay", "GIF frame delay, hundredths of a second", 0, 65535 };
+
+std::string RangeHelp( const WalkRange & r ) {
+	return std::string( r.help ) + " (" + std::to_string( r.lo ) + " to " + std::to_string( r.hi ) + ")";
+}
+
 // "1 frame", "2 frames"
 std::string Counted( int n, const char * noun ) {
 	return std::to_string( n ) + " " + noun + ( n == 1 ? "" : "s" );
@@ -89,22 +106,13 @@ struct WalkCommand {
 	int					delay = 8;
 	std::string			output = "walk.gif";
 
-	// every numeric option of the walk, with its range, checked before any work
-	struct WalkRange {
-		const char *		option;
-		int					value;
-		int					lo, hi;
-	};
 
 	int Run() {
-		const WalkRange ranges[] = {
-			{ "--frames-per-move", walk.framesPerMove, 1, 1000 },
-			{ "--frames-per-turn", walk.framesPerTurn, 1, 1000 },
-			{ "--max-moves", walk.maxMoves, 0, 100000 },
-			{ "--delay", delay, 0, 65535 },
+		const std::pair<const WalkRange &, int> given[] = {
+			{ kFramesPerMove, walk.framesPerMove }, { kFramesPerTurn, walk.framesPerTurn }, { kMaxMoves, walk.maxMoves }, { kDelay, delay },
 		};
-		for ( const WalkRange & r : ranges ) {
-			if ( r.value < r.lo || r.value > r.hi ) {
+		for ( const auto & [r, value] : given ) {
+			if ( value < r.lo || value > r.hi ) {
 				std::cerr << "tarnwick walk: " << r.option << " must be from " << r.lo << " to " << r.hi << "\n";
 				return kExitBadInput;
 			}
@@ -226,10 +234,10 @@ void RegisterWalkCommand( CLI::App & app, int & exitCode ) {
 	walkCommand->render.clip = true;
 	walk->add_flag_callback( "--clip", [walkCommand]() { walkCommand->render.clip = true; }, "cut quads with a corner behind the camera from the model (the default)" );
 	walk->add_flag_callback( "--no-clip", [walkCommand]() { walkCommand->render.clip = false; }, "leave quads with a corner behind the camera out" );
-	walk->add_option( "--frames-per-move", walkCommand->walk.framesPerMove, "frames from one cell to the next" )->capture_default_str();
-	walk->add_option( "--frames-per-turn", walkCommand->walk.framesPerTurn, "frames per quarter turn" )->capture_default_str();
-	walk->add_option( "--max-moves", walkCommand->walk.maxMoves, "the most cells the walk moves" )->capture_default_str();
-	walk->add_option( "--delay", walkCommand->delay, "GIF frame delay, hundredths of a second" )->capture_default_str();
+	walk->add_option( kFramesPerMove.option, walkCommand->walk.framesPerMove, RangeHelp( kFramesPerMove ) )->capture_default_str();
+	walk->add_option( kFramesPerTurn.option, walkCommand->walk.framesPerTurn, RangeHelp( kFramesPerTurn ) )->capture_default_str();
+	walk->add_option( kMaxMoves.option, walkCommand->walk.maxMoves, RangeHelp( kMaxMoves ) )->capture_default_str();
+	walk->add_option( kDelay.option, walkCommand->delay, RangeHelp( kDelay ) )->capture_default_str();
 	walk->add_option( "--module", walkCommand->render.module, "the plug-in module to load (default: the one beside the program)" );
 	walk->callback( [walkCommand, &exitCode]() { exitCode = walkCommand->Run(); } );
 }
