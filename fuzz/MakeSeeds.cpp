@@ -21,6 +21,7 @@
 #include "CallEncoding.h"
 
 #include "runner/Script.h"
+#include "standin/NameFold.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,7 +64,7 @@ private:
 };
 
 const runner::Node * Encoder::Lookup( const runner::Node & node ) const {
-	auto it = variables.find( runner::FoldName( node.text ) );
+	auto it = variables.find( standin::FoldName( node.text ) );
 	return it != variables.end() ? it->second : nullptr;
 }
 
@@ -193,7 +194,7 @@ void Encoder::Calls( const runner::Node & node ) {
 		Call( 0, node, 0 );
 	} else if ( node.kind == runner::NodeKind::Call ) {
 		for ( MoaLong s = 0; s < 10; s++ ) {
-			if ( runner::FoldName( node.text ) == runner::FoldName( kMethods[s] ) ) {
+			if ( standin::FoldName( node.text ) == standin::FoldName( kMethods[s] ) ) {
 				Call( s, node, 1 );
 			}
 		}
@@ -203,7 +204,7 @@ void Encoder::Calls( const runner::Node & node ) {
 void Encoder::Statement( const runner::Statement & s ) {
 	Calls( *s.expr );
 	if ( s.kind == runner::StatementKind::Assign ) {
-		variables[runner::FoldName( s.name )] = s.expr.get();
+		variables[standin::FoldName( s.name )] = s.expr.get();
 	}
 }
 

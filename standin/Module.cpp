@@ -30,7 +30,17 @@ static constexpr size_t kMaxClassInfoEntries = 4096;		// a module that never ter
 ===============================================================================
 */
 
-static void * OpenLibrary( const std::string & path, std::string & why ) {
+// a module is always a file: a name without a folder is one in the current folder, never a library search
+static std::string AsFilePath( const std::string & path ) {
+#if defined( _WIN32 )
+	return path.find_first_of( "/\\:" ) == std::string::npos ? ".\\" + path : path;
+#else
+	return path.find( '/' ) == std::string::npos ? "./" + path : path;
+#endif
+}
+
+static void * OpenLibrary( const std::string & name, std::string & why ) {
+	const std::string path = AsFilePath( name );
 #if defined( _WIN32 )
 	HMODULE h = LoadLibraryA( path.c_str() );
 	if ( h == nullptr ) {

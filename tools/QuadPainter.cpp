@@ -14,11 +14,6 @@ namespace tools {
 
 namespace {
 
-constexpr Rgb kFloor = { 0.66, 0.55, 0.40 };
-constexpr Rgb kRoof = { 0.42, 0.48, 0.62 };
-constexpr Rgb kWall = { 0.74, 0.34, 0.25 };
-constexpr Rgb kMarked = { 0.36, 0.60, 0.36 };
-constexpr Rgb kExit = { 0.90, 0.74, 0.20 };
 constexpr Rgb kBackground = { 0.07, 0.07, 0.09 };
 
 // a corner behind the camera adds 1000000.0 to a depth sum of four
@@ -26,22 +21,12 @@ constexpr double kBehindDepth = 125000.0;
 // Cairo's coordinates are 24.8 fixed point
 constexpr double kMaxStageCoord = 4.0e6;
 
-Rgb Scaled( const Rgb & c, double f ) {
-	return { c.r * f, c.g * f, c.b * f };
-}
-
 }
 
 Palette::Palette( const MemberRefs & m ) {
-	// walls of one material, lit from the south-west
-	set( m.floor, kFloor );
-	set( m.roof, kRoof );
-	set( m.north, Scaled( kWall, 1.0 ) );
-	set( m.east, Scaled( kWall, 0.86 ) );
-	set( m.south, Scaled( kWall, 0.72 ) );
-	set( m.west, Scaled( kWall, 0.93 ) );
-	set( m.marked, kMarked );
-	set( m.exit, kExit );
+	for ( const MemberKind & k : MemberKinds() ) {
+		set( RefOf( m, k ), k.colour );
+	}
 }
 
 void Palette::set( int membRef, const Rgb & colour ) {
@@ -295,13 +280,7 @@ void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, con
 
 	for ( int row = 0; row < map.height; row++ ) {
 		for ( int column = 0; column < map.width; column++ ) {
-			const MazeCell c = map.at( column, row );
-			Rgb colour = c == MazeCell::Solid ? Rgb{ 0.22, 0.22, 0.26 } : Rgb{ 0.62, 0.62, 0.60 };
-			if ( c == MazeCell::Marked ) {
-				colour = Scaled( kMarked, 0.8 );
-			} else if ( c == MazeCell::Exit ) {
-				colour = Scaled( kExit, 0.8 );
-			}
+			const Rgb colour = KindOf( map.at( column, row ) ).inset;
 			cairo_set_source_rgba( cr, colour.r, colour.g, colour.b, 0.9 );
 			cairo_rectangle( cr, x0 + column * cs, y0 + row * cs, cs, cs );
 			cairo_fill( cr );

@@ -32,11 +32,7 @@
 
 namespace tools {
 
-struct Rgb {
-	double					r, g, b;
-};
-
-// member reference to colour; the kinds of a MemberRefs get the house colours
+// member reference to colour; the kinds of a MemberRefs get the colours of MazeCells.h
 class Palette {
 public:
 							Palette() = default;						// no colours: each reference a made-up one

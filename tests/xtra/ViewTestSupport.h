@@ -11,6 +11,7 @@
 #define TESTS_XTRA_VIEWTESTSUPPORT_H
 
 #include "standin/Host.h"
+#include "standin/ListBuilders.h"
 #include "tests/support/ViewObject.h"
 #include "xtra/QuilSc.h"
 
@@ -44,34 +45,14 @@ public:
 
 	// [[x, y, z], ...]
 	MoaMmValue	vertices( const std::vector<std::array<double, 3>> & verts ) {
-		MoaMmValue list = host.makeList();
-		for ( const auto & v : verts ) {
-			MoaMmValue vertex = host.makeList();
-			for ( double c : v ) {
-				MoaMmValue x = host.makeFloat( c );
-				host.append( vertex, x );
-				host.release( x );
-			}
-			host.append( list, vertex );
-			host.release( vertex );
-		}
-		return keep( list );
+		return keep( standin::ListOf( host, verts.size(), [&]( size_t i ) {
+			return standin::FloatList( host, { verts[i][0], verts[i][1], verts[i][2] } );
+		} ) );
 	}
 
 	// [[v1, v2, v3, v4, membRef], ...]; inner lists of any length
 	MoaMmValue	quads( const std::vector<std::vector<MoaLong>> & rows ) {
-		MoaMmValue list = host.makeList();
-		for ( const auto & row : rows ) {
-			MoaMmValue element = host.makeList();
-			for ( MoaLong x : row ) {
-				MoaMmValue item = host.makeInteger( x );
-				host.append( element, item );
-				host.release( item );
-			}
-			host.append( list, element );
-			host.release( element );
-		}
-		return keep( list );
+		return keep( standin::IntegerLists( host, rows ) );
 	}
 
 	MoaMmValue	keep( MoaMmValue v ) {
