@@ -20,6 +20,7 @@
 #include "xtra/QulXTR.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,10 @@ struct TwView {
 };
 
 namespace {
+
+// the page reads the colour table at these offsets
+static_assert( sizeof( TwColour ) == 40 && offsetof( TwColour, r ) == 8 && offsetof( TwColour, b ) == 24 && offsetof( TwColour, name ) == 32,
+	"TwColour layout" );
 
 constexpr double kWallMargin = 0.2;			// cells the camera keeps from a solid cell
 

@@ -19,6 +19,10 @@
 		--fov DEG		horizontal field of view (60)
 		--moves N		the most moves of the walk (120)
 
+		web_walk_hash map FILE NAME
+			loads the map text of FILE as the page does; prints "ok", or
+			the error "NAME:LINE:COL: what" and exits with 1
+
 	Exit status 0, 1 when the module or a map failed, 2 for bad usage.
 
 ===============================================================================
@@ -125,7 +129,36 @@ bool Frame( TwView * view, double x, double y, double heading, int & count, cons
 
 }
 
+// the error the page shows for a map text
+int CheckMap( const char * path, const char * name ) {
+	FILE * f = std::fopen( path, "rb" );
+	if ( f == nullptr ) {
+		std::fprintf( stderr, "web_walk_hash: cannot read %s\n", path );
+		return 1;
+	}
+	std::string text;
+	char buffer[4096];
+	for ( size_t n; ( n = std::fread( buffer, 1, sizeof( buffer ), f ) ) > 0; ) {
+		text.append( buffer, n );
+	}
+	std::fclose( f );
+	TwView * view = nullptr;
+	if ( tw_create( nullptr, &view ) != TW_OK ) {
+		return 1;
+	}
+	const TwCode code = tw_load_map( view, text.c_str(), name );
+	int line = 0;
+	int column = 0;
+	const char * why = "";
+	tw_error( view, &line, &column, &why );
+	std::printf( "%s\n", code == TW_OK ? "ok" : why );
+	return tw_destroy( view ) == TW_OK && code == TW_OK ? 0 : 1;
+}
+
 int main( int argc, char ** argv ) {
+	if ( argc == 4 && std::strcmp( argv[1], "map" ) == 0 ) {
+		return CheckMap( argv[2], argv[3] );
+	}
 	Args a;
 	if ( !ParseArgs( argc, argv, a ) ) {
 		return Usage();
