@@ -98,6 +98,7 @@ def native_frames(args, view, poses, workdir):
 
 
 def check_walk(driver, args, workdir):
+    driver.find_element(By.ID, 'view').click()
     s = state(driver)
     start = s['poses'][0]
     assert (start['x'], start['y'], start['heading']) == (2.5, 10.5, 90.0), start
@@ -162,17 +163,18 @@ def check_pixels(driver, s):
     w, h = s['view']['width'], s['view']['height']
     mw, mh = driver.execute_script('return [window.tarnwick.mapSize().width, window.tarnwick.mapSize().height]')
     in_inset = lambda x, y: x >= inset['x0'] - 20 and y <= inset['y0'] + inset['cell'] * mh + 20
-    samples = []
-    for i, poly in enumerate(polys):
-        x = sum(p[0] for p in poly) / 4
-        y = sum(p[1] for p in poly) / 4
-        if not (4 <= x < w - 4 and 4 <= y < h - 4) or in_inset(x, y) or not inside(poly, x, y):
-            continue
-        # the nearest shape painted over the point, and no edge close to it
-        top = max(j for j in range(len(polys)) if inside(polys[j], x, y))
-        if top != i or any(edge_distance(polys[j], x, y) < 4 for j in range(i, len(polys))):
-            continue
-        samples.append((x, y, [round(v * 255) for v in shapes[i]['fill']]))
+    samples = {}
+    for y in range(7, h - 4, 23):
+        for x in range(7, w - 4, 23):
+            covering = [j for j in range(len(polys)) if inside(polys[j], x, y)]
+            if not covering or in_inset(x, y):
+                continue
+            # the nearest shape painted over the point, and no edge of it or of a later one close by
+            top = covering[-1]
+            if top in samples or any(edge_distance(polys[j], x, y) < 4 for j in range(top, len(polys))):
+                continue
+            samples[top] = (x, y, [round(v * 255) for v in shapes[top]['fill']])
+    samples = list(samples.values())
     assert len(samples) >= 3, 'too few quads to sample: %d' % len(samples)
     got = pixels(driver, [(x, y) for x, y, _ in samples])
     for (x, y, want), have in zip(samples, got):
@@ -241,10 +243,10 @@ def main():
             driver.get(url)
             wait_for(driver, 'return window.tarnwickState && window.tarnwickState.ready', 'the page')
             first = state(driver)['counts'][0]
+            print('pixels: %d quads sampled, inset camera and cell checked' % check_pixels(driver, state(driver)))
+            driver.save_screenshot(os.path.join(args.out, 'web.png'))
             frames, s = check_walk(driver, args, workdir)
             print('walk: %d frames, page and native agree on every record hash' % frames)
-            print('pixels: %d quads sampled, inset camera and cell checked' % check_pixels(driver, s))
-            driver.save_screenshot(os.path.join(args.out, 'web.png'))
             err = check_error(driver, args, workdir)
             print('map error shown at line %d, column %d: %s' % (err['line'], err['column'], err['text']))
             times = {'sample': frame_times(driver, 'load-sample', 'sample'),
