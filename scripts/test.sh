@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: native (debug), native under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the 32-bit Windows build under Wine, and
-# the fuzzers for a bounded time (TARNWICK_FUZZ_SECONDS each, default 60).
-#   scripts/test.sh [debug] [asan] [win32] [fuzz]   (default: all four)
+# and UndefinedBehaviorSanitizer, the 32-bit Windows build under Wine, the
+# WebAssembly build (core tests under node, native against wasm, the page in
+# headless Chromium), and the fuzzers for a bounded time
+# (TARNWICK_FUZZ_SECONDS each, default 60).
+#   scripts/test.sh [debug] [asan] [win32] [wasm] [fuzz]   (default: all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +12,7 @@ scripts/deps.sh all
 
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(debug asan win32 fuzz)
+[ ${#presets[@]} -eq 0 ] && presets=(debug asan win32 wasm fuzz)
 fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-60}
 
 # each fuzzer from its seed corpus (copied, so the repository's stays as it

@@ -58,6 +58,8 @@ static_assert( sizeof( TwColour ) == 40 && offsetof( TwColour, r ) == 8 && offse
 
 constexpr double kWallMargin = 0.2;			// cells the camera keeps from a solid cell
 
+int gLiveViews = 0;		// the module is loaded once, as a host loads it: one view at a time
+
 const standin::EntryPoints kLinkedModule = { DllGetClassInfo, DllGetClassForm, DllGetInterface, DllCanUnloadNow, DllGetClassObject };
 
 TwCode Fail( TwView * view, TwCode code, const std::string & why ) {
@@ -142,9 +144,14 @@ tools::ViewOptions AtCurrentPose( const TwView * view ) {
 extern "C" {
 
 TwCode tw_create( const char * modulePath, TwView ** out ) {
-	if ( out == nullptr ) {
+	if ( out == nullptr || gLiveViews > 0 ) {
 		return TW_BAD_ARGUMENT;
 	}
+#if defined( __EMSCRIPTEN__ )
+	if ( modulePath != nullptr ) {
+		return TW_MODULE;		// WebAssembly loads no module file
+	}
+#endif
 	TwView * view = new ( std::nothrow ) TwView();
 	if ( view == nullptr ) {
 		return TW_NO_MEMORY;
@@ -160,6 +167,7 @@ TwCode tw_create( const char * modulePath, TwView ** out ) {
 		delete view;
 		return TW_NO_MEMORY;
 	}
+	gLiveViews++;
 	*out = view;
 	return TW_OK;
 }
@@ -175,6 +183,7 @@ TwCode tw_destroy( TwView * view ) {
 	} catch ( const std::bad_alloc & ) {
 	}
 	delete view;
+	gLiveViews--;
 	return clean ? TW_OK : TW_LEAK;
 }
 

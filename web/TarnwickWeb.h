@@ -44,7 +44,7 @@ extern "C" {
 
 typedef enum TwCode {
 	TW_OK			= 0,
-	TW_BAD_ARGUMENT	= 1,		// a null pointer, a size, pose or number out of range, no map yet
+	TW_BAD_ARGUMENT	= 1,		// a null pointer, a size, pose or number out of range, no map yet, a second view
 	TW_BAD_MAP		= 2,		// the map text is refused; the view keeps its map
 	TW_MODULE		= 3,		// the module or the host refused a call; tw_error says which
 	TW_NO_MEMORY	= 4,
@@ -88,7 +88,10 @@ typedef struct TwColour {
 	const char *	name;			// "floor", "roof", "north wall", ..., "solid cell", ...
 } TwColour;
 
-// modulePath: null for the module linked into the program, else a module file to load
+// modulePath: null for the module linked into the program, else a module file to load (TW_MODULE in
+// WebAssembly, which loads no module file, and for a file that does not load). The module
+// counts its interface objects for the whole program, so there is one view at a time: TW_BAD_ARGUMENT
+// while another is alive.
 TwCode		tw_create( const char * modulePath, TwView ** out );
 // the view object and the module dropped; TW_LEAK (and the view freed) when the host still held anything
 TwCode		tw_destroy( TwView * view );
