@@ -440,7 +440,7 @@ TwCode tw_background( double * r, double * g, double * b ) {
 	if ( r == nullptr || g == nullptr || b == nullptr ) {
 		return TW_BAD_ARGUMENT;
 	}
-	const web::Rgb c = web::BackgroundColour();
+	const tools::Rgb c = tools::Palette::background();
 	*r = c.r;
 	*g = c.g;
 	*b = c.b;
