@@ -214,6 +214,25 @@ def check_error(driver, args, workdir):
     return err
 
 
+def check_resize_and_camera(driver, args, workdir):
+    before = state(driver)['view']
+    driver.set_window_size(900, 640)
+    wait_for(driver, 'return window.tarnwickState.view.width !== %d' % before['width'], 'the resized view')
+    s = state(driver)
+    size = driver.execute_script('const c = document.getElementById("view"); return [c.width, c.height]')
+    assert size == [s['view']['width'], s['view']['height']], size
+    assert native_frames(args, s['view'], [s['pose']], workdir) == [(s['quadCount'], s['recordsHash'])], 'resized frame'
+    driver.find_element(By.ID, 'copy-camera').click()
+    camera = wait_for(driver, 'return window.tarnwickState.camera', 'the camera options')
+    p, v = s['pose'], s['view']
+    js = lambda n: str(int(n)) if float(n).is_integer() else repr(float(n))    # as JavaScript prints a number
+    want = 'tarnwick render --pos %s,%s --heading %s --fov %s --rays %d --size %dx%d' % (
+        js(p['x']), js(p['y']), js(p['heading']), js(v['fov']), v['rays'], v['width'], v['height'])
+    assert camera == want, (camera, want)
+    driver.set_window_size(*SIZE)
+    return s['view']
+
+
 def frame_times(driver, button, name, frames=40):
     if button:
         driver.find_element(By.ID, button).click()
@@ -247,6 +266,8 @@ def main():
             driver.save_screenshot(os.path.join(args.out, 'web.png'))
             frames, s = check_walk(driver, args, workdir)
             print('walk: %d frames, page and native agree on every record hash' % frames)
+            v = check_resize_and_camera(driver, args, workdir)
+            print('resized to %dx%d: page and native agree; camera options copied' % (v['width'], v['height']))
             err = check_error(driver, args, workdir)
             print('map error shown at line %d, column %d: %s' % (err['line'], err['column'], err['text']))
             times = {'sample': frame_times(driver, 'load-sample', 'sample'),
