@@ -5,10 +5,11 @@
 
 	load(): open the module (dlopen natively, LoadLibrary on Windows), find
 	the five exports (or take them as given, from a module linked into the
-	program, as in the WebAssembly build), read the class-info array, create an object of the
-	registration class, build its IMoaRegister through DllGetInterface and
-	call Register into the stand-in registry, then read the "msgTable" entry
-	and number its declared methods in table order (comment lines skipped).
+	program, as in the WebAssembly build), read the class-info array,
+	create an object of the registration class, build its IMoaRegister
+	through DllGetInterface and call Register into the stand-in registry,
+	then read the "msgTable" entry and number its declared methods in table
+	order (comment lines skipped).
 
 	createObject(): an object of the scripting class (class form, record of
 	the declared size, header filled, create function), its IMoaMmXScript

@@ -77,7 +77,9 @@
 	}
 
 	function lastError() {
-		core._tw_error( view, slot( 0 ), slot( 1 ), slot( 2 ) );
+		if ( core._tw_error( view, slot( 0 ), slot( 1 ), slot( 2 ) ) !== TW.OK ) {
+			return { line: 0, column: 0, text: '' };		// no view yet
+		}
 		return { line: i32( slot( 0 ) ), column: i32( slot( 1 ) ), text: core.UTF8ToString( u32( slot( 2 ) ) ) };
 	}
 
