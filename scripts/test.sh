@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: native (debug), native under AddressSanitizer
+# Checks the layout of the C++ sources (scripts/format.sh --check), then builds
+# and runs every test: native (debug), native under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the 32-bit Windows build under Wine, the
 # WebAssembly build (core tests under node, native against wasm, the page in
 # headless Chromium), and the fuzzers for a bounded time
 # (TARNWICK_FUZZ_SECONDS each, default 60).
-#   scripts/test.sh [debug] [asan] [win32] [wasm] [fuzz]   (default: all five)
+#   scripts/test.sh [format] [debug] [asan] [win32] [wasm] [fuzz]   (default: all six)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ scripts/deps.sh all
 
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(debug asan win32 wasm fuzz)
+[ ${#presets[@]} -eq 0 ] && presets=(format debug asan win32 wasm fuzz)
 fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-60}
 
 # each fuzzer from its seed corpus (copied, so the repository's stays as it
@@ -53,6 +54,11 @@ fi
 
 failed=()
 for p in "${presets[@]}"; do
+	if [ "$p" = format ]; then
+		echo "== format: check the layout"
+		scripts/format.sh --check || failed+=(format)
+		continue
+	fi
 	if [ "$p" = fuzz ]; then
 		echo "== fuzz: configure and build the harnesses"
 		cmake --preset fuzz -DTARNWICK_WERROR=$werror >/dev/null

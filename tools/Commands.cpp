@@ -352,7 +352,7 @@ struct RenderCommand {
 };
 
 // "frames/%03d.png" with the frame number; only %d, %0Nd and %% are allowed
-bool FramePath( const std::string & pattern, int frame, std::string & out ) {
+bool FramePath( const std::string & pattern, int64_t frame, std::string & out ) {
 	out.clear();
 	int conversions = 0;
 	for ( size_t i = 0; i < pattern.size(); i++ ) {
@@ -385,17 +385,18 @@ bool FramePath( const std::string & pattern, int frame, std::string & out ) {
 	return conversions == 1;
 }
 
-void Progress( int done, int total ) {
+void Progress( int64_t done, int64_t total ) {
 	static const bool terminal = isatty( fileno( stderr ) ) != 0;
 	if ( !terminal && done != total ) {
 		return;
 	}
 	const int width = 30;
-	const int filled = total > 0 ? done * width / total : width;
+	const int filled = total > 0 ? static_cast<int>( done * width / total ) : width;
 	std::string bar( filled, '#' );
 	bar.append( width - filled, '-' );
-	std::fprintf( stderr, "%swalk [%s] %3d%% %d/%d frames%s", terminal ? "\r" : "", bar.c_str(),
-		total > 0 ? done * 100 / total : 100, done, total, done == total ? "\n" : "" );
+	std::fprintf( stderr, "%swalk [%s] %3d%% %lld/%lld frames%s", terminal ? "\r" : "", bar.c_str(),
+		total > 0 ? static_cast<int>( done * 100 / total ) : 100, static_cast<long long>( done ), static_cast<long long>( total ),
+		done == total ? "\n" : "" );
 	std::fflush( stderr );
 }
 
@@ -422,11 +423,11 @@ struct WalkCommand {
 			std::cerr << "tarnwick walk: -o must name a .gif file or a numbered .png sequence like frames/%03d.png\n";
 			return kExitBadInput;
 		}
-		if ( walk.framesPerMove < 1 || walk.framesPerTurn < 1 || walk.maxMoves < 0 ) {
-			std::cerr << "tarnwick walk: frames per move and per turn must be at least 1\n";
+		if ( !CheckWalkOptions( walk, why ) ) {
+			std::cerr << "tarnwick walk: " << why << "\n";
 			return kExitBadInput;
 		}
-		const std::vector<CameraPose> poses = PlanWalk( map, walk );
+		WalkPlanner planner( map, walk );
 
 		ViewSession session;
 		if ( !OpenSession( session, render, model, setup, why ) ) {
@@ -447,12 +448,13 @@ struct WalkCommand {
 		const Palette palette( maze.maze.members );
 		cairo_surface_t * surface = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, setup.width, setup.height );
 		cairo_t * cr = cairo_create( surface );
-		int behind = 0;
-		int clipped = 0;
+		int64_t behind = 0;
+		int64_t clipped = 0;
 		int failed = 0;
-		const int total = static_cast<int>( poses.size() );
-		for ( int i = 0; i < total && failed == 0; i++ ) {
-			PlaceCamera( setup, poses[i].x, poses[i].y, poses[i].heading );
+		const int64_t total = planner.frameCount();
+		CameraPose pose;
+		for ( int64_t i = 0; failed == 0 && planner.Next( pose ); i++ ) {
+			PlaceCamera( setup, pose.x, pose.y, pose.heading );
 			std::vector<QuadRecord> quads;
 			if ( !session.MoveCamera( setup, why ) || !session.QueryQuads( quads, why ) ) {
 				failed = kExitFailed;

@@ -1,15 +1,19 @@
 /*
 ===============================================================================
 
-	Animated GIF writer: quantiser, LZW encoder and file layout.
+	Animated GIF writer: the quantiser, the frame differences, and the
+	calls into giflib, which does the LZW data and the file layout.
 
 ===============================================================================
 */
 #include "GifWriter.h"
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 namespace tools {
@@ -198,184 +202,265 @@ void QuantiseFrame( const uint32_t * pixels, int width, int height, int stridePi
 	out.colours = static_cast<int>( boxes.size() );
 }
 
-/*
-================
-LzwEncode
-
-Codes 0 to 255 are the indices, 256 clears the table, 257 ends the data;
-codes start 9 bits wide and widen as the table grows, up to 12 bits, and
-the table starts afresh when it is full.
-================
-*/
-void LzwEncode( const uint8_t * indices, size_t count, std::vector<uint8_t> & out ) {
-	constexpr int kClear = 256;
-	constexpr int kEnd = 257;
-	std::vector<uint16_t> next( 4096 * 256, 0 );		// code of (prefix code, index), 0 for none
-	int codeSize = 9;
-	int lastCode = kEnd;
-	uint32_t bits = 0;
-	int bitCount = 0;
-	auto put = [&]( int code ) {
-		bits |= static_cast<uint32_t>( code ) << bitCount;
-		bitCount += codeSize;
-		while ( bitCount >= 8 ) {
-			out.push_back( static_cast<uint8_t>( bits ) );
-			bits >>= 8;
-			bitCount -= 8;
-		}
-	};
-
-	put( kClear );
-	int current = -1;
-	for ( size_t i = 0; i < count; i++ ) {
-		const int index = indices[i];
-		if ( current < 0 ) {
-			current = index;
-			continue;
-		}
-		const uint16_t known = next[static_cast<size_t>( current ) * 256 + index];
-		if ( known != 0 ) {
-			current = known;
-			continue;
-		}
-		put( current );
-		next[static_cast<size_t>( current ) * 256 + index] = static_cast<uint16_t>( ++lastCode );
-		if ( lastCode >= ( 1 << codeSize ) ) {
-			codeSize++;
-		}
-		if ( lastCode == 4095 ) {
-			put( kClear );
-			std::fill( next.begin(), next.end(), 0 );
-			codeSize = 9;
-			lastCode = kEnd;
-		}
-		current = index;
-	}
-	if ( current >= 0 ) {
-		put( current );
-	}
-	put( kEnd );
-	if ( bitCount > 0 ) {
-		out.push_back( static_cast<uint8_t>( bits ) );
-	}
-}
-
-GifWriter::~GifWriter() {
-	if ( file != nullptr ) {
-		std::fclose( file );
-	}
-}
-
-namespace {
-
-void Put16( std::vector<uint8_t> & out, int v ) {
-	out.push_back( static_cast<uint8_t>( v & 0xff ) );
-	out.push_back( static_cast<uint8_t>( ( v >> 8 ) & 0xff ) );
-}
-
-}
-
-void GifWriter::Header() {
-	const char * sig = "GIF89a";
-	buffer.insert( buffer.end(), sig, sig + 6 );
-	Put16( buffer, width );
-	Put16( buffer, height );
-	buffer.push_back( 0x00 );			// no global colour table: each frame has its own
-	buffer.push_back( 0x00 );			// background colour index
-	buffer.push_back( 0x00 );			// square pixels
-	// application extension: loop forever
-	const uint8_t loop[] = { 0x21, 0xff, 0x0b, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0x00, 0x00, 0x00 };
-	buffer.insert( buffer.end(), loop, loop + sizeof( loop ) );
-}
-
-bool GifWriter::Open( const std::string & path, int w, int h, std::string & why ) {
-	if ( w < 1 || h < 1 || w > 65535 || h > 65535 ) {
-		why = "a GIF frame is 1 to 65535 pixels on each side";
+bool GifWriter::SideInRange( int w, int h, std::string & why ) {
+	if ( w < 1 || h < 1 || w > kMaxSide || h > kMaxSide ) {
+		why = "a GIF frame is 1 to " + std::to_string( kMaxSide ) + " pixels on each side";
 		return false;
 	}
-	file = std::fopen( path.c_str(), "wb" );
-	if ( file == nullptr ) {
-		why = "cannot write " + path + ": " + std::strerror( errno );
-		return false;
-	}
-	width = w;
-	height = h;
-	open = true;
-	buffer.clear();
-	Header();
-	return Flush( why );
-}
-
-bool GifWriter::Open( int w, int h ) {
-	if ( w < 1 || h < 1 || w > 65535 || h > 65535 ) {
-		return false;
-	}
-	width = w;
-	height = h;
-	open = true;
-	buffer.clear();
-	Header();
 	return true;
 }
 
-bool GifWriter::Flush( std::string & why ) {
-	if ( file == nullptr ) {
-		return true;
-	}
-	if ( !buffer.empty() && std::fwrite( buffer.data(), 1, buffer.size(), file ) != buffer.size() ) {
-		why = std::string( "write failed: " ) + std::strerror( errno );
+GifWriter::~GifWriter() {
+	std::string ignored;
+	Close( ignored );
+}
+
+bool GifWriter::Open( const std::string & path, int w, int h, std::string & why ) {
+	std::string ignored;
+	Close( ignored );
+	if ( !SideInRange( w, h, why ) ) {
 		return false;
 	}
+	stream = std::fopen( path.c_str(), "wb" );
+	if ( stream == nullptr ) {
+		why = "cannot write " + path + ": " + std::strerror( errno );
+		return false;
+	}
+	ownsStream = true;
+	return Start( w, h, why );
+}
+
+bool GifWriter::Open( std::FILE * out, int w, int h, std::string & why ) {
+	std::string ignored;
+	Close( ignored );
+	if ( !SideInRange( w, h, why ) ) {
+		return false;
+	}
+	stream = out;
+	ownsStream = false;
+	return Start( w, h, why );
+}
+
+bool GifWriter::Open( int w, int h ) {
+	std::string ignored;
+	Close( ignored );
+	return SideInRange( w, h, ignored ) && Start( w, h, ignored );
+}
+
+int GifWriter::Write( GifFileType * file, const uint8_t * data, int length ) {
+	GifWriter * self = static_cast<GifWriter *>( file->UserData );
+	if ( length <= 0 ) {
+		return 0;
+	}
+	if ( self->stream == nullptr ) {
+		try {
+			self->buffer.insert( self->buffer.end(), data, data + length );
+		} catch ( const std::bad_alloc & ) {
+			self->writeErrno = ENOMEM;
+			return 0;
+		}
+		return length;
+	}
+	const size_t n = std::fwrite( data, 1, static_cast<size_t>( length ), self->stream );
+	if ( n != static_cast<size_t>( length ) && self->writeErrno == 0 ) {
+		self->writeErrno = errno != 0 ? errno : EIO;
+	}
+	return static_cast<int>( n );
+}
+
+bool GifWriter::Fail( const char * what, int error, std::string & why ) {
+	failed = true;
+	if ( writeErrno != 0 ) {
+		why = std::string( "write failed: " ) + std::strerror( writeErrno );
+	} else {
+		const char * reason = GifErrorString( error );
+		why = std::string( what ) + ": " + ( reason != nullptr ? reason : "giflib error" );
+	}
+	return false;
+}
+
+bool GifWriter::Start( int w, int h, std::string & why ) {
+	width = w;
+	height = h;
+	written = 0;
+	failed = false;
+	writeErrno = 0;
 	buffer.clear();
+	shown.assign( static_cast<size_t>( w ) * h, 0 );
+	pending.assign( static_cast<size_t>( w ) * h, 0 );
+	pendingDelay = -1;
+
+	int error = 0;
+	gif = EGifOpen( this, &GifWriter::Write, &error );
+	if ( gif == nullptr ) {
+		return Fail( "cannot start the GIF", error, why );
+	}
+	EGifSetGifVersion( gif, true );
+	if ( EGifPutScreenDesc( gif, w, h, 8, 0, nullptr ) == GIF_ERROR ) {
+		return Fail( "cannot write the GIF header", gif->Error, why );
+	}
+	// application extension: loop forever
+	static const uint8_t application[11] = { 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0' };
+	static const uint8_t loop[3] = { 0x01, 0x00, 0x00 };
+	if ( EGifPutExtensionLeader( gif, APPLICATION_EXT_FUNC_CODE ) == GIF_ERROR ||
+			EGifPutExtensionBlock( gif, sizeof( application ), application ) == GIF_ERROR ||
+			EGifPutExtensionBlock( gif, sizeof( loop ), loop ) == GIF_ERROR ||
+			EGifPutExtensionTrailer( gif ) == GIF_ERROR ) {
+		return Fail( "cannot write the GIF header", gif->Error, why );
+	}
 	return true;
 }
 
 bool GifWriter::AddFrame( const uint32_t * pixels, int stridePixels, int delayCentiseconds, std::string & why ) {
-	if ( !open ) {
-		why = "no GIF open";
+	if ( gif == nullptr || failed ) {
+		why = gif == nullptr ? "no GIF open" : "the GIF could not be written";
 		return false;
 	}
-	IndexedFrame frame;
-	QuantiseFrame( pixels, width, height, stridePixels, frame );
-
-	const int delay = std::clamp( delayCentiseconds, 0, 65535 );
-	const uint8_t control[] = { 0x21, 0xf9, 0x04, 0x04, static_cast<uint8_t>( delay & 0xff ), static_cast<uint8_t>( delay >> 8 ), 0x00, 0x00 };
-	buffer.insert( buffer.end(), control, control + sizeof( control ) );
-
-	buffer.push_back( 0x2c );
-	Put16( buffer, 0 );
-	Put16( buffer, 0 );
-	Put16( buffer, width );
-	Put16( buffer, height );
-	buffer.push_back( 0x87 );			// local colour table of 256 entries, not interlaced
-	buffer.insert( buffer.end(), frame.palette.begin(), frame.palette.end() );
-
-	buffer.push_back( 8 );				// minimum code size
-	std::vector<uint8_t> data;
-	LzwEncode( frame.indices.data(), frame.indices.size(), data );
-	for ( size_t pos = 0; pos < data.size(); pos += 255 ) {
-		const size_t n = std::min<size_t>( 255, data.size() - pos );
-		buffer.push_back( static_cast<uint8_t>( n ) );
-		buffer.insert( buffer.end(), data.begin() + pos, data.begin() + pos + n );
+	if ( pixels == nullptr || stridePixels < width ) {
+		why = "a frame needs a row of at least the GIF's width";
+		return false;
 	}
-	buffer.push_back( 0x00 );
-	return Flush( why );
+	const int delay = std::clamp( delayCentiseconds, 0, kMaxDelay );
+	bool same = pendingDelay >= 0 && pendingDelay <= kMaxDelay - delay;
+	for ( int y = 0; y < height && same; y++ ) {
+		const uint32_t * row = pixels + static_cast<size_t>( y ) * stridePixels;
+		const uint32_t * held = &pending[static_cast<size_t>( y ) * width];
+		for ( int x = 0; x < width; x++ ) {
+			if ( ( row[x] & 0xffffffu ) != held[x] ) {
+				same = false;
+				break;
+			}
+		}
+	}
+	if ( same ) {
+		pendingDelay += delay;
+		return true;
+	}
+	if ( pendingDelay >= 0 && !WritePending( why ) ) {
+		return false;
+	}
+	for ( int y = 0; y < height; y++ ) {
+		const uint32_t * row = pixels + static_cast<size_t>( y ) * stridePixels;
+		uint32_t * held = &pending[static_cast<size_t>( y ) * width];
+		for ( int x = 0; x < width; x++ ) {
+			held[x] = row[x] & 0xffffffu;
+		}
+	}
+	pendingDelay = delay;
+	return true;
+}
+
+/*
+================
+GifWriter::WritePending
+
+The first frame covers the screen; every later one only the rectangle
+where it differs from what is shown, drawn over it and left in place.
+A frame that differs nowhere (the rest of a delay too long for one GIF
+frame) is one pixel.
+================
+*/
+bool GifWriter::WritePending( std::string & why ) {
+	int left = 0, top = 0, right = width - 1, bottom = height - 1;
+	if ( written > 0 ) {
+		left = width;
+		top = height;
+		right = -1;
+		bottom = -1;
+		for ( int y = 0; y < height; y++ ) {
+			const size_t at = static_cast<size_t>( y ) * width;
+			for ( int x = 0; x < width; x++ ) {
+				if ( pending[at + x] != shown[at + x] ) {
+					left = std::min( left, x );
+					right = std::max( right, x );
+					top = std::min( top, y );
+					bottom = y;
+				}
+			}
+		}
+		if ( right < 0 ) {
+			left = right = top = bottom = 0;
+		}
+	}
+	const int w = right - left + 1;
+	const int h = bottom - top + 1;
+	IndexedFrame frame;
+	QuantiseFrame( &pending[static_cast<size_t>( top ) * width + left], w, h, width, frame );
+
+	int bits = 1;
+	while ( ( 1 << bits ) < frame.colours ) {
+		bits++;
+	}
+	std::vector<GifColorType> colours( static_cast<size_t>( 1 ) << bits );
+	for ( size_t i = 0; i < colours.size(); i++ ) {
+		colours[i].Red = frame.palette[i * 3 + 0];
+		colours[i].Green = frame.palette[i * 3 + 1];
+		colours[i].Blue = frame.palette[i * 3 + 2];
+	}
+	ColorMapObject * map = GifMakeMapObject( static_cast<int>( colours.size() ), colours.data() );
+	if ( map == nullptr ) {
+		return Fail( "cannot write a GIF frame", E_GIF_ERR_NOT_ENOUGH_MEM, why );
+	}
+
+	GraphicsControlBlock control;
+	control.DisposalMode = DISPOSE_DO_NOT;
+	control.UserInputFlag = false;
+	control.DelayTime = pendingDelay;
+	control.TransparentColor = NO_TRANSPARENT_COLOR;
+	uint8_t extension[4];
+	const size_t extensionLength = EGifGCBToExtension( &control, extension );
+	bool ok = EGifPutExtension( gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>( extensionLength ), extension ) != GIF_ERROR &&
+		EGifPutImageDesc( gif, left, top, w, h, false, map ) != GIF_ERROR;
+	GifFreeMapObject( map );
+	for ( int y = 0; y < h && ok; y++ ) {
+		ok = EGifPutLine( gif, &frame.indices[static_cast<size_t>( y ) * w], w ) != GIF_ERROR;
+	}
+	if ( !ok ) {
+		return Fail( "cannot write a GIF frame", gif->Error, why );
+	}
+
+	// what the frame leaves on screen: its colours as the table gives them
+	for ( int y = 0; y < h; y++ ) {
+		uint32_t * row = &shown[static_cast<size_t>( top + y ) * width + left];
+		const uint8_t * index = &frame.indices[static_cast<size_t>( y ) * w];
+		for ( int x = 0; x < w; x++ ) {
+			const uint8_t * c = &frame.palette[index[x] * 3];
+			row[x] = static_cast<uint32_t>( c[0] ) << 16 | static_cast<uint32_t>( c[1] ) << 8 | c[2];
+		}
+	}
+	written++;
+	pendingDelay = -1;
+	return true;
 }
 
 bool GifWriter::Close( std::string & why ) {
-	if ( !open ) {
+	if ( gif == nullptr && stream == nullptr ) {
 		return true;
 	}
-	open = false;
-	buffer.push_back( 0x3b );
-	bool ok = Flush( why );
-	if ( file != nullptr ) {
-		if ( std::fclose( file ) != 0 && ok ) {
+	bool ok = !failed;
+	if ( ok && gif != nullptr && pendingDelay >= 0 ) {
+		ok = WritePending( why );
+	}
+	if ( gif != nullptr ) {
+		int error = 0;
+		if ( EGifCloseFile( gif, &error ) == GIF_ERROR && ok ) {
+			ok = Fail( "cannot finish the GIF", error, why );
+		}
+		gif = nullptr;
+		if ( ok && writeErrno != 0 ) {
+			ok = Fail( "cannot finish the GIF", E_GIF_ERR_WRITE_FAILED, why );
+		}
+	}
+	if ( stream != nullptr ) {
+		const bool closed = ownsStream ? std::fclose( stream ) == 0 : std::fflush( stream ) == 0 && std::ferror( stream ) == 0;
+		if ( !closed && ok ) {
 			why = std::string( "write failed: " ) + std::strerror( errno );
 			ok = false;
 		}
-		file = nullptr;
+		stream = nullptr;
+		ownsStream = false;
 	}
+	pendingDelay = -1;
 	return ok;
 }
 

@@ -486,12 +486,15 @@ TwCode tw_plan_walk( TwView * view, int maxMoves, const double ** poses, int * c
 	try {
 		tools::WalkOptions options;
 		options.maxMoves = maxMoves;
-		const std::vector<tools::CameraPose> walk = tools::PlanWalk( view->map, options );
-		view->poses.resize( walk.size() * 3 );
-		for ( size_t i = 0; i < walk.size(); i++ ) {
-			view->poses[3 * i] = walk[i].x;
-			view->poses[3 * i + 1] = walk[i].y;
-			view->poses[3 * i + 2] = walk[i].heading;
+		std::string why;
+		if ( !tools::CheckWalkOptions( options, why ) ) {
+			return Fail( view, TW_BAD_ARGUMENT, why );
+		}
+		tools::WalkPlanner planner( view->map, options );
+		view->poses.clear();
+		tools::CameraPose pose;
+		while ( planner.Next( pose ) ) {
+			view->poses.insert( view->poses.end(), { pose.x, pose.y, pose.heading } );
 		}
 	} catch ( const std::bad_alloc & ) {
 		return Fail( view, TW_NO_MEMORY, "out of memory" );

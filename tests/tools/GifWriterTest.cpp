@@ -1,18 +1,21 @@
 /*
 ===============================================================================
 
-	GIF writer: the LZW data and the files read back by a small decoder of
-	our own, written from the format's description rather than from the
-	encoder.
+	GIF writer: what it writes read back with giflib's decoder, each frame
+	drawn over the one before as its disposal says, so that the pictures
+	and delays a viewer shows are checked, not how they are stored.
 
 ===============================================================================
 */
 #include "GifWriter.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,186 +23,207 @@ using namespace tools;
 
 namespace {
 
-// decodes GIF LZW with 8-bit indices; false on a malformed stream
-bool LzwDecode( const std::vector<uint8_t> & data, std::vector<uint8_t> & out ) {
-	const int clear = 256;
-	const int end = 257;
-	std::vector<std::vector<uint8_t>> table;
-	auto reset = [&]() {
-		table.assign( 258, {} );
-		for ( int i = 0; i < 256; i++ ) {
-			table[i] = { static_cast<uint8_t>( i ) };
-		}
-	};
-	reset();
-	int width = 9;
-	size_t bitPos = 0;
-	int previous = -1;
-	while ( true ) {
-		if ( bitPos + width > data.size() * 8 ) {
-			return false;
-		}
-		int code = 0;
-		for ( int b = 0; b < width; b++, bitPos++ ) {
-			code |= ( ( data[bitPos / 8] >> ( bitPos % 8 ) ) & 1 ) << b;
-		}
-		if ( code == clear ) {
-			reset();
-			width = 9;
-			previous = -1;
-			continue;
-		}
-		if ( code == end ) {
-			return true;
-		}
-		std::vector<uint8_t> entry;
-		if ( code < static_cast<int>( table.size() ) ) {
-			entry = table[code];
-		} else if ( code == static_cast<int>( table.size() ) && previous >= 0 ) {
-			entry = table[previous];
-			entry.push_back( table[previous][0] );
-		} else {
-			return false;
-		}
-		out.insert( out.end(), entry.begin(), entry.end() );
-		if ( previous >= 0 && table.size() < 4096 ) {
-			std::vector<uint8_t> added = table[previous];
-			added.push_back( entry[0] );
-			table.push_back( added );
-		}
-		if ( table.size() == static_cast<size_t>( 1 ) << width && width < 12 ) {
-			width++;
-		}
-		previous = code;
-	}
-}
+struct StoredImage {
+	int						left, top, width, height;
+	int						disposal;
+};
 
 struct DecodedGif {
 	int										width = 0, height = 0;
 	bool									loops = false;
-	std::vector<std::vector<uint32_t>>		frames;			// 0xRRGGBB
+	std::vector<std::vector<uint32_t>>		frames;			// the screen after each GIF frame, 0xRRGGBB
 	std::vector<int>						delays;
+	std::vector<StoredImage>				images;
 };
 
-bool DecodeGif( const std::vector<uint8_t> & g, DecodedGif & out ) {
-	if ( g.size() < 13 || std::string( g.begin(), g.begin() + 6 ) != "GIF89a" ) {
+struct Reader {
+	const std::vector<uint8_t> *	bytes;
+	size_t							at;
+};
+
+int ReadBytes( GifFileType * gif, GifByteType * into, int length ) {
+	Reader * r = static_cast<Reader *>( gif->UserData );
+	const size_t n = std::min( static_cast<size_t>( length ), r->bytes->size() - r->at );
+	std::copy( r->bytes->begin() + r->at, r->bytes->begin() + r->at + n, into );
+	r->at += n;
+	return static_cast<int>( n );
+}
+
+bool DecodeGif( const std::vector<uint8_t> & bytes, DecodedGif & out ) {
+	Reader reader = { &bytes, 0 };
+	int error = 0;
+	GifFileType * gif = DGifOpen( &reader, ReadBytes, &error );
+	if ( gif == nullptr ) {
 		return false;
 	}
-	out.width = g[6] | g[7] << 8;
-	out.height = g[8] | g[9] << 8;
-	size_t p = 13;
-	if ( g[10] & 0x80 ) {
-		p += 3 * ( 2 << ( g[10] & 7 ) );
-	}
-	int delay = 0;
-	auto subBlocks = [&]( std::vector<uint8_t> * into ) {
-		while ( p < g.size() && g[p] != 0 ) {
-			const size_t n = g[p];
-			if ( into != nullptr ) {
-				into->insert( into->end(), g.begin() + p + 1, g.begin() + p + 1 + n );
-			}
-			p += n + 1;
-		}
-		p++;
-	};
-	while ( p < g.size() ) {
-		const uint8_t kind = g[p++];
-		if ( kind == 0x3b ) {
-			return true;
-		}
-		if ( kind == 0x21 ) {
-			const uint8_t label = g[p++];
-			if ( label == 0xff && g[p] == 11 && std::string( g.begin() + p + 1, g.begin() + p + 12 ) == "NETSCAPE2.0" ) {
+	bool ok = DGifSlurp( gif ) == GIF_OK && std::string( bytes.begin(), bytes.begin() + 6 ) == "GIF89a";
+	out.width = gif->SWidth;
+	out.height = gif->SHeight;
+	std::vector<uint32_t> screen( static_cast<size_t>( out.width ) * out.height, 0 );
+	for ( int i = 0; ok && i < gif->ImageCount; i++ ) {
+		const SavedImage & image = gif->SavedImages[i];
+		for ( int e = 0; e + 1 < image.ExtensionBlockCount; e++ ) {
+			const ExtensionBlock & b = image.ExtensionBlocks[e];
+			if ( b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 && std::string( reinterpret_cast<char *>( b.Bytes ), 11 ) == "NETSCAPE2.0" &&
+					image.ExtensionBlocks[e + 1].ByteCount == 3 && image.ExtensionBlocks[e + 1].Bytes[0] == 1 ) {
 				out.loops = true;
 			}
-			if ( label == 0xf9 ) {
-				delay = g[p + 2] | g[p + 3] << 8;
+		}
+		GraphicsControlBlock control;
+		if ( DGifSavedExtensionToGCB( gif, i, &control ) != GIF_OK ) {
+			ok = false;
+			break;
+		}
+		const GifImageDesc & d = image.ImageDesc;
+		const ColorMapObject * map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
+		if ( map == nullptr || d.Left < 0 || d.Top < 0 || d.Left + d.Width > out.width || d.Top + d.Height > out.height || d.Interlace ) {
+			ok = false;
+			break;
+		}
+		const std::vector<uint32_t> before = screen;
+		for ( int y = 0; y < d.Height; y++ ) {
+			for ( int x = 0; x < d.Width; x++ ) {
+				const int index = image.RasterBits[y * d.Width + x];
+				if ( index == control.TransparentColor ) {
+					continue;
+				}
+				ok = ok && index < map->ColorCount;
+				const GifColorType c = map->Colors[index % map->ColorCount];
+				screen[static_cast<size_t>( d.Top + y ) * out.width + d.Left + x] = static_cast<uint32_t>( c.Red ) << 16 | c.Green << 8 | c.Blue;
 			}
-			subBlocks( nullptr );
-		} else if ( kind == 0x2c ) {
-			const int w = g[p + 4] | g[p + 5] << 8;
-			const int h = g[p + 6] | g[p + 7] << 8;
-			const uint8_t packed = g[p + 8];
-			p += 9;
-			if ( !( packed & 0x80 ) || w != out.width || h != out.height ) {
-				return false;
-			}
-			const size_t entries = static_cast<size_t>( 2 ) << ( packed & 7 );
-			const size_t table = p;
-			p += 3 * entries;
-			p++;		// minimum code size
-			std::vector<uint8_t> data;
-			std::vector<uint8_t> indices;
-			subBlocks( &data );
-			if ( !LzwDecode( data, indices ) || indices.size() != static_cast<size_t>( w ) * h ) {
-				return false;
-			}
-			std::vector<uint32_t> frame;
-			for ( uint8_t i : indices ) {
-				frame.push_back( static_cast<uint32_t>( g[table + i * 3] ) << 16 | g[table + i * 3 + 1] << 8 | g[table + i * 3 + 2] );
-			}
-			out.frames.push_back( frame );
-			out.delays.push_back( delay );
-		} else {
-			return false;
+		}
+		out.frames.push_back( screen );
+		out.delays.push_back( control.DelayTime );
+		out.images.push_back( { d.Left, d.Top, d.Width, d.Height, control.DisposalMode } );
+		if ( control.DisposalMode == DISPOSE_PREVIOUS ) {
+			screen = before;
+		} else if ( control.DisposalMode == DISPOSE_BACKGROUND ) {
+			ok = false;		// the writer has no use for it
 		}
 	}
-	return false;
+	DGifCloseFile( gif, &error );
+	return ok;
 }
 
-std::vector<uint8_t> Pseudorandom( size_t n, unsigned seed, int range ) {
-	std::vector<uint8_t> v( n );
-	for ( size_t i = 0; i < n; i++ ) {
-		seed = seed * 1103515245u + 12345u;
-		v[i] = static_cast<uint8_t>( ( seed >> 16 ) % range );
+// a picture of a few colours, its stride wider than its width
+struct Picture {
+	int						width, height, stride;
+	std::vector<uint32_t>	pixels;
+
+	Picture( int w, int h ) : width( w ), height( h ), stride( w + 3 ), pixels( static_cast<size_t>( w + 3 ) * h, 0xff102030u ) {}
+	void Fill( int x0, int y0, int x1, int y1, uint32_t argb ) {
+		for ( int y = y0; y < y1; y++ ) {
+			for ( int x = x0; x < x1; x++ ) {
+				pixels[static_cast<size_t>( y ) * stride + x] = argb;
+			}
+		}
 	}
-	return v;
-}
-
-}
-
-TEST( GifWriter, LzwDataDecodesToTheIndices ) {
-	const struct { const char * name; std::vector<uint8_t> data; } cases[] = {
-		{ "one index", { 7 } },
-		{ "a long run (a code used as soon as it is made)", std::vector<uint8_t>( 5000, 3 ) },
-		{ "noise over all 256 indices (the table fills and starts afresh)", Pseudorandom( 60000, 1, 256 ) },
-		{ "noise over four indices", Pseudorandom( 60000, 2, 4 ) },
-		{ "nothing", {} },
-	};
-	for ( const auto & c : cases ) {
-		std::vector<uint8_t> encoded;
-		LzwEncode( c.data.data(), c.data.size(), encoded );
-		std::vector<uint8_t> decoded;
-		ASSERT_TRUE( LzwDecode( encoded, decoded ) ) << c.name;
-		EXPECT_EQ( decoded, c.data ) << c.name;
+	std::vector<uint32_t> Rgb() const {
+		std::vector<uint32_t> v;
+		for ( int y = 0; y < height; y++ ) {
+			for ( int x = 0; x < width; x++ ) {
+				v.push_back( pixels[static_cast<size_t>( y ) * stride + x] & 0xffffffu );
+			}
+		}
+		return v;
 	}
+};
+
+void Add( GifWriter & gif, const Picture & p, int delay ) {
+	std::string why;
+	ASSERT_TRUE( gif.AddFrame( p.pixels.data(), p.stride, delay, why ) ) << why;
 }
 
-TEST( GifWriter, FramesWithFewColoursKeepTheirExactPixels ) {
+}
+
+TEST( GifWriter, FramesShowTheirExactPixelsAndDelays ) {
 	const int w = 37, h = 23;
-	std::vector<uint32_t> a( w * h ), b( w * h );
+	Picture a( w, h ), b( w, h );
 	for ( int i = 0; i < w * h; i++ ) {
-		a[i] = 0xff000000u | ( ( i * 2654435761u ) % 200 ) * 0x010307u;
-		b[i] = 0xff000000u | ( i % 3 == 0 ? 0x123456u : 0xfedcbau );
+		a.pixels[( i / w ) * a.stride + i % w] = 0xff000000u | ( ( i * 2654435761u ) % 200 ) * 0x010307u;
+		b.pixels[( i / w ) * b.stride + i % w] = 0x7f000000u | ( i % 3 == 0 ? 0x123456u : 0xfedcbau );
 	}
 	GifWriter gif;
 	ASSERT_TRUE( gif.Open( w, h ) );
+	Add( gif, a, 5 );
+	Add( gif, b, 12 );
+	Add( gif, a, 7 );
 	std::string why;
-	ASSERT_TRUE( gif.AddFrame( a.data(), w, 5, why ) ) << why;
-	ASSERT_TRUE( gif.AddFrame( b.data(), w, 12, why ) ) << why;
 	ASSERT_TRUE( gif.Close( why ) ) << why;
+	EXPECT_EQ( gif.framesWritten(), 3 );
 
 	DecodedGif d;
 	ASSERT_TRUE( DecodeGif( gif.bytes(), d ) );
 	EXPECT_EQ( d.width, w );
 	EXPECT_EQ( d.height, h );
 	EXPECT_TRUE( d.loops );
-	ASSERT_EQ( d.frames.size(), 2u );
-	EXPECT_EQ( d.delays, ( std::vector<int>{ 5, 12 } ) );
-	for ( int i = 0; i < w * h; i++ ) {
-		ASSERT_EQ( d.frames[0][i], a[i] & 0xffffffu ) << i;
-		ASSERT_EQ( d.frames[1][i], b[i] & 0xffffffu ) << i;
+	ASSERT_EQ( d.frames.size(), 3u );
+	EXPECT_EQ( d.delays, ( std::vector<int>{ 5, 12, 7 } ) );
+	EXPECT_EQ( d.frames[0], a.Rgb() );
+	EXPECT_EQ( d.frames[1], b.Rgb() );
+	EXPECT_EQ( d.frames[2], a.Rgb() );
+}
+
+TEST( GifWriter, AFrameThatChangesARectangleIsWrittenAsThatRectangle ) {
+	const int w = 64, h = 48;
+	Picture p( w, h );
+	p.Fill( 0, 0, w, 10, 0xff808080u );
+	GifWriter gif;
+	ASSERT_TRUE( gif.Open( w, h ) );
+	Add( gif, p, 4 );
+	std::vector<std::vector<uint32_t>> want = { p.Rgb() };
+	p.Fill( 5, 20, 9, 31, 0xffff0000u );		// x 5..8, y 20..30
+	p.Fill( 30, 40, 31, 41, 0xff00ff00u );		// one pixel at 30, 40
+	Add( gif, p, 4 );
+	want.push_back( p.Rgb() );
+	p.Fill( 63, 47, 64, 48, 0xff0000ffu );		// the last pixel
+	Add( gif, p, 4 );
+	want.push_back( p.Rgb() );
+	std::string why;
+	ASSERT_TRUE( gif.Close( why ) ) << why;
+
+	DecodedGif d;
+	ASSERT_TRUE( DecodeGif( gif.bytes(), d ) );
+	ASSERT_EQ( d.frames.size(), 3u );
+	EXPECT_EQ( d.frames, want );
+	const int rects[3][4] = { { 0, 0, w, h }, { 5, 20, 26, 21 }, { 63, 47, 1, 1 } };
+	for ( int i = 0; i < 3; i++ ) {
+		const StoredImage & s = d.images[i];
+		EXPECT_EQ( ( std::vector<int>{ s.left, s.top, s.width, s.height } ), ( std::vector<int>( rects[i], rects[i] + 4 ) ) ) << i;
+		EXPECT_EQ( s.disposal, DISPOSE_DO_NOT ) << i;
 	}
+}
+
+TEST( GifWriter, EqualFramesMergeIntoALongerDelay ) {
+	const int w = 16, h = 8;
+	Picture a( w, h ), b( w, h );
+	b.Fill( 0, 0, 4, 4, 0xffffffffu );
+	Picture aOtherAlpha = a;
+	for ( uint32_t & px : aOtherAlpha.pixels ) {
+		px &= 0x00ffffffu;
+	}
+	GifWriter gif;
+	ASSERT_TRUE( gif.Open( w, h ) );
+	Add( gif, a, 3 );
+	Add( gif, aOtherAlpha, 3 );		// alpha is no difference
+	Add( gif, a, 4 );
+	Add( gif, b, 2 );
+	Add( gif, b, 2 );
+	// more than one GIF frame can hold: the rest follows as a one-pixel frame
+	Add( gif, a, 40000 );
+	Add( gif, a, 40000 );
+	std::string why;
+	ASSERT_TRUE( gif.Close( why ) ) << why;
+
+	DecodedGif d;
+	ASSERT_TRUE( DecodeGif( gif.bytes(), d ) );
+	EXPECT_EQ( d.delays, ( std::vector<int>{ 10, 4, 40000, 40000 } ) );
+	ASSERT_EQ( d.frames.size(), 4u );
+	EXPECT_EQ( d.frames[0], a.Rgb() );
+	EXPECT_EQ( d.frames[1], b.Rgb() );
+	EXPECT_EQ( d.frames[2], a.Rgb() );
+	EXPECT_EQ( d.frames[3], a.Rgb() );
+	EXPECT_EQ( d.images[3].width * d.images[3].height, 1 );
 }
 
 TEST( GifWriter, ManyColoursAreCutToNearbyOnes ) {
@@ -215,16 +239,78 @@ TEST( GifWriter, ManyColoursAreCutToNearbyOnes ) {
 	QuantiseFrame( px.data(), w, h, w, frame );
 	EXPECT_GT( frame.colours, 200 );
 	EXPECT_LE( frame.colours, 256 );
-	int worst = 0;
-	long total = 0;
-	for ( int i = 0; i < w * h; i++ ) {
-		const uint8_t * e = &frame.palette[frame.indices[i] * 3];
-		for ( int c = 0; c < 3; c++ ) {
-			const int want = ( px[i] >> ( 16 - 8 * c ) ) & 0xff;
-			worst = std::max( worst, std::abs( want - e[c] ) );
-			total += std::abs( want - e[c] );
-		}
+
+	// and so is the second frame, against what the first left on screen
+	std::vector<uint32_t> second = px;
+	for ( int i = 0; i < w * 20; i++ ) {
+		second[i] ^= 0x000808u;
 	}
-	EXPECT_LE( worst, 40 );
-	EXPECT_LE( total / ( w * h * 3 ), 6 );
+	GifWriter gif;
+	std::string why;
+	ASSERT_TRUE( gif.Open( w, h ) );
+	ASSERT_TRUE( gif.AddFrame( px.data(), w, 1, why ) ) << why;
+	ASSERT_TRUE( gif.AddFrame( second.data(), w, 1, why ) ) << why;
+	ASSERT_TRUE( gif.Close( why ) ) << why;
+	DecodedGif d;
+	ASSERT_TRUE( DecodeGif( gif.bytes(), d ) );
+	ASSERT_EQ( d.frames.size(), 2u );
+	for ( int f = 0; f < 2; f++ ) {
+		const std::vector<uint32_t> & want = f == 0 ? px : second;
+		int worst = 0;
+		long total = 0;
+		for ( int i = 0; i < w * h; i++ ) {
+			for ( int shift : { 16, 8, 0 } ) {
+				const int e = std::abs( static_cast<int>( ( want[i] >> shift ) & 0xff ) - static_cast<int>( ( d.frames[f][i] >> shift ) & 0xff ) );
+				worst = std::max( worst, e );
+				total += e;
+			}
+		}
+		EXPECT_LE( worst, 40 ) << f;
+		EXPECT_LE( total / ( w * h * 3 ), 6 ) << f;
+	}
+}
+
+TEST( GifWriter, FilesAndStreamsAndTheirFailures ) {
+	const std::filesystem::path dir = std::filesystem::path( testing::TempDir() ) / "gif_writer_test";
+	std::filesystem::create_directories( dir );
+	const std::string path = ( dir / "a.gif" ).string();
+	Picture p( 8, 8 );
+	std::string why;
+	{
+		GifWriter gif;
+		ASSERT_TRUE( gif.Open( path, 8, 8, why ) ) << why;
+		Add( gif, p, 9 );
+		ASSERT_TRUE( gif.Close( why ) ) << why;
+		EXPECT_TRUE( gif.bytes().empty() );
+	}
+	{
+		GifWriter gif;
+		ASSERT_TRUE( gif.Open( 8, 8 ) );
+		Add( gif, p, 9 );
+		ASSERT_TRUE( gif.Close( why ) ) << why;
+		std::FILE * f = std::fopen( path.c_str(), "rb" );
+		ASSERT_NE( f, nullptr );
+		std::vector<uint8_t> file( gif.bytes().size() + 1 );
+		file.resize( std::fread( file.data(), 1, file.size(), f ) );
+		std::fclose( f );
+		EXPECT_EQ( file, gif.bytes() );		// the same bytes to a file as in memory
+	}
+
+	GifWriter gif;
+	EXPECT_FALSE( gif.Open( ( dir / "no" / "such" / "dir.gif" ).string(), 8, 8, why ) );
+	EXPECT_NE( why.find( "cannot write " ), std::string::npos ) << why;
+	EXPECT_FALSE( gif.AddFrame( p.pixels.data(), p.stride, 1, why ) );
+	EXPECT_FALSE( gif.Open( 0, 8 ) );
+	EXPECT_FALSE( gif.Open( 8, 65536 ) );
+
+	// a full device: the failure comes by Close at the latest, with its reason
+	std::FILE * full = std::fopen( "/dev/full", "wb" );
+	if ( full != nullptr ) {
+		ASSERT_TRUE( gif.Open( full, 8, 8, why ) || why.find( "write failed" ) != std::string::npos ) << why;
+		bool ok = gif.AddFrame( p.pixels.data(), p.stride, 1, why );
+		ok = gif.Close( why ) && ok;
+		EXPECT_FALSE( ok );
+		EXPECT_NE( why.find( "write failed" ), std::string::npos ) << why;
+		std::fclose( full );
+	}
 }
