@@ -18,7 +18,7 @@ namespace {
 struct Random {
 	uint32_t				state;
 	explicit				Random( unsigned seed ) : state( seed != 0 ? seed : 0x9e3779b9u ) {}
-	uint32_t				next() {
+	uint32_t				Next() {
 		state ^= state << 13;
 		state ^= state >> 17;
 		state ^= state << 5;
@@ -56,12 +56,12 @@ std::string GenerateMaze( int side, unsigned seed ) {
 			stack.pop_back();
 			continue;
 		}
-		const int d = options[random.next() % static_cast<uint32_t>( n )];
+		const int d = options[random.Next() % static_cast<uint32_t>( n )];
 		const int nx = rx + kSteps[d][0];
 		const int ny = ry + kSteps[d][1];
 		seen[static_cast<size_t>( ny ) * rooms + nx] = true;
 		at( 2 * rx + 1 + kSteps[d][0], 2 * ry + 1 + kSteps[d][1] ) = '.';
-		at( 2 * nx + 1, 2 * ny + 1 ) = random.next() % 29 == 0 ? ':' : '.';
+		at( 2 * nx + 1, 2 * ny + 1 ) = random.Next() % 29 == 0 ? ':' : '.';
 		stack.push_back( ny * rooms + nx );
 	}
 	at( 1, 1 ) = at( 2, 1 ) != '#' ? '>' : 'v';

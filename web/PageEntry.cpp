@@ -2,7 +2,7 @@
 ===============================================================================
 
 	The page's program: nothing but the C interface, which the page calls
-	through the exported tw_ functions once the runtime is ready.
+	through the exported Tw functions once the runtime is ready.
 
 ===============================================================================
 */

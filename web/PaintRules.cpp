@@ -22,25 +22,25 @@ struct Table {
 	TwColour				rows[12];
 	int						count = 0;
 
-	void add( int key, int isCell, const tools::Rgb & c, const char * name ) {
+	void Add( int key, int isCell, const tools::Rgb & c, const char * name ) {
 		rows[count++] = { key, isCell, c.r, c.g, c.b, name };
 	}
 
 	Table() {
 		const tools::MemberRefs m;
 		const tools::Palette & p = HousePalette();
-		add( m.floor, 0, p.colourOf( m.floor ), "floor" );
-		add( m.roof, 0, p.colourOf( m.roof ), "roof" );
-		add( m.north, 0, p.colourOf( m.north ), "north wall" );
-		add( m.east, 0, p.colourOf( m.east ), "east wall" );
-		add( m.south, 0, p.colourOf( m.south ), "south wall" );
-		add( m.west, 0, p.colourOf( m.west ), "west wall" );
-		add( m.marked, 0, p.colourOf( m.marked ), "marked floor" );
-		add( m.exit, 0, p.colourOf( m.exit ), "exit floor" );
-		add( static_cast<int>( tools::MazeCell::Solid ), 1, tools::MapCellColour( tools::MazeCell::Solid ), "solid cell" );
-		add( static_cast<int>( tools::MazeCell::Open ), 1, tools::MapCellColour( tools::MazeCell::Open ), "open cell" );
-		add( static_cast<int>( tools::MazeCell::Marked ), 1, tools::MapCellColour( tools::MazeCell::Marked ), "marked cell" );
-		add( static_cast<int>( tools::MazeCell::Exit ), 1, tools::MapCellColour( tools::MazeCell::Exit ), "exit cell" );
+		Add( m.floor, 0, p.colourOf( m.floor ), "floor" );
+		Add( m.roof, 0, p.colourOf( m.roof ), "roof" );
+		Add( m.north, 0, p.colourOf( m.north ), "north wall" );
+		Add( m.east, 0, p.colourOf( m.east ), "east wall" );
+		Add( m.south, 0, p.colourOf( m.south ), "south wall" );
+		Add( m.west, 0, p.colourOf( m.west ), "west wall" );
+		Add( m.marked, 0, p.colourOf( m.marked ), "marked floor" );
+		Add( m.exit, 0, p.colourOf( m.exit ), "exit floor" );
+		Add( static_cast<int>( tools::MazeCell::Solid ), 1, tools::MapCellColour( tools::MazeCell::Solid ), "solid cell" );
+		Add( static_cast<int>( tools::MazeCell::Open ), 1, tools::MapCellColour( tools::MazeCell::Open ), "open cell" );
+		Add( static_cast<int>( tools::MazeCell::Marked ), 1, tools::MapCellColour( tools::MazeCell::Marked ), "marked cell" );
+		Add( static_cast<int>( tools::MazeCell::Exit ), 1, tools::MapCellColour( tools::MazeCell::Exit ), "exit cell" );
 	}
 };
 
@@ -65,22 +65,22 @@ void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewS
 	}
 	std::stable_sort( order.begin(), order.end(), [&]( int x, int y ) { return quads[x].depth < quads[y].depth; } );
 
-	out.assign( order.size() * TW_SHAPE_SIZE, 0.0 );
+	out.assign( order.size() * kTwShapeSize, 0.0 );
 	for ( size_t k = 0; k < order.size(); k++ ) {
 		const tools::QuadRecord & q = quads[order[k]];
-		double * s = &out[k * TW_SHAPE_SIZE];
+		double * s = &out[k * kTwShapeSize];
 		const tools::Rgb fill = tools::LitColour( HousePalette().colourOf( q.membRef ), tools::MeanDistance( q, setup ), setup );
 		const tools::Rgb edge = tools::Scaled( fill, 0.55 );
-		s[TW_SHAPE_RECORD] = order[k];
-		s[TW_SHAPE_FILL + 0] = fill.r;
-		s[TW_SHAPE_FILL + 1] = fill.g;
-		s[TW_SHAPE_FILL + 2] = fill.b;
-		s[TW_SHAPE_EDGE + 0] = edge.r;
-		s[TW_SHAPE_EDGE + 1] = edge.g;
-		s[TW_SHAPE_EDGE + 2] = edge.b;
+		s[kTwShapeRecord] = order[k];
+		s[kTwShapeFill + 0] = fill.r;
+		s[kTwShapeFill + 1] = fill.g;
+		s[kTwShapeFill + 2] = fill.b;
+		s[kTwShapeEdge + 0] = edge.r;
+		s[kTwShapeEdge + 1] = edge.g;
+		s[kTwShapeEdge + 2] = edge.b;
 		for ( int j = 0; j < 4; j++ ) {
-			s[TW_SHAPE_CORNERS + 2 * j] = q.corner[j][0];
-			s[TW_SHAPE_CORNERS + 2 * j + 1] = q.corner[j][1];
+			s[kTwShapeCorners + 2 * j] = q.corner[j][0];
+			s[kTwShapeCorners + 2 * j + 1] = q.corner[j][1];
 		}
 	}
 }

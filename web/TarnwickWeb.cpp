@@ -37,8 +37,8 @@ struct TwView {
 	tools::ViewSetup		setup;
 	double					heading = 0.0;		// as given, not wrapped
 	std::vector<tools::QuadRecord> quads;
-	std::vector<double>		records;			// TW_RECORD_SIZE per record
-	std::vector<double>		shapes;				// TW_SHAPE_SIZE per drawable record
+	std::vector<double>		records;			// kTwRecordSize per record
+	std::vector<double>		shapes;				// kTwShapeSize per drawable record
 	int						leftOut = 0;
 	std::vector<double>		inset;
 	std::vector<double>		rays;
@@ -118,15 +118,15 @@ bool OpenAt( const tools::MazeMap & map, double x, double y ) {
 TwCode Rebuild( TwView * view, const tools::MazeMap & map, const tools::MazeModel & model, tools::ViewOptions options, std::string & why ) {
 	tools::ViewSetup setup;
 	if ( !tools::MakeViewSetup( map, model, options, setup, why ) ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	if ( !view->session.Load( model, setup, why ) ) {
-		return TW_MODULE;
+		return kTwModule;
 	}
 	view->setup = setup;
 	view->options = options;
 	view->heading = options.hasHeading ? options.heading : map.startHeading;
-	return TW_OK;
+	return kTwOk;
 }
 
 tools::ViewOptions AtCurrentPose( const TwView * view ) {
@@ -143,38 +143,38 @@ tools::ViewOptions AtCurrentPose( const TwView * view ) {
 
 extern "C" {
 
-TwCode tw_create( const char * modulePath, TwView ** out ) {
+TwCode TwCreate( const char * modulePath, TwView ** out ) {
 	if ( out == nullptr || gLiveViews > 0 ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 #if defined( __EMSCRIPTEN__ )
 	if ( modulePath != nullptr ) {
-		return TW_MODULE;		// WebAssembly loads no module file
+		return kTwModule;		// WebAssembly loads no module file
 	}
 #endif
 	TwView * view = new ( std::nothrow ) TwView();
 	if ( view == nullptr ) {
-		return TW_NO_MEMORY;
+		return kTwNoMemory;
 	}
 	try {
 		std::string why;
 		const bool opened = modulePath != nullptr ? view->session.Open( modulePath, why ) : view->session.Open( kLinkedModule, why );
 		if ( !opened ) {
 			delete view;
-			return TW_MODULE;
+			return kTwModule;
 		}
 	} catch ( const std::bad_alloc & ) {
 		delete view;
-		return TW_NO_MEMORY;
+		return kTwNoMemory;
 	}
 	gLiveViews++;
 	*out = view;
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_destroy( TwView * view ) {
+TwCode TwDestroy( TwView * view ) {
 	if ( view == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	std::string why;
 	bool clean = false;
@@ -184,12 +184,12 @@ TwCode tw_destroy( TwView * view ) {
 	}
 	delete view;
 	gLiveViews--;
-	return clean ? TW_OK : TW_LEAK;
+	return clean ? kTwOk : kTwLeak;
 }
 
-TwCode tw_load_map( TwView * view, const char * text, const char * name ) {
+TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
 	if ( view == nullptr || text == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	try {
 		tools::MazeMap map;
@@ -198,7 +198,7 @@ TwCode tw_load_map( TwView * view, const char * text, const char * name ) {
 			view->errorLine = err.line;
 			view->errorColumn = err.column;
 			view->errorText = tools::FormatMapError( name != nullptr ? name : "<map>", err );
-			return TW_BAD_MAP;
+			return kTwBadMap;
 		}
 		tools::MazeModel model;
 		tools::CompileMaze( map, tools::MazeOptions(), model );
@@ -207,8 +207,8 @@ TwCode tw_load_map( TwView * view, const char * text, const char * name ) {
 		options.hasHeading = false;
 		std::string why;
 		const TwCode code = Rebuild( view, map, model, options, why );
-		if ( code != TW_OK ) {
-			if ( code == TW_MODULE ) {
+		if ( code != kTwOk ) {
+			if ( code == kTwModule ) {
 				view->hasMap = false;		// the old view object is gone with the failed load
 			}
 			return Fail( view, code, why );
@@ -222,15 +222,15 @@ TwCode tw_load_map( TwView * view, const char * text, const char * name ) {
 		view->inset.clear();
 		view->rays.clear();
 		Succeed( view );
-		return TW_OK;
+		return kTwOk;
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, TW_NO_MEMORY, "out of memory" );
+		return Fail( view, kTwNoMemory, "out of memory" );
 	}
 }
 
-TwCode tw_set_view( TwView * view, int width, int height, int rays, double fov ) {
+TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
 	if ( view == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	try {
 		tools::ViewOptions options = view->hasMap ? AtCurrentPose( view ) : view->options;
@@ -242,65 +242,65 @@ TwCode tw_set_view( TwView * view, int width, int height, int rays, double fov )
 		if ( !view->hasMap ) {
 			view->options = options;		// checked when a map is loaded
 			Succeed( view );
-			return TW_OK;
+			return kTwOk;
 		}
 		const TwCode code = Rebuild( view, view->map, view->model, options, why );
-		if ( code == TW_MODULE ) {
+		if ( code == kTwModule ) {
 			view->hasMap = false;
 		}
-		if ( code != TW_OK ) {
+		if ( code != kTwOk ) {
 			return Fail( view, code, why );
 		}
 		Succeed( view );
-		return TW_OK;
+		return kTwOk;
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, TW_NO_MEMORY, "out of memory" );
+		return Fail( view, kTwNoMemory, "out of memory" );
 	}
 }
 
-TwCode tw_error( const TwView * view, int * line, int * column, const char ** text ) {
+TwCode TwError( const TwView * view, int * line, int * column, const char ** text ) {
 	if ( view == nullptr || line == nullptr || column == nullptr || text == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*line = view->errorLine;
 	*column = view->errorColumn;
 	*text = view->errorText.c_str();
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_set_pose( TwView * view, double x, double y, double heading ) {
+TwCode TwSetPose( TwView * view, double x, double y, double heading ) {
 	if ( view == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	if ( !view->hasMap ) {
-		return Fail( view, TW_BAD_ARGUMENT, "no map" );
+		return Fail( view, kTwBadArgument, "no map" );
 	}
 	const tools::MazeModel & m = view->model;
 	if ( !( x >= 1.0 && x < m.dimx + 1.0 && y >= 1.0 && y < m.dimy + 1.0 ) || !std::isfinite( heading ) ) {
-		return Fail( view, TW_BAD_ARGUMENT, "the camera must stand within the grid, with a finite heading" );
+		return Fail( view, kTwBadArgument, "the camera must stand within the grid, with a finite heading" );
 	}
 	tools::PlaceCamera( view->setup, x, y, heading );
 	view->heading = heading;
 	Succeed( view );
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_get_pose( const TwView * view, double * x, double * y, double * heading ) {
+TwCode TwGetPose( const TwView * view, double * x, double * y, double * heading ) {
 	if ( view == nullptr || x == nullptr || y == nullptr || heading == nullptr || !view->hasMap ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*x = view->setup.gridX();
 	*y = view->setup.gridY();
 	*heading = view->heading;
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_walk( TwView * view, double forward, double turn ) {
+TwCode TwWalk( TwView * view, double forward, double turn ) {
 	if ( view == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	if ( !view->hasMap || !std::isfinite( forward ) || !std::isfinite( turn ) || std::fabs( forward ) > 1.0 ) {
-		return Fail( view, TW_BAD_ARGUMENT, "walk: no map, or a step longer than a cell" );
+		return Fail( view, kTwBadArgument, "walk: no map, or a step longer than a cell" );
 	}
 	const double heading = view->heading + turn;
 	const double radians = heading * tools::kPi / 180.0;
@@ -317,48 +317,48 @@ TwCode tw_walk( TwView * view, double forward, double turn ) {
 		tools::PlaceCamera( view->setup, view->setup.gridX(), view->setup.gridY(), heading );
 		view->heading = heading;
 		Succeed( view );
-		return forward == 0.0 ? TW_OK : TW_BLOCKED;
+		return forward == 0.0 ? kTwOk : kTwBlocked;
 	}
-	return tw_set_pose( view, x, y, heading );
+	return TwSetPose( view, x, y, heading );
 }
 
-TwCode tw_query( TwView * view, int * count ) {
+TwCode TwQuery( TwView * view, int * count ) {
 	if ( view == nullptr || count == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	if ( !view->hasMap ) {
-		return Fail( view, TW_BAD_ARGUMENT, "no map" );
+		return Fail( view, kTwBadArgument, "no map" );
 	}
 	try {
 		std::string why;
 		if ( !view->session.MoveCamera( view->setup, why ) || !view->session.QueryQuads( view->quads, why ) ) {
-			return Fail( view, TW_MODULE, why );
+			return Fail( view, kTwModule, why );
 		}
 		const std::vector<tools::QuadRecord> & quads = view->quads;
-		view->records.assign( quads.size() * TW_RECORD_SIZE, 0.0 );
-		view->inset.assign( quads.size() * TW_INSET_SIZE, -1.0 );
+		view->records.assign( quads.size() * kTwRecordSize, 0.0 );
+		view->inset.assign( quads.size() * kTwInsetSize, -1.0 );
 		uint64_t h = kFnvBasis;
 		for ( size_t i = 0; i < quads.size(); i++ ) {
 			const tools::QuadRecord & q = quads[i];
-			double * r = &view->records[i * TW_RECORD_SIZE];
-			r[TW_RECORD_ID] = q.id;
+			double * r = &view->records[i * kTwRecordSize];
+			r[kTwRecordId] = q.id;
 			h = FnvInt( h, q.id );
 			for ( int c = 0; c < 4; c++ ) {
 				for ( int k = 0; k < 2; k++ ) {
-					r[TW_RECORD_CORNERS + 2 * c + k] = q.corner[c][k];
+					r[kTwRecordCorners + 2 * c + k] = q.corner[c][k];
 					h = FnvDouble( h, q.corner[c][k] );
 				}
 			}
-			r[TW_RECORD_DEPTH] = q.depth;
-			r[TW_RECORD_MEMBREF] = q.membRef;
+			r[kTwRecordDepth] = q.depth;
+			r[kTwRecordMembRef] = q.membRef;
 			h = FnvDouble( h, q.depth );
 			h = FnvInt( h, q.membRef );
 			if ( q.id >= 1 && q.id <= static_cast<int>( view->model.quads.size() ) ) {
 				const tools::MazeQuad & mq = view->model.quads[q.id - 1];
-				double * e = &view->inset[i * TW_INSET_SIZE];
-				e[TW_INSET_KIND] = static_cast<int>( mq.kind );
-				e[TW_INSET_GRID_X] = mq.gridX;
-				e[TW_INSET_GRID_Y] = mq.gridY;
+				double * e = &view->inset[i * kTwInsetSize];
+				e[kTwInsetKind] = static_cast<int>( mq.kind );
+				e[kTwInsetGridX] = mq.gridX;
+				e[kTwInsetGridY] = mq.gridY;
 			}
 		}
 		Hex( h, view->hash );
@@ -366,129 +366,129 @@ TwCode tw_query( TwView * view, int * count ) {
 		web::RayEnds( view->model, view->setup, view->rays );
 		*count = static_cast<int>( quads.size() );
 		Succeed( view );
-		return TW_OK;
+		return kTwOk;
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, TW_NO_MEMORY, "out of memory" );
+		return Fail( view, kTwNoMemory, "out of memory" );
 	}
 }
 
-TwCode tw_records( const TwView * view, const double ** records, int * count ) {
+TwCode TwRecords( const TwView * view, const double ** records, int * count ) {
 	if ( view == nullptr || records == nullptr || count == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*records = view->records.data();
-	*count = static_cast<int>( view->records.size() / TW_RECORD_SIZE );
-	return TW_OK;
+	*count = static_cast<int>( view->records.size() / kTwRecordSize );
+	return kTwOk;
 }
 
-TwCode tw_records_hash( const TwView * view, const char ** hex ) {
+TwCode TwRecordsHash( const TwView * view, const char ** hex ) {
 	if ( view == nullptr || hex == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*hex = view->hash;
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_paint_list( const TwView * view, const double ** shapes, int * count, int * leftOut ) {
+TwCode TwPaintList( const TwView * view, const double ** shapes, int * count, int * leftOut ) {
 	if ( view == nullptr || shapes == nullptr || count == nullptr || leftOut == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*shapes = view->shapes.data();
-	*count = static_cast<int>( view->shapes.size() / TW_SHAPE_SIZE );
+	*count = static_cast<int>( view->shapes.size() / kTwShapeSize );
 	*leftOut = view->leftOut;
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_inset( const TwView * view, const double ** entries, int * count ) {
+TwCode TwInset( const TwView * view, const double ** entries, int * count ) {
 	if ( view == nullptr || entries == nullptr || count == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*entries = view->inset.data();
-	*count = static_cast<int>( view->inset.size() / TW_INSET_SIZE );
-	return TW_OK;
+	*count = static_cast<int>( view->inset.size() / kTwInsetSize );
+	return kTwOk;
 }
 
-TwCode tw_ray_ends( const TwView * view, const double ** ends, int * count ) {
+TwCode TwRayEnds( const TwView * view, const double ** ends, int * count ) {
 	if ( view == nullptr || ends == nullptr || count == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*ends = view->rays.data();
 	*count = static_cast<int>( view->rays.size() / 2 );
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_map_cells( const TwView * view, const unsigned char ** cells, int * width, int * height ) {
+TwCode TwMapCells( const TwView * view, const unsigned char ** cells, int * width, int * height ) {
 	if ( view == nullptr || cells == nullptr || width == nullptr || height == nullptr || !view->hasMap ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	static_assert( sizeof( tools::MazeCell ) == 1, "map cells are handed out as bytes" );
 	*cells = reinterpret_cast<const unsigned char *>( view->map.cells.data() );
 	*width = view->map.width;
 	*height = view->map.height;
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_colour_table( const TwColour ** table, int * count ) {
+TwCode TwColourTable( const TwColour ** table, int * count ) {
 	if ( table == nullptr || count == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*table = web::ColourTable( *count );
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_background( double * r, double * g, double * b ) {
+TwCode TwBackground( double * r, double * g, double * b ) {
 	if ( r == nullptr || g == nullptr || b == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	const tools::Rgb c = tools::Palette::background();
 	*r = c.r;
 	*g = c.g;
 	*b = c.b;
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_hash_text( const char * text, const char ** hex ) {
+TwCode TwHashText( const char * text, const char ** hex ) {
 	static char buffer[17];
 	if ( text == nullptr || hex == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	Hex( Fnv( kFnvBasis, text, std::strlen( text ) ), buffer );
 	*hex = buffer;
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_sample_text( const char ** text ) {
+TwCode TwSampleText( const char ** text ) {
 	if ( text == nullptr ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	*text = tools::SampleMazeText();
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_generate_maze( int side, unsigned seed, const char ** text ) {
+TwCode TwGenerateMaze( int side, unsigned seed, const char ** text ) {
 	static std::string buffer;
 	if ( text == nullptr || side < 5 || side > tools::kMaxMazeSide ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	try {
 		buffer = web::GenerateMaze( side, seed );
 	} catch ( const std::bad_alloc & ) {
-		return TW_NO_MEMORY;
+		return kTwNoMemory;
 	}
 	*text = buffer.c_str();
-	return TW_OK;
+	return kTwOk;
 }
 
-TwCode tw_plan_walk( TwView * view, int maxMoves, const double ** poses, int * count ) {
+TwCode TwPlanWalk( TwView * view, int maxMoves, const double ** poses, int * count ) {
 	if ( view == nullptr || poses == nullptr || count == nullptr || maxMoves < 0 || !view->hasMap ) {
-		return TW_BAD_ARGUMENT;
+		return kTwBadArgument;
 	}
 	try {
 		tools::WalkOptions options;
 		options.maxMoves = maxMoves;
 		std::string why;
 		if ( !tools::CheckWalkOptions( options, why ) ) {
-			return Fail( view, TW_BAD_ARGUMENT, why );
+			return Fail( view, kTwBadArgument, why );
 		}
 		tools::WalkPlanner planner( view->map, options );
 		view->poses.clear();
@@ -497,11 +497,11 @@ TwCode tw_plan_walk( TwView * view, int maxMoves, const double ** poses, int * c
 			view->poses.insert( view->poses.end(), { pose.x, pose.y, pose.heading } );
 		}
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, TW_NO_MEMORY, "out of memory" );
+		return Fail( view, kTwNoMemory, "out of memory" );
 	}
 	*poses = view->poses.data();
 	*count = static_cast<int>( view->poses.size() / 3 );
-	return TW_OK;
+	return kTwOk;
 }
 
 }

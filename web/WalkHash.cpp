@@ -114,8 +114,8 @@ int Fail( TwView * view, const char * what ) {
 	int column = 0;
 	const char * text = "";
 	if ( view != nullptr ) {
-		tw_error( view, &line, &column, &text );
-		tw_destroy( view );
+		TwError( view, &line, &column, &text );
+		TwDestroy( view );
 	}
 	std::fprintf( stderr, "web_walk_hash: %s: %s\n", what, text );
 	return 1;
@@ -123,8 +123,8 @@ int Fail( TwView * view, const char * what ) {
 
 // one frame: the camera placed, the query, its count and hash
 bool Frame( TwView * view, double x, double y, double heading, int & count, const char *& hash ) {
-	return tw_set_pose( view, x, y, heading ) == TW_OK && tw_query( view, &count ) == TW_OK &&
-		tw_records_hash( view, &hash ) == TW_OK;
+	return TwSetPose( view, x, y, heading ) == kTwOk && TwQuery( view, &count ) == kTwOk &&
+		TwRecordsHash( view, &hash ) == kTwOk;
 }
 
 }
@@ -143,16 +143,16 @@ int CheckMap( const char * path, const char * name ) {
 	}
 	std::fclose( f );
 	TwView * view = nullptr;
-	if ( tw_create( nullptr, &view ) != TW_OK ) {
+	if ( TwCreate( nullptr, &view ) != kTwOk ) {
 		return 1;
 	}
-	const TwCode code = tw_load_map( view, text.c_str(), name );
+	const TwCode code = TwLoadMap( view, text.c_str(), name );
 	int line = 0;
 	int column = 0;
 	const char * why = "";
-	tw_error( view, &line, &column, &why );
-	std::printf( "%s\n", code == TW_OK ? "ok" : why );
-	return tw_destroy( view ) == TW_OK && code == TW_OK ? 0 : 1;
+	TwError( view, &line, &column, &why );
+	std::printf( "%s\n", code == kTwOk ? "ok" : why );
+	return TwDestroy( view ) == kTwOk && code == kTwOk ? 0 : 1;
 }
 
 int main( int argc, char ** argv ) {
@@ -164,15 +164,15 @@ int main( int argc, char ** argv ) {
 		return Usage();
 	}
 	const char * text = nullptr;
-	if ( a.side > 0 ? tw_generate_maze( a.side, a.seed, &text ) != TW_OK : tw_sample_text( &text ) != TW_OK ) {
+	if ( a.side > 0 ? TwGenerateMaze( a.side, a.seed, &text ) != kTwOk : TwSampleText( &text ) != kTwOk ) {
 		return Usage();
 	}
 	TwView * view = nullptr;
-	if ( tw_create( a.module, &view ) != TW_OK ) {
+	if ( TwCreate( a.module, &view ) != kTwOk ) {
 		std::fprintf( stderr, "web_walk_hash: cannot load the module\n" );
 		return 1;
 	}
-	if ( tw_set_view( view, a.width, a.height, a.rays, a.fov ) != TW_OK || tw_load_map( view, text, a.mapName.c_str() ) != TW_OK ) {
+	if ( TwSetView( view, a.width, a.height, a.rays, a.fov ) != kTwOk || TwLoadMap( view, text, a.mapName.c_str() ) != kTwOk ) {
 		return Fail( view, "map" );
 	}
 
@@ -180,7 +180,7 @@ int main( int argc, char ** argv ) {
 	if ( a.posesFile != nullptr ) {
 		FILE * f = std::fopen( a.posesFile, "r" );
 		if ( f == nullptr ) {
-			tw_destroy( view );
+			TwDestroy( view );
 			std::fprintf( stderr, "web_walk_hash: cannot read %s\n", a.posesFile );
 			return 1;
 		}
@@ -192,7 +192,7 @@ int main( int argc, char ** argv ) {
 	} else {
 		const double * walk = nullptr;
 		int n = 0;
-		if ( tw_plan_walk( view, a.moves, &walk, &n ) != TW_OK ) {
+		if ( TwPlanWalk( view, a.moves, &walk, &n ) != kTwOk ) {
 			return Fail( view, "walk" );
 		}
 		poses.assign( walk, walk + 3 * n );
@@ -217,10 +217,10 @@ int main( int argc, char ** argv ) {
 	}
 	if ( a.posesFile == nullptr ) {
 		const char * hash = nullptr;
-		tw_hash_text( folded.c_str(), &hash );
+		TwHashText( folded.c_str(), &hash );
 		std::printf( "%s: %zu frames, %ld quads, hash %s\n", a.mapName.c_str(), frames, total, hash );
 	}
-	if ( tw_destroy( view ) != TW_OK ) {
+	if ( TwDestroy( view ) != kTwOk ) {
 		std::fprintf( stderr, "web_walk_hash: the host still held values after the walk\n" );
 		return 1;
 	}

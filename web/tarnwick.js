@@ -1,7 +1,7 @@
 /*
 	The walk page: calls the C interface of tarnwick-core.js (TarnwickWeb.h)
 	and draws what it hands back. The quads are the records the module
-	returned, in the renderer's paint order and colours (tw_paint_list); the
+	returned, in the renderer's paint order and colours (TwPaintList); the
 	inset shows the grid, the camera, its rays and the cells whose quads came
 	back. Nothing of the module or the tools is done again here.
 
@@ -77,14 +77,14 @@
 	}
 
 	function lastError() {
-		if ( core._tw_error( view, slot( 0 ), slot( 1 ), slot( 2 ) ) !== TW.OK ) {
+		if ( core._TwError( view, slot( 0 ), slot( 1 ), slot( 2 ) ) !== TW.OK ) {
 			return { line: 0, column: 0, text: '' };		// no view yet
 		}
 		return { line: i32( slot( 0 ) ), column: i32( slot( 1 ) ), text: core.UTF8ToString( u32( slot( 2 ) ) ) };
 	}
 
 	function readColours() {
-		check( core._tw_colour_table( slot( 0 ), slot( 1 ) ), 'tw_colour_table' );
+		check( core._TwColourTable( slot( 0 ), slot( 1 ) ), 'TwColourTable' );
 		const table = u32( slot( 0 ) );
 		const count = i32( slot( 1 ) );
 		const members = new Map();
@@ -99,12 +99,12 @@
 				members.set( i32( p ), rgb );
 			}
 		}
-		core._tw_background( slot( 0 ), slot( 1 ), slot( 2 ) );
+		core._TwBackground( slot( 0 ), slot( 1 ), slot( 2 ) );
 		return { members, cells, background: [ f64( slot( 0 ) ), f64( slot( 1 ) ), f64( slot( 2 ) ) ] };
 	}
 
 	function readMap() {
-		check( core._tw_map_cells( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'tw_map_cells' );
+		check( core._TwMapCells( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwMapCells' );
 		const width = i32( slot( 1 ) );
 		const height = i32( slot( 2 ) );
 		const p = u32( slot( 0 ) );
@@ -112,7 +112,7 @@
 	}
 
 	function pose() {
-		check( core._tw_get_pose( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'tw_get_pose' );
+		check( core._TwGetPose( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwGetPose' );
 		return { x: f64( slot( 0 ) ), y: f64( slot( 1 ) ), heading: f64( slot( 2 ) ) };
 	}
 
@@ -179,9 +179,9 @@
 		}
 		ctx.drawImage( mapImage.image, g.x0, g.y0 );
 
-		check( core._tw_inset( view, slot( 0 ), slot( 1 ) ), 'tw_inset' );
+		check( core._TwInset( view, slot( 0 ), slot( 1 ) ), 'TwInset' );
 		const inset = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * TW.INSET_SIZE );
-		check( core._tw_records( view, slot( 0 ), slot( 1 ) ), 'tw_records' );
+		check( core._TwRecords( view, slot( 0 ), slot( 1 ) ), 'TwRecords' );
 		const records = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * TW.RECORD_SIZE );
 		const n = inset.length / TW.INSET_SIZE;
 
@@ -193,7 +193,7 @@
 			}
 		}
 
-		check( core._tw_ray_ends( view, slot( 0 ), slot( 1 ) ), 'tw_ray_ends' );
+		check( core._TwRayEnds( view, slot( 0 ), slot( 1 ) ), 'TwRayEnds' );
 		const rays = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * 2 );
 		ctx.lineWidth = Math.max( 0.5, g.cell * 0.04 );
 		ctx.strokeStyle = 'rgba(255,242,115,0.35)';
@@ -246,15 +246,15 @@
 
 	function frame() {
 		const t0 = performance.now();
-		check( core._tw_query( view, slot( 0 ) ), 'tw_query' );
+		check( core._TwQuery( view, slot( 0 ) ), 'TwQuery' );
 		const quadCount = i32( slot( 0 ) );
-		check( core._tw_paint_list( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'tw_paint_list' );
+		check( core._TwPaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwPaintList' );
 		const drawn = i32( slot( 1 ) );
 		const leftOut = i32( slot( 2 ) );
 		drawView( doubles( u32( slot( 0 ) ), drawn * TW.SHAPE_SIZE ), drawn );
 		const p = pose();
 		drawInset( p );
-		check( core._tw_records_hash( view, slot( 0 ) ), 'tw_records_hash' );
+		check( core._TwRecordsHash( view, slot( 0 ) ), 'TwRecordsHash' );
 		const hash = core.UTF8ToString( u32( slot( 0 ) ) );
 		const ms = performance.now() - t0;
 
@@ -286,7 +286,7 @@
 	}
 
 	function loadMap( text, name ) {
-		const code = withString( text, ( t ) => withString( name, ( n ) => core._tw_load_map( view, t, n ) ) );
+		const code = withString( text, ( t ) => withString( name, ( n ) => core._TwLoadMap( view, t, n ) ) );
 		if ( code === TW.BAD_MAP ) {
 			state.error = lastError();
 			errorBox.textContent = state.error.text;
@@ -294,7 +294,7 @@
 			showLines( state.error.line );
 			return false;
 		}
-		check( code, 'tw_load_map' );
+		check( code, 'TwLoadMap' );
 		state.error = null;
 		state.mapName = name;
 		errorBox.hidden = true;
@@ -331,7 +331,7 @@
 		}
 		canvas.width = w;
 		canvas.height = h;
-		check( core._tw_set_view( view, w, h, TW.RAYS, TW.FOV ), 'tw_set_view' );
+		check( core._TwSetView( view, w, h, TW.RAYS, TW.FOV ), 'TwSetView' );
 		state.view = { width: w, height: h, rays: TW.RAYS, fov: TW.FOV };
 		mapImage = null;
 		if ( mapCells ) {
@@ -352,9 +352,9 @@
 			return;
 		}
 		event.preventDefault();
-		const code = core._tw_walk( view, move[ 0 ], move[ 1 ] );
+		const code = core._TwWalk( view, move[ 0 ], move[ 1 ] );
 		if ( code !== TW.BLOCKED ) {
-			check( code, 'tw_walk' );
+			check( code, 'TwWalk' );
 		}
 		frame();
 	}
@@ -427,9 +427,9 @@
 		}
 		el( 'save-png' ).addEventListener( 'click', savePng );
 		el( 'copy-camera' ).addEventListener( 'click', copyCamera );
-		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._tw_sample_text ), 'sample' ) );
+		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._TwSampleText ), 'sample' ) );
 		el( 'load-generated' ).addEventListener( 'click', () =>
-			setEditor( libraryText( ( p ) => core._tw_generate_maze( 255, 7, p ) ), 'generated-255.txt' ) );
+			setEditor( libraryText( ( p ) => core._TwGenerateMaze( 255, 7, p ) ), 'generated-255.txt' ) );
 	}
 
 	/* ---------------- start ---------------- */
@@ -437,12 +437,12 @@
 	TarnwickCore().then( ( instance ) => {
 		core = instance;
 		scratch = core._malloc( 64 );
-		check( core._tw_create( 0, slot( 0 ) ), 'tw_create' );
+		check( core._TwCreate( 0, slot( 0 ) ), 'TwCreate' );
 		view = u32( slot( 0 ) );
 		colours = readColours();
 		wire();
 		resize();
-		setEditor( libraryText( core._tw_sample_text ), 'sample' );
+		setEditor( libraryText( core._TwSampleText ), 'sample' );
 		canvas.focus();
 		state.ready = true;
 	} ).catch( ( e ) => {
@@ -452,7 +452,7 @@
 
 	// for tests and the console
 	function paintList() {
-		check( core._tw_paint_list( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'tw_paint_list' );
+		check( core._TwPaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwPaintList' );
 		const d = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * TW.SHAPE_SIZE );
 		const shapes = [];
 		for ( let s = 0; s < d.length; s += TW.SHAPE_SIZE ) {

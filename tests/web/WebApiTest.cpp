@@ -28,21 +28,21 @@ namespace {
 class WebApi : public ::testing::Test {
 protected:
 	void SetUp() override {
-		ASSERT_EQ( tw_create( nullptr, &view ), TW_OK );
+		ASSERT_EQ( TwCreate( nullptr, &view ), kTwOk );
 		const char * sample = nullptr;
-		ASSERT_EQ( tw_sample_text( &sample ), TW_OK );
-		ASSERT_EQ( tw_load_map( view, sample, "sample" ), TW_OK );
+		ASSERT_EQ( TwSampleText( &sample ), kTwOk );
+		ASSERT_EQ( TwLoadMap( view, sample, "sample" ), kTwOk );
 	}
 	void TearDown() override {
 		if ( view != nullptr ) {
-			EXPECT_EQ( tw_destroy( view ), TW_OK );		// nothing left alive in the host
+			EXPECT_EQ( TwDestroy( view ), kTwOk );		// nothing left alive in the host
 		}
 	}
 	std::string Hash() {
 		int count = 0;
 		const char * hex = nullptr;
-		EXPECT_EQ( tw_query( view, &count ), TW_OK );
-		EXPECT_EQ( tw_records_hash( view, &hex ), TW_OK );
+		EXPECT_EQ( TwQuery( view, &count ), kTwOk );
+		EXPECT_EQ( TwRecordsHash( view, &hex ), kTwOk );
 		return hex;
 	}
 	TwView *	view = nullptr;
@@ -61,11 +61,11 @@ TEST_F( WebApi, MapErrorsAreWordedAsTheCompilerWordsThemAndKeepTheMap ) {
 		tools::MazeMap map;
 		tools::MapError want;
 		ASSERT_FALSE( tools::ParseMazeMap( text, map, want ) ) << text;
-		EXPECT_EQ( tw_load_map( view, text, "maze.txt" ), TW_BAD_MAP ) << text;
+		EXPECT_EQ( TwLoadMap( view, text, "maze.txt" ), kTwBadMap ) << text;
 		int line = -1;
 		int column = -1;
 		const char * why = nullptr;
-		ASSERT_EQ( tw_error( view, &line, &column, &why ), TW_OK );
+		ASSERT_EQ( TwError( view, &line, &column, &why ), kTwOk );
 		EXPECT_EQ( line, want.line ) << text;
 		EXPECT_EQ( column, want.column ) << text;
 		EXPECT_EQ( std::string( why ), tools::FormatMapError( "maze.txt", want ) );
@@ -74,27 +74,27 @@ TEST_F( WebApi, MapErrorsAreWordedAsTheCompilerWordsThemAndKeepTheMap ) {
 }
 
 TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
-	ASSERT_EQ( tw_set_view( view, 320, 200, 64, 75.0 ), TW_OK );
-	ASSERT_EQ( tw_set_pose( view, 9.25, 4.5, -30.0 ), TW_OK );
+	ASSERT_EQ( TwSetView( view, 320, 200, 64, 75.0 ), kTwOk );
+	ASSERT_EQ( TwSetPose( view, 9.25, 4.5, -30.0 ), kTwOk );
 	int count = 0;
-	ASSERT_EQ( tw_query( view, &count ), TW_OK );
+	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
 	const double * data = nullptr;
 	int n = 0;
-	ASSERT_EQ( tw_records( view, &data, &n ), TW_OK );
-	const std::vector<double> records( data, data + n * TW_RECORD_SIZE );
+	ASSERT_EQ( TwRecords( view, &data, &n ), kTwOk );
+	const std::vector<double> records( data, data + n * kTwRecordSize );
 
 	// the paint list: every record once, drawn or left out, far to near
 	const double * shapes = nullptr;
 	int drawn = 0;
 	int leftOut = 0;
-	ASSERT_EQ( tw_paint_list( view, &shapes, &drawn, &leftOut ), TW_OK );
+	ASSERT_EQ( TwPaintList( view, &shapes, &drawn, &leftOut ), kTwOk );
 	EXPECT_EQ( drawn + leftOut, n );
 	for ( int i = 1; i < drawn; i++ ) {
-		const int a = static_cast<int>( shapes[( i - 1 ) * TW_SHAPE_SIZE + TW_SHAPE_RECORD] );
-		const int b = static_cast<int>( shapes[i * TW_SHAPE_SIZE + TW_SHAPE_RECORD] );
-		EXPECT_LE( records[a * TW_RECORD_SIZE + TW_RECORD_DEPTH], records[b * TW_RECORD_SIZE + TW_RECORD_DEPTH] );
+		const int a = static_cast<int>( shapes[( i - 1 ) * kTwShapeSize + kTwShapeRecord] );
+		const int b = static_cast<int>( shapes[i * kTwShapeSize + kTwShapeRecord] );
+		EXPECT_LE( records[a * kTwRecordSize + kTwRecordDepth], records[b * kTwRecordSize + kTwRecordDepth] );
 	}
-	ASSERT_EQ( tw_destroy( view ), TW_OK );		// the module is the session's now
+	ASSERT_EQ( TwDestroy( view ), kTwOk );		// the module is the session's now
 	view = nullptr;
 
 	tools::MazeMap map;
@@ -124,13 +124,13 @@ TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
 	ASSERT_EQ( n, static_cast<int>( want.size() ) );
 	ASSERT_GT( n, 0 );
 	for ( int i = 0; i < n; i++ ) {
-		const double * r = &records[i * TW_RECORD_SIZE];
-		EXPECT_EQ( r[TW_RECORD_ID], want[i].id );
+		const double * r = &records[i * kTwRecordSize];
+		EXPECT_EQ( r[kTwRecordId], want[i].id );
 		for ( int c = 0; c < 8; c++ ) {
-			EXPECT_EQ( r[TW_RECORD_CORNERS + c], want[i].corner[c / 2][c % 2] );
+			EXPECT_EQ( r[kTwRecordCorners + c], want[i].corner[c / 2][c % 2] );
 		}
-		EXPECT_EQ( r[TW_RECORD_DEPTH], want[i].depth );
-		EXPECT_EQ( r[TW_RECORD_MEMBREF], want[i].membRef );
+		EXPECT_EQ( r[kTwRecordDepth], want[i].depth );
+		EXPECT_EQ( r[kTwRecordMembRef], want[i].membRef );
 	}
 
 }
@@ -141,21 +141,21 @@ TEST_F( WebApi, WalkStopsShortOfSolidCellsAndStillTurns ) {
 	double y = 0.0;
 	double heading = 0.0;
 	int steps = 0;
-	while ( tw_walk( view, 0.25, 0.0 ) == TW_OK ) {
+	while ( TwWalk( view, 0.25, 0.0 ) == kTwOk ) {
 		steps++;
 		ASSERT_LT( steps, 40 );
 	}
-	ASSERT_EQ( tw_get_pose( view, &x, &y, &heading ), TW_OK );
+	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
 	EXPECT_EQ( steps, 17 );
 	EXPECT_EQ( x, 6.75 );
 	EXPECT_EQ( y, 10.5 );
-	EXPECT_EQ( tw_walk( view, 0.25, 90.0 ), TW_OK );		// turned south, where the corridor goes on
-	ASSERT_EQ( tw_get_pose( view, &x, &y, &heading ), TW_OK );
+	EXPECT_EQ( TwWalk( view, 0.25, 90.0 ), kTwOk );		// turned south, where the corridor goes on
+	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
 	EXPECT_EQ( heading, 180.0 );
 	EXPECT_EQ( y, 10.25 );
-	EXPECT_EQ( tw_walk( view, -0.25, 0.0 ), TW_OK );
-	EXPECT_EQ( tw_walk( view, -0.25, 45.0 ), TW_BLOCKED );	// backwards into the north wall: the turn is made
-	ASSERT_EQ( tw_get_pose( view, &x, &y, &heading ), TW_OK );
+	EXPECT_EQ( TwWalk( view, -0.25, 0.0 ), kTwOk );
+	EXPECT_EQ( TwWalk( view, -0.25, 45.0 ), kTwBlocked );	// backwards into the north wall: the turn is made
+	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
 	EXPECT_EQ( heading, 225.0 );
 	EXPECT_EQ( y, 10.5 );
 }
@@ -165,49 +165,49 @@ TEST_F( WebApi, BadArgumentsLeaveOutputsAlone ) {
 	double y = -1.0;
 	double heading = -1.0;
 	int count = -1;
-	EXPECT_EQ( tw_set_pose( view, 0.5, 5.5, 0.0 ), TW_BAD_ARGUMENT );		// off the grid
-	EXPECT_EQ( tw_set_pose( view, 2.5, 5.5, 1.0 / 0.0 ), TW_BAD_ARGUMENT );
-	EXPECT_EQ( tw_walk( view, 2.0, 0.0 ), TW_BAD_ARGUMENT );				// longer than a cell
-	EXPECT_EQ( tw_query( nullptr, &count ), TW_BAD_ARGUMENT );
-	EXPECT_EQ( tw_query( view, nullptr ), TW_BAD_ARGUMENT );
-	EXPECT_EQ( tw_get_pose( nullptr, &x, &y, &heading ), TW_BAD_ARGUMENT );
-	EXPECT_EQ( tw_load_map( view, nullptr, "x" ), TW_BAD_ARGUMENT );
-	EXPECT_EQ( tw_set_view( view, 1, 100, 128, 60.0 ), TW_BAD_ARGUMENT );	// too small a picture
+	EXPECT_EQ( TwSetPose( view, 0.5, 5.5, 0.0 ), kTwBadArgument );		// off the grid
+	EXPECT_EQ( TwSetPose( view, 2.5, 5.5, 1.0 / 0.0 ), kTwBadArgument );
+	EXPECT_EQ( TwWalk( view, 2.0, 0.0 ), kTwBadArgument );				// longer than a cell
+	EXPECT_EQ( TwQuery( nullptr, &count ), kTwBadArgument );
+	EXPECT_EQ( TwQuery( view, nullptr ), kTwBadArgument );
+	EXPECT_EQ( TwGetPose( nullptr, &x, &y, &heading ), kTwBadArgument );
+	EXPECT_EQ( TwLoadMap( view, nullptr, "x" ), kTwBadArgument );
+	EXPECT_EQ( TwSetView( view, 1, 100, 128, 60.0 ), kTwBadArgument );	// too small a picture
 	EXPECT_EQ( count, -1 );
 	EXPECT_EQ( x, -1.0 );
-	ASSERT_EQ( tw_get_pose( view, &x, &y, &heading ), TW_OK );
+	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
 	EXPECT_EQ( x, 2.5 );		// still at the start
 	const char * text = nullptr;
-	EXPECT_EQ( tw_generate_maze( 4, 1, &text ), TW_BAD_ARGUMENT );
-	EXPECT_EQ( tw_generate_maze( 257, 1, &text ), TW_BAD_ARGUMENT );
+	EXPECT_EQ( TwGenerateMaze( 4, 1, &text ), kTwBadArgument );
+	EXPECT_EQ( TwGenerateMaze( 257, 1, &text ), kTwBadArgument );
 	EXPECT_EQ( text, nullptr );
 	TwView * second = nullptr;
-	EXPECT_EQ( tw_create( nullptr, &second ), TW_BAD_ARGUMENT );		// one view at a time
+	EXPECT_EQ( TwCreate( nullptr, &second ), kTwBadArgument );		// one view at a time
 	EXPECT_EQ( second, nullptr );
 }
 
 TEST( WebViews, WithoutAMapOrModuleNothingIsAnswered ) {
 	TwView * empty = nullptr;
 	int count = -1;
-	ASSERT_EQ( tw_create( nullptr, &empty ), TW_OK );
-	EXPECT_EQ( tw_query( empty, &count ), TW_BAD_ARGUMENT );
-	EXPECT_EQ( tw_walk( empty, 0.25, 0.0 ), TW_BAD_ARGUMENT );
+	ASSERT_EQ( TwCreate( nullptr, &empty ), kTwOk );
+	EXPECT_EQ( TwQuery( empty, &count ), kTwBadArgument );
+	EXPECT_EQ( TwWalk( empty, 0.25, 0.0 ), kTwBadArgument );
 	EXPECT_EQ( count, -1 );
-	EXPECT_EQ( tw_destroy( empty ), TW_OK );
-	EXPECT_EQ( tw_create( "/nonexistent/Pellavon.so", &empty ), TW_MODULE );
-	EXPECT_EQ( tw_destroy( nullptr ), TW_BAD_ARGUMENT );
+	EXPECT_EQ( TwDestroy( empty ), kTwOk );
+	EXPECT_EQ( TwCreate( "/nonexistent/Pellavon.so", &empty ), kTwModule );
+	EXPECT_EQ( TwDestroy( nullptr ), kTwBadArgument );
 }
 
 TEST( WebMazes, GeneratedMazesAreFixedBySeedAndLoad ) {
 	const char * text = nullptr;
-	ASSERT_EQ( tw_generate_maze( 255, 7, &text ), TW_OK );
+	ASSERT_EQ( TwGenerateMaze( 255, 7, &text ), kTwOk );
 	const std::string first = text;
-	ASSERT_EQ( tw_generate_maze( 255, 8, &text ), TW_OK );
+	ASSERT_EQ( TwGenerateMaze( 255, 8, &text ), kTwOk );
 	EXPECT_NE( first, text );
-	ASSERT_EQ( tw_generate_maze( 255, 7, &text ), TW_OK );
+	ASSERT_EQ( TwGenerateMaze( 255, 7, &text ), kTwOk );
 	EXPECT_EQ( first, text );
 	for ( int side : { 5, 6, 255, 256 } ) {
-		ASSERT_EQ( tw_generate_maze( side, 3, &text ), TW_OK );
+		ASSERT_EQ( TwGenerateMaze( side, 3, &text ), kTwOk );
 		tools::MazeMap map;
 		tools::MapError err;
 		ASSERT_TRUE( tools::ParseMazeMap( text, map, err ) ) << side << ": " << tools::FormatMapError( "generated", err );
