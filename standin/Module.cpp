@@ -219,7 +219,7 @@ static bool ParseMsgTable( const std::string & text, std::string & xtraName, std
 
 struct Module::Impl {
 	Host &				host;
-	void *				handle = nullptr;
+	void *				handle = nullptr;		// null for a module linked into the program
 	std::string			xtraName;
 	std::string			msgTable;
 	std::vector<Method>	methods;
@@ -246,21 +246,50 @@ Module::load
 ================
 */
 std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std::string & why ) {
+	void * handle = OpenLibrary( path, why );
+	if ( handle == nullptr ) {
+		return nullptr;
+	}
+	EntryPoints entries;
+	std::unique_ptr<Module> module;
+	if ( FindExport( handle, "DllGetClassInfo", entries.getClassInfo, why )
+			&& FindExport( handle, "DllGetClassForm", entries.getClassForm, why )
+			&& FindExport( handle, "DllGetInterface", entries.getInterface, why )
+			&& FindExport( handle, "DllCanUnloadNow", entries.canUnloadNow, why )
+			&& FindExport( handle, "DllGetClassObject", entries.getClassObject, why ) ) {
+		module = load( host, entries, why );
+	}
+	if ( module == nullptr ) {
+		if ( entries.canUnloadNow == nullptr || entries.canUnloadNow() == kMoaErr_NoErr ) {
+			CloseLibrary( handle );		// a module still in use stays open
+		}
+		return nullptr;
+	}
+	module->impl->handle = handle;
+	return module;
+}
+
+/*
+================
+Module::load
+
+The entry points given: everything after finding the exports.
+================
+*/
+std::unique_ptr<Module> Module::load( Host & host, const EntryPoints & entries, std::string & why ) {
 	std::unique_ptr<Module> module( new Module() );
 	module->impl = std::make_unique<Impl>( host );
 	Impl & impl = *module->impl;
-
-	impl.handle = OpenLibrary( path, why );
-	if ( impl.handle == nullptr ) {
+	if ( entries.getClassInfo == nullptr || entries.getClassForm == nullptr || entries.getInterface == nullptr
+			|| entries.canUnloadNow == nullptr || entries.getClassObject == nullptr ) {
+		why = "an entry point of the module is missing";
 		return nullptr;
 	}
-	if ( !FindExport( impl.handle, "DllGetClassInfo", module->getClassInfo, why )
-			|| !FindExport( impl.handle, "DllGetClassForm", module->getClassForm, why )
-			|| !FindExport( impl.handle, "DllGetInterface", module->getInterface, why )
-			|| !FindExport( impl.handle, "DllCanUnloadNow", module->canUnloadNowFn, why )
-			|| !FindExport( impl.handle, "DllGetClassObject", module->getClassObject, why ) ) {
-		return nullptr;		// the destructor closes what did not fully load
-	}
+	module->getClassInfo = entries.getClassInfo;
+	module->getClassForm = entries.getClassForm;
+	module->getInterface = entries.getInterface;
+	module->canUnloadNowFn = entries.canUnloadNow;
+	module->getClassObject = entries.getClassObject;
 
 	// class info: the array is the host's to give back
 	XtraClassInfoEntry * array = nullptr;
@@ -387,7 +416,7 @@ which gives back whatever the create function obtained before it failed.
 */
 MoaError Module::createObject( IMoaMmXScript ** out ) {
 	*out = nullptr;
-	if ( impl->handle == nullptr ) {
+	if ( getClassForm == nullptr ) {
 		return kMoaErr_NoClass;
 	}
 	Host & host = impl->host;
@@ -449,7 +478,7 @@ A module with live interface objects stays loaded: their tables are inside it.
 ================
 */
 bool Module::unload( std::string & why ) {
-	if ( impl == nullptr || impl->handle == nullptr ) {
+	if ( impl == nullptr || getClassForm == nullptr ) {
 		return true;
 	}
 	const MoaError err = canUnloadNow();
@@ -457,8 +486,10 @@ bool Module::unload( std::string & why ) {
 		why = "DllCanUnloadNow answered " + Hex( err );
 		return false;
 	}
-	CloseLibrary( impl->handle );
-	impl->handle = nullptr;
+	if ( impl->handle != nullptr ) {
+		CloseLibrary( impl->handle );
+		impl->handle = nullptr;
+	}
 	getClassInfo = nullptr;
 	getClassForm = nullptr;
 	getInterface = nullptr;

@@ -35,6 +35,15 @@ bool ViewSession::Open( const std::string & modulePath, std::string & why ) {
 	return true;
 }
 
+bool ViewSession::Open( const standin::EntryPoints & entries, std::string & why ) {
+	module = standin::Module::load( hostServices, entries, why );
+	if ( module == nullptr ) {
+		why = "cannot load the module: " + why;
+		return false;
+	}
+	return true;
+}
+
 bool ViewSession::Close( std::string & why ) {
 	hostServices.release( object );
 	bool ok = true;
