@@ -29,6 +29,8 @@ namespace grid_test {
 
 constexpr MoaLong kSelNew					= 0;
 constexpr MoaLong kSelNewViewAndPos			= 2;
+constexpr MoaLong kSelSetPortParameters		= 3;
+constexpr MoaLong kSelSetModelVertices		= 4;
 constexpr MoaLong kSelSetQuadDB				= 5;
 constexpr MoaLong kSelGetQuadList			= 6;
 constexpr MoaLong kSelSetGridParameters		= 8;
