@@ -42,8 +42,7 @@ static constexpr double kFullTurn		= 6.283185306;
 static constexpr double kQuarterTurn	= 1.5707963265;
 
 // GridCell fields in the order of their keys in a lookup cell
-static const char * const		kCellKeys[6] = { "north", "south", "east", "west", "floor", "roof" };
-static MoaLong GridCell::* const	kCellFields[6] = {
+static MoaLong GridCell::* const	kCellFields[kNumCellKeys] = {
 	&GridCell::north, &GridCell::south, &GridCell::east, &GridCell::west, &GridCell::floor, &GridCell::roof
 };
 
@@ -186,39 +185,39 @@ walking range 1 .. dimx - 1 by 1 .. dimy - 1.
 ================
 */
 template< bool east, bool north >
-static inline MoaBool StepRay( ClQuilSc & me, float a, float b, float t, MoaMmValue * resultList ) {
-	const double s = me.verticesScale;
-	const MoaLong cx = me.rayCellX;
-	const MoaLong cy = me.rayCellY;
+static inline MoaBool StepRay( ClQuilSc & self, float a, float b, float t, MoaMmValue * resultList ) {
+	const double s = self.verticesScale;
+	const MoaLong cx = self.rayCellX;
+	const MoaLong cy = self.rayCellY;
 	const double X = s * static_cast<double>( east ? cx + 1 : cx );
 	const double E = s * static_cast<double>( north ? cy + 1 : cy );
 	const float Y = static_cast<float>( ( X - a ) * t + b );
 	const bool xSide = north ? ( Y < E ) : ( Y > E );
 
-	const GridCell & cell = me.gridTable[me.gridCoords( cx, cy )];
+	const GridCell & cell = self.gridTable[self.gridCoords( cx, cy )];
 	const MoaLong xWall = east ? cell.east : cell.west;
 	const MoaLong yWall = north ? cell.north : cell.south;
 	const MoaLong wall = xSide ? xWall : yWall;
 	if ( wall != 0 ) {
-		me.addToVisList( wall, resultList );
+		self.addToVisList( wall, resultList );
 		return 1;
 	}
 
 	const MoaLong nx = xSide ? ( east ? cx + 1 : cx - 1 ) : cx;
 	const MoaLong ny = xSide ? cy : ( north ? cy + 1 : cy - 1 );
-	me.rayCellX = nx;
-	me.rayCellY = ny;
-	const bool xOut = east ? nx >= me.dimx : nx <= 0;
-	const bool yOut = north ? ny >= me.dimy : ny <= 0;
+	self.rayCellX = nx;
+	self.rayCellY = ny;
+	const bool xOut = east ? nx >= self.dimx : nx <= 0;
+	const bool yOut = north ? ny >= self.dimy : ny <= 0;
 	if ( xSide ? xOut : yOut ) {
 		return 1;
 	}
 
-	const GridCell & next = me.gridTable[me.gridCoords( nx, ny )];
+	const GridCell & next = self.gridTable[self.gridCoords( nx, ny )];
 	if ( next.floor != 0 ) {
-		me.addToVisList( next.floor, resultList );
+		self.addToVisList( next.floor, resultList );
 		if ( next.roof != 0 ) {
-			me.addToVisList( next.roof, resultList );
+			self.addToVisList( next.roof, resultList );
 		}
 	}
 	return 0;
@@ -238,13 +237,13 @@ the same order.
 ================
 */
 template< bool east, bool north >
-static inline void WalkRay( ClQuilSc & me, float a, float b, float t, MoaMmValue * resultList ) {
-	const double s = me.verticesScale;
-	const MoaLong dimx = me.dimx;
-	const MoaLong dimy = me.dimy;
-	MoaLong cx = me.rayCellX;
-	MoaLong cy = me.rayCellY;
-	const GridCell * cell = me.gridTable + ( ( cx - 1 ) * dimy + cy );
+static inline void WalkRay( ClQuilSc & self, float a, float b, float t, MoaMmValue * resultList ) {
+	const double s = self.verticesScale;
+	const MoaLong dimx = self.dimx;
+	const MoaLong dimy = self.dimy;
+	MoaLong cx = self.rayCellX;
+	MoaLong cy = self.rayCellY;
+	const GridCell * cell = self.gridTable + ( ( cx - 1 ) * dimy + cy );
 
 	// X and E are s times an integer below 2^28 (the table has fewer cells),
 	// exact in double, so adding s gives the next one exactly
@@ -290,16 +289,16 @@ static inline void WalkRay( ClQuilSc & me, float a, float b, float t, MoaMmValue
 			E += dE;
 		}
 		if ( cell->floor != 0 ) {
-			me.addToVisList( cell->floor, resultList );
+			self.addToVisList( cell->floor, resultList );
 			if ( cell->roof != 0 ) {
-				me.addToVisList( cell->roof, resultList );
+				self.addToVisList( cell->roof, resultList );
 			}
 		}
 	}
-	me.rayCellX = cx;
-	me.rayCellY = cy;
+	self.rayCellX = cx;
+	self.rayCellY = cy;
 	if ( wall != 0 ) {
-		me.addToVisList( wall, resultList );
+		self.addToVisList( wall, resultList );
 	}
 }
 
@@ -328,29 +327,29 @@ that fails to convert. rayAngleStep is alpha / numRaysPerView in double,
 rounded to single; with no rays it is infinite or NaN and never used.
 ================
 */
-MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * me = self->owner;
-	IMoaMmValue * values = me->pMmValue;
+MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
+	ClQuilSc * self = iface->owner;
+	IMoaMmValue * mmValue = self->pMmValue;
 
-	MoaError err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 1 ), &me->dimx );
+	MoaError err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 1 ), &self->dimx );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 2 ), &me->dimy );
+	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 2 ), &self->dimy );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
 	double scale = 0.0;
-	err = values->vtbl->valueToFloat( values, ClQuilSc_Arg( callInfo, 3 ), &scale );
+	err = mmValue->vtbl->valueToFloat( mmValue, ClQuilSc_Arg( callInfo, 3 ), &scale );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	me->verticesScale = static_cast<float>( scale );
-	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 4 ), &me->numRaysPerView );
+	self->verticesScale = static_cast<float>( scale );
+	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 4 ), &self->numRaysPerView );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	me->rayAngleStep = static_cast<float>( static_cast<double>( me->alpha ) / static_cast<double>( me->numRaysPerView ) );
+	self->rayAngleStep = static_cast<float>( static_cast<double>( self->alpha ) / static_cast<double>( self->numRaysPerView ) );
 	return kMoaErr_NoErr;
 }
 
@@ -365,19 +364,19 @@ a table (negative dims, a size beyond 32 bits, allocation refused) the view
 object has no grid. Always 0; host codes after the allocation are ignored.
 ================
 */
-MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * me = self->owner;
-	IMoaCalloc * calloc = me->header.pCalloc;
-	IMoaMmValue * values = me->pMmValue;
-	IMoaMmList * lists = me->pMmList;
+MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
+	ClQuilSc * self = iface->owner;
+	IMoaCalloc * calloc = self->header.pCalloc;
+	IMoaMmValue * mmValue = self->pMmValue;
+	IMoaMmList * mmList = self->pMmList;
 
-	if ( me->gridTable != nullptr ) {
-		calloc->vtbl->freeBlock( calloc, me->gridTable );
-		me->gridTable = nullptr;
+	if ( self->gridTable != nullptr ) {
+		calloc->vtbl->freeBlock( calloc, self->gridTable );
+		self->gridTable = nullptr;
 	}
 
-	const MoaLong dimx = me->dimx;
-	const MoaLong dimy = me->dimy;
+	const MoaLong dimx = self->dimx;
+	const MoaLong dimy = self->dimy;
 	if ( dimx < 0 || dimy < 0 ) {
 		return kMoaErr_NoErr;
 	}
@@ -391,49 +390,49 @@ MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * self, MoaMmCal
 		return kMoaErr_NoErr;
 	}
 	std::memset( table, 0, bytes );
-	me->gridTable = table;
-	me->gridTableDimx = dimx;
-	me->gridTableDimy = dimy;
+	self->gridTable = table;
+	self->gridTableDimx = dimx;
+	self->gridTableDimy = dimy;
 
 	if ( !ClQuilSc_HasArg( callInfo, 1 ) ) {
 		return kMoaErr_NoErr;		// no list: nothing to read
 	}
 	const MoaMmValue * lookupList = ClQuilSc_Arg( callInfo, 1 );
-	MoaLong numColumns = lists->vtbl->countElements( lists, lookupList );
+	MoaLong numColumns = mmList->vtbl->countElements( mmList, lookupList );
 	if ( numColumns > dimx ) {
 		numColumns = dimx;
 	}
 	for ( MoaLong i = 1; i <= numColumns; i++ ) {
 		MoaMmValue column = { 0, 0 };
-		lists->vtbl->getAt( lists, lookupList, i, &column );
-		MoaLong numCells = lists->vtbl->countElements( lists, &column );
+		mmList->vtbl->getAt( mmList, lookupList, i, &column );
+		MoaLong numCells = mmList->vtbl->countElements( mmList, &column );
 		if ( numCells > dimy ) {
 			numCells = dimy;
 		}
 		for ( MoaLong j = 1; j <= numCells; j++ ) {
 			MoaMmValue cellValue = { 0, 0 };
-			lists->vtbl->getAt( lists, &column, j, &cellValue );
-			GridCell & cell = table[me->gridCoords( i, j )];
-			for ( int k = 0; k < 6; k++ ) {
+			mmList->vtbl->getAt( mmList, &column, j, &cellValue );
+			GridCell & cell = table[self->gridCoords( i, j )];
+			for ( int k = 0; k < kNumCellKeys; k++ ) {
 				MoaMmSymbol symbol = 0;
 				MoaMmValue key = { 0, 0 };
 				MoaMmValue prop = { 0, 0 };
 				MoaLong type = 0;
-				values->vtbl->symbolFromString( values, kCellKeys[k], &symbol );
-				values->vtbl->symbolToValue( values, symbol, &key );
-				const bool found = lists->vtbl->getProp( lists, &cellValue, &key, &prop ) == kMoaErr_NoErr;
-				values->vtbl->valueType( values, &prop, &type );
+				mmValue->vtbl->symbolFromString( mmValue, kQuilScCellKeys[k], &symbol );
+				mmValue->vtbl->symbolToValue( mmValue, symbol, &key );
+				const bool found = mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr;
+				mmValue->vtbl->valueType( mmValue, &prop, &type );
 				if ( found && type == kMoaMmValueType_Integer ) {
-					values->vtbl->valueToInteger( values, &prop, &( cell.*kCellFields[k] ) );
+					mmValue->vtbl->valueToInteger( mmValue, &prop, &( cell.*kCellFields[k] ) );
 				} else {
 					cell.*kCellFields[k] = 0;
 				}
-				values->vtbl->releaseValue( values, &prop );
-				values->vtbl->releaseValue( values, &key );
+				mmValue->vtbl->releaseValue( mmValue, &prop );
+				mmValue->vtbl->releaseValue( mmValue, &key );
 			}
-			values->vtbl->releaseValue( values, &cellValue );
+			mmValue->vtbl->releaseValue( mmValue, &cellValue );
 		}
-		values->vtbl->releaseValue( values, &column );
+		mmValue->vtbl->releaseValue( mmValue, &column );
 	}
 	return kMoaErr_NoErr;
 }
@@ -447,40 +446,40 @@ grid that can be walked: a table built for the current dims and a camera
 cell inside it.
 ================
 */
-MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * me = self->owner;
+MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
+	ClQuilSc * self = iface->owner;
 	MoaMmValue * resultList = &callInfo->resultValue;
-	me->pMmList->vtbl->newList( me->pMmList, resultList );
+	self->pMmList->vtbl->newList( self->pMmList, resultList );
 
-	float theta = static_cast<float>( me->alpha * 0.5 + ( kQuarterTurn - me->phi ) );
+	float theta = static_cast<float>( self->alpha * 0.5 + ( kQuarterTurn - self->phi ) );
 
-	const double scale = me->verticesScale;
-	const bool cellX = CameraCell( me->a / scale, &me->viewCellX );
-	const bool cellY = CameraCell( me->b / scale, &me->viewCellY );
+	const double scale = self->verticesScale;
+	const bool cellX = CameraCell( self->a / scale, &self->viewCellX );
+	const bool cellY = CameraCell( self->b / scale, &self->viewCellY );
 
-	me->newVisList();
+	self->newVisList();
 
-	const MoaLong numRays = me->numRaysPerView;
+	const MoaLong numRays = self->numRaysPerView;
 	if ( numRays <= 0 ) {
 		return kMoaErr_NoErr;
 	}
-	const bool walkable = me->gridTable != nullptr
-		&& me->gridTableDimx == me->dimx && me->gridTableDimy == me->dimy
+	const bool walkable = self->gridTable != nullptr
+		&& self->gridTableDimx == self->dimx && self->gridTableDimy == self->dimy
 		&& scale != 0.0 && cellX && cellY
-		&& me->viewCellX >= 1 && me->viewCellX <= me->dimx
-		&& me->viewCellY >= 1 && me->viewCellY <= me->dimy;
+		&& self->viewCellX >= 1 && self->viewCellX <= self->dimx
+		&& self->viewCellY >= 1 && self->viewCellY <= self->dimy;
 	if ( !walkable ) {
 		return kMoaErr_NoErr;
 	}
 
-	const float a = me->a;
-	const float b = me->b;
+	const float a = self->a;
+	const float b = self->b;
 	// the tangents and quadrants of a batch of rays first: they do not
 	// depend on the walks, so they are formed back to back
 	constexpr int kBatch = 32;
 	float tangents[kBatch];
 	MoaLong quadrants[kBatch];
-	const float step = me->rayAngleStep;
+	const float step = self->rayAngleStep;
 	for ( MoaLong first = 0; first < numRays; first += kBatch ) {
 		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
 		for ( int i = 0; i < count; i++ ) {
@@ -489,14 +488,14 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo *
 			theta = theta - step;
 		}
 		for ( int i = 0; i < count; i++ ) {
-			me->rayCellX = me->viewCellX;
-			me->rayCellY = me->viewCellY;
+			self->rayCellX = self->viewCellX;
+			self->rayCellY = self->viewCellY;
 			const float t = tangents[i];
 			switch ( quadrants[i] ) {
-				case 1:		WalkRay<true, true>( *me, a, b, t, resultList ); break;
-				case 2:		WalkRay<false, true>( *me, a, b, t, resultList ); break;
-				case 3:		WalkRay<false, false>( *me, a, b, t, resultList ); break;
-				default:	WalkRay<true, false>( *me, a, b, t, resultList ); break;
+				case 1:		WalkRay<true, true>( *self, a, b, t, resultList ); break;
+				case 2:		WalkRay<false, true>( *self, a, b, t, resultList ); break;
+				case 3:		WalkRay<false, false>( *self, a, b, t, resultList ); break;
+				default:	WalkRay<true, false>( *self, a, b, t, resultList ); break;
 			}
 		}
 	}

@@ -27,15 +27,6 @@
 
 namespace grid_test {
 
-constexpr MoaLong kSelNew					= 0;
-constexpr MoaLong kSelNewViewAndPos			= 2;
-constexpr MoaLong kSelSetPortParameters		= 3;
-constexpr MoaLong kSelSetModelVertices		= 4;
-constexpr MoaLong kSelSetQuadDB				= 5;
-constexpr MoaLong kSelGetQuadList			= 6;
-constexpr MoaLong kSelSetGridParameters		= 8;
-constexpr MoaLong kSelSetGridLookUpTable	= 9;
-
 // the decimal quarter turn the start angle is built with
 constexpr double kQuarterTurn = 1.5707963265;
 
@@ -126,17 +117,16 @@ protected:
 	}
 
 	MoaMmValue LookupList( const TestGrid & grid ) {
-		static const char * const keys[6] = { "north", "south", "east", "west", "floor", "roof" };
 		MoaMmValue list = host.makeList();
 		for ( MoaLong x = 1; x <= grid.dimx; x++ ) {
 			MoaMmValue column = host.makeList();
 			for ( MoaLong y = 1; y <= grid.dimy; y++ ) {
 				const GridCell & c = grid.cells[static_cast<size_t>( ( x - 1 ) * grid.dimy + ( y - 1 ) )];
-				const MoaLong fields[6] = { c.north, c.south, c.east, c.west, c.floor, c.roof };
+				const MoaLong fields[kNumCellKeys] = { c.north, c.south, c.east, c.west, c.floor, c.roof };
 				MoaMmValue cell = host.makePropList();
-				for ( int k = 0; k < 6; k++ ) {
+				for ( int k = 0; k < kNumCellKeys; k++ ) {
 					if ( fields[k] != 0 ) {
-						MoaMmValue key = host.makeSymbol( keys[k] );
+						MoaMmValue key = host.makeSymbol( kQuilScCellKeys[k] );
 						MoaMmValue v = host.makeInteger( fields[k] );
 						host.appendProp( cell, key, v );
 						host.release( key );
@@ -167,8 +157,8 @@ protected:
 		EXPECT_EQ( host.kind( result ), standin::ValueKind::List );
 		for ( size_t i = 0; i < host.count( result ); i++ ) {
 			const MoaMmValue & record = host.elementAt( result, i );
-			EXPECT_EQ( host.symbolName( host.keyAt( record, 0 ) ), "ID" );
-			ids.push_back( host.integerOf( host.elementAt( record, 0 ) ) );
+			EXPECT_EQ( host.symbolName( host.keyAt( record, kKeyID ) ), kQuilScRecordKeys[kKeyID] );
+			ids.push_back( host.integerOf( host.elementAt( record, kKeyID ) ) );
 		}
 		host.release( result );
 		return ids;
