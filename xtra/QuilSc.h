@@ -132,7 +132,8 @@ struct ClQuilSc {
 	void			CalcTransformMx();
 	void			TransformVerts();
 	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
-	void			addToVisList( MoaLong quadID, MoaMmValue * resultList );
+	void			addToVisList( MoaLong quadID, MoaMmValue * resultList );	// the duplicate test, inline
+	void			emitQuad( MoaLong quadID, MoaMmValue * resultList );		// records the ID, builds the record
 	MoaLong			gridCoords( MoaLong x, MoaLong y ) const;
 	static MoaLong	getQuadrant( float angle );
 	MoaBool			checkQ1( float a, float b, float t, MoaMmValue * resultList );
@@ -140,6 +141,19 @@ struct ClQuilSc {
 	MoaBool			checkQ3( float a, float b, float t, MoaMmValue * resultList );
 	MoaBool			checkQ4( float a, float b, float t, MoaMmValue * resultList );
 };
+
+/*
+	Emits quad quadID into resultList unless the running query already did.
+	IDs outside the database are ignored (with no database numQuads is 0).
+	The test is inline, so that a quad seen before costs the walk no call;
+	the record is built out of line.
+*/
+inline void ClQuilSc::addToVisList( MoaLong quadID, MoaMmValue * resultList ) {
+	if ( static_cast<MoaUlong>( quadID ) - 1u >= static_cast<MoaUlong>( numQuads ) || quadStamps[quadID] == queryStamp ) {
+		return;
+	}
+	emitQuad( quadID, resultList );
+}
 
 // the fields after the header in their fixed order: each at the first offset
 // its alignment allows after the one before it

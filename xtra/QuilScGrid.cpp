@@ -21,8 +21,8 @@
 
 	The query itself walks each ray in one loop (WalkRay) that takes exactly
 	the steps of checkQ1 .. checkQ4 with the walking state in registers, and
-	forms the tangents of a batch of rays ahead, each by a fast path that
-	gives the single XtraTan gives (RayTangent).
+	forms the tangents of a batch of rays ahead, over vector lanes, by a fast
+	path that gives the single XtraTan gives (RayTangents).
 
 	A query that casts a ray returns the empty list when the grid cannot be
 	walked safely: no table, a table built for other dims, or a camera cell
@@ -32,7 +32,7 @@
 ===============================================================================
 */
 #include "QuilScHandlers.h"
-#include "XtraMath.h"
+#include "QuilScTangent.h"
 
 #include <cstring>
 
@@ -45,77 +45,6 @@ static constexpr double kQuarterTurn	= 1.5707963265;
 static MoaLong GridCell::* const	kCellFields[kNumCellKeys] = {
 	&GridCell::north, &GridCell::south, &GridCell::east, &GridCell::west, &GridCell::floor, &GridCell::roof
 };
-
-/*
-================
-RayTangent
-
-(float)XtraTan( theta ) for a single-precision theta, without forming the
-correctly rounded double when the single does not depend on it. The tangent
-is computed in plain double: theta less the nearest multiple of pi/2, with
-pi/2 in three parts (no single in the range below lies closer than 1.1e-8
-to a multiple of pi/2, so the rest keeps its relative accuracy), then sine
-and cosine of the rest by their series, and their quotient: together within
-a relative 2^-48 of the exact tangent. When no rounding boundary of singles lies within
-a relative 2^-40 of that value, the exact tangent, its correctly rounded
-double and this value all round to the same single, which is returned.
-Otherwise, and for |theta| > 64 or theta not finite, XtraTan decides. Every
-single in [-64, 64] has been checked against (float)XtraTan: all agree, and
-about one in 340,000 is decided by XtraTan.
-================
-*/
-static float RayTangent( float theta ) {
-	const double x = theta;
-	if ( x == 0.0 ) {
-		return theta;									// the sign of zero is kept
-	}
-	if ( !( x >= -64.0 && x <= 64.0 ) ) {
-		return static_cast<float>( XtraTan( x ) );
-	}
-	constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-	constexpr double kHalfPi1 = 0x1.921fb544p+0;		// 33 bits: k * kHalfPi1 is exact
-	constexpr double kHalfPi2 = 0x1.0b4611a6p-34;		// the next 33 bits
-	constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;	// the next 53 bits
-	const double q = x * kTwoOverPi;
-	const int k = static_cast<int>( q >= 0.0 ? q + 0.5 : q - 0.5 );
-	const double kd = k;
-	// y is exact: theta and k * kHalfPi1 are multiples of 2^-32 below 2^7;
-	// each later step rounds once, relative to a result of at least 1.1e-8
-	const double y = x - kd * kHalfPi1;
-	const double r = ( y - kd * kHalfPi2 ) - kd * kHalfPi3;
-
-	// the series to 1/17! and 1/16!: the first term left out is below
-	// 2^-54 of the sum for |r| <= 0.79
-	const double z = r * r;
-	double hs = 1.0 / 355687428096000.0;				// 1/17!
-	hs = hs * z - 1.0 / 1307674368000.0;
-	hs = hs * z + 1.0 / 6227020800.0;
-	hs = hs * z - 1.0 / 39916800.0;
-	hs = hs * z + 1.0 / 362880.0;
-	hs = hs * z - 1.0 / 5040.0;
-	hs = hs * z + 1.0 / 120.0;
-	hs = hs * z - 1.0 / 6.0;
-	const double s = r + r * ( z * hs );
-	double hc = -1.0 / 20922789888000.0;				// -1/16!
-	hc = hc * z + 1.0 / 87178291200.0;
-	hc = hc * z - 1.0 / 479001600.0;
-	hc = hc * z + 1.0 / 3628800.0;
-	hc = hc * z - 1.0 / 40320.0;
-	hc = hc * z + 1.0 / 720.0;
-	hc = hc * z - 1.0 / 24.0;
-	hc = hc * z + 0.5;
-	const double c = 1.0 - z * hc;
-	const double t = ( k & 1 ) != 0 ? -c / s : s / c;
-
-	constexpr double kMargin = 0x1.0p-40;
-	const double spread = ( t < 0.0 ? -t : t ) * kMargin;
-	const float below = static_cast<float>( t - spread );
-	const float above = static_cast<float>( t + spread );
-	if ( below == above ) {
-		return static_cast<float>( t );
-	}
-	return static_cast<float>( XtraTan( x ) );
-}
 
 /*
 ================
@@ -474,19 +403,21 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 
 	const float a = self->a;
 	const float b = self->b;
-	// the tangents and quadrants of a batch of rays first: they do not
-	// depend on the walks, so they are formed back to back
-	constexpr int kBatch = 32;
+	// the angles, quadrants and tangents of a batch of rays first: they do
+	// not depend on the walks, so the tangents are formed over lanes
+	constexpr int kBatch = 32;						// a whole number of lanes
+	float thetas[kBatch] = {};
 	float tangents[kBatch];
 	MoaLong quadrants[kBatch];
 	const float step = self->rayAngleStep;
 	for ( MoaLong first = 0; first < numRays; first += kBatch ) {
 		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
 		for ( int i = 0; i < count; i++ ) {
-			tangents[i] = RayTangent( theta );
+			thetas[i] = theta;
 			quadrants[i] = ClQuilSc::getQuadrant( theta );
 			theta = theta - step;
 		}
+		RayTangents( thetas, tangents, count );
 		for ( int i = 0; i < count; i++ ) {
 			self->rayCellX = self->viewCellX;
 			self->rayCellY = self->viewCellY;

@@ -7,13 +7,10 @@
 ===============================================================================
 */
 #include "QuilSc.h"
+#include "XtraVector.h"
 
-#if defined( __SSE2__ )
-#include <emmintrin.h>
-#endif
-#if defined( __x86_64__ )
+#if defined( XTRA_VECTOR_AVX2 )
 #include <cpuid.h>
-#include <immintrin.h>
 #endif
 
 /*
@@ -33,7 +30,7 @@ call), the SSE2 kernel otherwise; the 32-bit Windows module, built for
 SSE2, runs the SSE2 kernel; other processors the plain loop.
 ================
 */
-#if !defined( __SSE2__ )
+#if !defined( XTRA_VECTOR_SSE2 )
 
 static void TransformPlain( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
 	for ( MoaLong i = 0; i < count; i++ ) {
@@ -60,14 +57,6 @@ struct ColumnPairs {
 	__m128d		hi[4];
 };
 
-#if defined( _WIN32 ) && defined( __i386__ )
-// the host may call with a stack aligned to 4 bytes only; the kernel keeps
-// vectors on the stack
-#define XTRA_ALIGN_STACK __attribute__(( force_align_arg_pointer ))
-#else
-#define XTRA_ALIGN_STACK
-#endif
-
 XTRA_ALIGN_STACK
 static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
 	ColumnPairs c;
@@ -93,8 +82,7 @@ static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex 
 
 #endif
 
-#if defined( __x86_64__ ) && ( defined( __GNUC__ ) || defined( __clang__ ) )
-#define XTRA_TRANSFORM_AVX2 1
+#if defined( XTRA_VECTOR_AVX2 )
 
 // one vertex: the four rows in the four lanes, summed in the fixed order
 __attribute__(( target( "avx2" ), always_inline ))
@@ -171,11 +159,6 @@ static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex 
 	}
 }
 
-static bool HasAVX2() {
-	__builtin_cpu_init();
-	return __builtin_cpu_supports( "avx2" );
-}
-
 // PREFETCHW, which asks for a line to be written; asked of the processor once
 static bool HasPrefetchForWrite() {
 	static const bool has = [] {
@@ -198,8 +181,8 @@ void ClQuilSc::TransformVerts() {
 	}
 	const ModelVertex * in = modelVerts + 1;
 	TransVertex * out = transVerts + 1;
-#if defined( XTRA_TRANSFORM_AVX2 )
-	if ( HasAVX2() ) {
+#if defined( XTRA_VECTOR_AVX2 )
+	if ( XtraHasAVX2() ) {
 		if ( HasPrefetchForWrite() ) {
 			TransformAVX2<true>( transformMx, in, out, numVerts );
 		} else {
@@ -208,7 +191,7 @@ void ClQuilSc::TransformVerts() {
 		return;
 	}
 #endif
-#if defined( __SSE2__ )
+#if defined( XTRA_VECTOR_SSE2 )
 	TransformSSE2( transformMx, in, out, numVerts );
 #else
 	TransformPlain( transformMx, in, out, numVerts );
