@@ -6,9 +6,10 @@
 	setGridParameters stores the grid's size, the cell edge and the number of
 	rays; setGridLookUpTable copies the script's nested lists into one block
 	of (dimx + 1) * (dimy + 1) GridCell records, cleared first, cell (x, y) at
-	gridCoords( x, y ) = ( x - 1 ) * dimy + y. The table remembers the dims it
-	was built for; no table is made for negative dims or for a block whose size
-	does not fit 32 bits.
+	gridCoords( x, y ) = ( x - 1 ) * dimy + y, followed in the same block by
+	one byte of walk bits a record. The table remembers the dims it was built
+	for; no table is made for negative dims or for a block whose size does
+	not fit 32 bits.
 
 	getQuadList casts numRaysPerView rays from the camera's cell, from the
 	counter-clockwise edge of the field of view clockwise, and walks each ray
@@ -47,6 +48,31 @@ static MoaLong GridCell::* const	kCellFields[kNumCellKeys] = {
 };
 
 /*
+	Beside the table, in the same block, every record has 16 walk bits:
+	which of its walls are non-zero, whether its floor is, and on which
+	sides a move leaves the walking range (x >= dimx or x <= 0, y >= dimy or
+	y <= 0 after the move). The walk reads these, a column of them 12 times
+	closer together than the cells, with one test a step for both ends of
+	a ray, and reads the cell itself only for a quad to emit.
+*/
+typedef uint16_t WalkBits;
+constexpr WalkBits kWalkEast		= 1 << 0;		// a non-zero wall on the side
+constexpr WalkBits kWalkWest		= 1 << 1;
+constexpr WalkBits kWalkNorth		= 1 << 2;
+constexpr WalkBits kWalkSouth		= 1 << 3;
+constexpr WalkBits kWalkFloor		= 1 << 4;		// a non-zero floor
+constexpr WalkBits kLeaveEast		= 1 << 5;		// a move to that side leaves the walking range
+constexpr WalkBits kLeaveWest		= 1 << 6;
+constexpr WalkBits kLeaveNorth		= 1 << 7;
+constexpr WalkBits kLeaveSouth		= 1 << 8;
+
+// the walk bits of a table built for dimx by dimy, index by index as the records
+static WalkBits * WalkBitsOf( GridCell * table, MoaLong dimx, MoaLong dimy ) {
+	const int64_t records = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
+	return reinterpret_cast<WalkBits *>( table + records );
+}
+
+/*
 ================
 CameraCell
 
@@ -81,7 +107,7 @@ One correction by a full turn at most on each side; strict thresholds, so a
 threshold belongs to the lower range and NaN falls through to 3.
 ================
 */
-MoaLong ClQuilSc::getQuadrant( float angle ) {
+static inline MoaLong Quadrant( float angle ) {
 	float n = angle;
 	if ( n > kHalfTurn ) {
 		n = static_cast<float>( n - kFullTurn );
@@ -99,6 +125,10 @@ MoaLong ClQuilSc::getQuadrant( float angle ) {
 		return 4;
 	}
 	return 3;
+}
+
+MoaLong ClQuilSc::getQuadrant( float angle ) {
+	return Quadrant( angle );
 }
 
 /*
@@ -161,18 +191,18 @@ until it returns 1 does, with the walking state in registers. The Y of the
 current column's x boundary and the y edge E of the current row are kept
 from step to step, and the Y of the next column is formed a step ahead by
 the same expression, so that no step waits for it; the cell is followed by
-address. Leaves rayCellX and rayCellY where the steps would, and emits in
+index, and only its walk bits are read until it has a quad to emit. Leaves rayCellX and rayCellY where the steps would, and emits in
 the same order.
 ================
 */
 template< bool east, bool north >
-static inline void WalkRay( ClQuilSc & self, float a, float b, float t, MoaMmValue * resultList ) {
+static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a, float b, float t, MoaMmValue * resultList ) {
 	const double s = self.verticesScale;
-	const MoaLong dimx = self.dimx;
 	const MoaLong dimy = self.dimy;
+	const GridCell * table = self.gridTable;
 	MoaLong cx = self.rayCellX;
 	MoaLong cy = self.rayCellY;
-	const GridCell * cell = self.gridTable + ( ( cx - 1 ) * dimy + cy );
+	ptrdiff_t index = static_cast<ptrdiff_t>( cx - 1 ) * dimy + cy;
 
 	// X and E are s times an integer below 2^28 (the table has fewer cells),
 	// exact in double, so adding s gives the next one exactly
@@ -189,38 +219,47 @@ static inline void WalkRay( ClQuilSc & self, float a, float b, float t, MoaMmVal
 
 	constexpr MoaLong dx = east ? 1 : -1;
 	constexpr MoaLong dy = north ? 1 : -1;
+	constexpr WalkBits xWall = east ? kWalkEast : kWalkWest;
+	constexpr WalkBits yWall = north ? kWalkNorth : kWalkSouth;
+	constexpr WalkBits xEnd = xWall | ( east ? kLeaveEast : kLeaveWest );
+	constexpr WalkBits yEnd = yWall | ( north ? kLeaveNorth : kLeaveSouth );
+	const ptrdiff_t strideX = east ? dimy : -dimy;
 	MoaLong wall = 0;
 	for ( ;; ) {
 		const bool xSide = north ? ( Y < E ) : ( Y > E );
+		const WalkBits here = walkBits[index];
 		if ( xSide ) {
-			wall = east ? cell->east : cell->west;
-			if ( wall != 0 ) {
+			if ( ( here & xEnd ) != 0 ) {
+				if ( ( here & xWall ) != 0 ) {
+					wall = east ? table[index].east : table[index].west;
+				} else {
+					cx += dx;
+				}
 				break;
 			}
 			cx += dx;
-			if ( east ? cx >= dimx : cx <= 0 ) {
-				break;
-			}
-			cell += east ? dimy : -dimy;
+			index += strideX;
 			Y = nextY;
 			nextX += dX;
 			nextY = boundaryY( nextX );
 		} else {
-			wall = north ? cell->north : cell->south;
-			if ( wall != 0 ) {
+			if ( ( here & yEnd ) != 0 ) {
+				if ( ( here & yWall ) != 0 ) {
+					wall = north ? table[index].north : table[index].south;
+				} else {
+					cy += dy;
+				}
 				break;
 			}
 			cy += dy;
-			if ( north ? cy >= dimy : cy <= 0 ) {
-				break;
-			}
-			cell += dy;
+			index += dy;
 			E += dE;
 		}
-		if ( cell->floor != 0 ) {
-			self.addToVisList( cell->floor, resultList );
-			if ( cell->roof != 0 ) {
-				self.addToVisList( cell->roof, resultList );
+		if ( ( walkBits[index] & kWalkFloor ) != 0 ) {
+			const GridCell & cell = table[index];
+			self.addToVisList( cell.floor, resultList );
+			if ( cell.roof != 0 ) {
+				self.addToVisList( cell.roof, resultList );
 			}
 		}
 	}
@@ -284,49 +323,16 @@ MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCal
 
 /*
 ================
-XCHSetGridLookUpTable
+ReadLookupList
 
-Replaces the table with a cleared one of (dimx + 1) * (dimy + 1) cells and
-fills it from the lookup list, reading at most dimx columns and dimy cells
-per column. A key whose value is not an integer leaves its field 0. Without
-a table (negative dims, a size beyond 32 bits, allocation refused) the view
-object has no grid. Always 0; host codes after the allocation are ignored.
+The cells of the lookup list into a cleared table of the current dims.
 ================
 */
-MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * self = iface->owner;
-	IMoaCalloc * calloc = self->header.pCalloc;
+static void ReadLookupList( ClQuilSc * self, GridCell * table, const MoaMmValue * lookupList ) {
 	IMoaMmValue * mmValue = self->pMmValue;
 	IMoaMmList * mmList = self->pMmList;
-
-	if ( self->gridTable != nullptr ) {
-		calloc->vtbl->freeBlock( calloc, self->gridTable );
-		self->gridTable = nullptr;
-	}
-
 	const MoaLong dimx = self->dimx;
 	const MoaLong dimy = self->dimy;
-	if ( dimx < 0 || dimy < 0 ) {
-		return kMoaErr_NoErr;
-	}
-	MoaUlong bytes = 0;
-	const int64_t cells = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
-	if ( !ClQuilSc_ArrayBytes( cells, sizeof( GridCell ), &bytes ) ) {
-		return kMoaErr_NoErr;
-	}
-	GridCell * table = static_cast<GridCell *>( calloc->vtbl->allocate( calloc, bytes ) );
-	if ( table == nullptr ) {
-		return kMoaErr_NoErr;
-	}
-	std::memset( table, 0, bytes );
-	self->gridTable = table;
-	self->gridTableDimx = dimx;
-	self->gridTableDimy = dimy;
-
-	if ( !ClQuilSc_HasArg( callInfo, 1 ) ) {
-		return kMoaErr_NoErr;		// no list: nothing to read
-	}
-	const MoaMmValue * lookupList = ClQuilSc_Arg( callInfo, 1 );
 	MoaLong numColumns = mmList->vtbl->countElements( mmList, lookupList );
 	if ( numColumns > dimx ) {
 		numColumns = dimx;
@@ -362,6 +368,62 @@ MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCa
 			mmValue->vtbl->releaseValue( mmValue, &cellValue );
 		}
 		mmValue->vtbl->releaseValue( mmValue, &column );
+	}
+}
+
+/*
+================
+XCHSetGridLookUpTable
+
+Replaces the table with a cleared one of (dimx + 1) * (dimy + 1) cells and
+fills it from the lookup list, reading at most dimx columns and dimy cells
+per column, then forms every record's walk bits. A key whose value is not
+an integer leaves its field 0. Without a table (negative dims, a size beyond
+32 bits, allocation refused) the view object has no grid. Always 0; host
+codes after the allocation are ignored.
+================
+*/
+MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
+	ClQuilSc * self = iface->owner;
+	IMoaCalloc * calloc = self->header.pCalloc;
+
+	if ( self->gridTable != nullptr ) {
+		calloc->vtbl->freeBlock( calloc, self->gridTable );
+		self->gridTable = nullptr;
+	}
+
+	const MoaLong dimx = self->dimx;
+	const MoaLong dimy = self->dimy;
+	if ( dimx < 0 || dimy < 0 ) {
+		return kMoaErr_NoErr;
+	}
+	MoaUlong bytes = 0;
+	const int64_t cells = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
+	if ( !ClQuilSc_ArrayBytes( cells, sizeof( GridCell ) + sizeof( WalkBits ), &bytes ) ) {
+		return kMoaErr_NoErr;
+	}
+	GridCell * table = static_cast<GridCell *>( calloc->vtbl->allocate( calloc, bytes ) );
+	if ( table == nullptr ) {
+		return kMoaErr_NoErr;
+	}
+	std::memset( table, 0, bytes );
+	self->gridTable = table;
+	self->gridTableDimx = dimx;
+	self->gridTableDimy = dimy;
+
+	if ( ClQuilSc_HasArg( callInfo, 1 ) ) {
+		ReadLookupList( self, table, ClQuilSc_Arg( callInfo, 1 ) );
+	}
+	WalkBits * bits = WalkBitsOf( table, dimx, dimy );
+	for ( MoaLong x = 1; x <= dimx; x++ ) {
+		for ( MoaLong y = 1; y <= dimy; y++ ) {
+			const MoaLong i = self->gridCoords( x, y );
+			const GridCell & c = table[i];
+			bits[i] = static_cast<WalkBits>( ( c.east != 0 ? kWalkEast : 0 ) | ( c.west != 0 ? kWalkWest : 0 ) |
+				( c.north != 0 ? kWalkNorth : 0 ) | ( c.south != 0 ? kWalkSouth : 0 ) | ( c.floor != 0 ? kWalkFloor : 0 ) |
+				( x + 1 >= dimx ? kLeaveEast : 0 ) | ( x - 1 <= 0 ? kLeaveWest : 0 ) |
+				( y + 1 >= dimy ? kLeaveNorth : 0 ) | ( y - 1 <= 0 ? kLeaveSouth : 0 ) );
+		}
 	}
 	return kMoaErr_NoErr;
 }
@@ -403,6 +465,7 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 
 	const float a = self->a;
 	const float b = self->b;
+	const WalkBits * walkBits = WalkBitsOf( self->gridTable, self->dimx, self->dimy );
 	// the angles, quadrants and tangents of a batch of rays first: they do
 	// not depend on the walks, so the tangents are formed over lanes
 	constexpr int kBatch = 32;						// a whole number of lanes
@@ -414,7 +477,7 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
 		for ( int i = 0; i < count; i++ ) {
 			thetas[i] = theta;
-			quadrants[i] = ClQuilSc::getQuadrant( theta );
+			quadrants[i] = Quadrant( theta );
 			theta = theta - step;
 		}
 		RayTangents( thetas, tangents, count );
@@ -423,10 +486,10 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 			self->rayCellY = self->viewCellY;
 			const float t = tangents[i];
 			switch ( quadrants[i] ) {
-				case 1:		WalkRay<true, true>( *self, a, b, t, resultList ); break;
-				case 2:		WalkRay<false, true>( *self, a, b, t, resultList ); break;
-				case 3:		WalkRay<false, false>( *self, a, b, t, resultList ); break;
-				default:	WalkRay<true, false>( *self, a, b, t, resultList ); break;
+				case 1:		WalkRay<true, true>( *self, walkBits, a, b, t, resultList ); break;
+				case 2:		WalkRay<false, true>( *self, walkBits, a, b, t, resultList ); break;
+				case 3:		WalkRay<false, false>( *self, walkBits, a, b, t, resultList ); break;
+				default:	WalkRay<true, false>( *self, walkBits, a, b, t, resultList ); break;
 			}
 		}
 	}
