@@ -48,23 +48,20 @@ static MoaLong GridCell::* const	kCellFields[kNumCellKeys] = {
 };
 
 /*
-	Beside the table, in the same block, every record has 16 walk bits:
-	which of its walls are non-zero, whether its floor is, and on which
-	sides a move leaves the walking range (x >= dimx or x <= 0, y >= dimy or
-	y <= 0 after the move). The walk reads these, a column of them 12 times
-	closer together than the cells, with one test a step for both ends of
-	a ray, and reads the cell itself only for a quad to emit.
+	Beside the table, in the same block, every record has a byte of walk
+	bits: on which sides a ray that leaves the cell stops there (a non-zero
+	wall, or a move that leaves the walking range: x >= dimx or x <= 0,
+	y >= dimy or y <= 0 after it), and whether its floor is non-zero. The
+	walk reads these bytes, a column of them 24 times closer together than
+	the cells, with one test a step for both ends of a ray, and reads the
+	cell itself only for a quad to emit or to tell a wall from the edge.
 */
-typedef uint16_t WalkBits;
-constexpr WalkBits kWalkEast		= 1 << 0;		// a non-zero wall on the side
-constexpr WalkBits kWalkWest		= 1 << 1;
-constexpr WalkBits kWalkNorth		= 1 << 2;
-constexpr WalkBits kWalkSouth		= 1 << 3;
+typedef uint8_t WalkBits;
+constexpr WalkBits kStopEast		= 1 << 0;
+constexpr WalkBits kStopWest		= 1 << 1;
+constexpr WalkBits kStopNorth		= 1 << 2;
+constexpr WalkBits kStopSouth		= 1 << 3;
 constexpr WalkBits kWalkFloor		= 1 << 4;		// a non-zero floor
-constexpr WalkBits kLeaveEast		= 1 << 5;		// a move to that side leaves the walking range
-constexpr WalkBits kLeaveWest		= 1 << 6;
-constexpr WalkBits kLeaveNorth		= 1 << 7;
-constexpr WalkBits kLeaveSouth		= 1 << 8;
 
 // the walk bits of a table built for dimx by dimy, index by index as the records
 static WalkBits * WalkBitsOf( GridCell * table, MoaLong dimx, MoaLong dimy ) {
@@ -219,21 +216,18 @@ static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a,
 
 	constexpr MoaLong dx = east ? 1 : -1;
 	constexpr MoaLong dy = north ? 1 : -1;
-	constexpr WalkBits xWall = east ? kWalkEast : kWalkWest;
-	constexpr WalkBits yWall = north ? kWalkNorth : kWalkSouth;
-	constexpr WalkBits xEnd = xWall | ( east ? kLeaveEast : kLeaveWest );
-	constexpr WalkBits yEnd = yWall | ( north ? kLeaveNorth : kLeaveSouth );
+	constexpr WalkBits xStop = east ? kStopEast : kStopWest;
+	constexpr WalkBits yStop = north ? kStopNorth : kStopSouth;
 	const ptrdiff_t strideX = east ? dimy : -dimy;
 	MoaLong wall = 0;
 	for ( ;; ) {
 		const bool xSide = north ? ( Y < E ) : ( Y > E );
 		const WalkBits here = walkBits[index];
 		if ( xSide ) {
-			if ( ( here & xEnd ) != 0 ) {
-				if ( ( here & xWall ) != 0 ) {
-					wall = east ? table[index].east : table[index].west;
-				} else {
-					cx += dx;
+			if ( ( here & xStop ) != 0 ) {
+				wall = east ? table[index].east : table[index].west;
+				if ( wall == 0 ) {
+					cx += dx;				// the edge: the move is made, then the ray ends
 				}
 				break;
 			}
@@ -243,10 +237,9 @@ static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a,
 			nextX += dX;
 			nextY = boundaryY( nextX );
 		} else {
-			if ( ( here & yEnd ) != 0 ) {
-				if ( ( here & yWall ) != 0 ) {
-					wall = north ? table[index].north : table[index].south;
-				} else {
+			if ( ( here & yStop ) != 0 ) {
+				wall = north ? table[index].north : table[index].south;
+				if ( wall == 0 ) {
 					cy += dy;
 				}
 				break;
@@ -419,10 +412,9 @@ MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCa
 		for ( MoaLong y = 1; y <= dimy; y++ ) {
 			const MoaLong i = self->gridCoords( x, y );
 			const GridCell & c = table[i];
-			bits[i] = static_cast<WalkBits>( ( c.east != 0 ? kWalkEast : 0 ) | ( c.west != 0 ? kWalkWest : 0 ) |
-				( c.north != 0 ? kWalkNorth : 0 ) | ( c.south != 0 ? kWalkSouth : 0 ) | ( c.floor != 0 ? kWalkFloor : 0 ) |
-				( x + 1 >= dimx ? kLeaveEast : 0 ) | ( x - 1 <= 0 ? kLeaveWest : 0 ) |
-				( y + 1 >= dimy ? kLeaveNorth : 0 ) | ( y - 1 <= 0 ? kLeaveSouth : 0 ) );
+			bits[i] = static_cast<WalkBits>( ( c.east != 0 || x + 1 >= dimx ? kStopEast : 0 ) | ( c.west != 0 || x - 1 <= 0 ? kStopWest : 0 ) |
+				( c.north != 0 || y + 1 >= dimy ? kStopNorth : 0 ) | ( c.south != 0 || y - 1 <= 0 ? kStopSouth : 0 ) |
+				( c.floor != 0 ? kWalkFloor : 0 ) );
 		}
 	}
 	return kMoaErr_NoErr;

@@ -46,6 +46,7 @@ struct AVX2Lanes {
 
 }
 
+XTRA_ALIGN_STACK
 void RayTangentsAVX2( const float * thetas, float * tangents, int count ) {
 	RayTangentLanes<AVX2Lanes>( thetas, tangents, count );
 }

@@ -25,9 +25,9 @@ every kernel gives the same bits. None of them fuses a multiply with an add:
 the module is built without contraction, and no kernel is compiled for a
 processor with fused multiply-add.
 
-On x86-64 the AVX2 kernel runs when the processor has AVX2 (asked at each
-call), the SSE2 kernel otherwise; the 32-bit Windows module, built for
-SSE2, runs the SSE2 kernel; other processors the plain loop.
+On x86 the AVX2 kernel runs when the processor has AVX2 (asked at each
+call), the SSE2 kernel otherwise; the 32-bit Windows module is built for
+SSE2 and asks the same; other processors run the plain loop.
 ================
 */
 #if !defined( XTRA_VECTOR_SSE2 )
@@ -113,7 +113,7 @@ static inline void WidenQuad( const float * coords, double * wide ) {
 }
 
 template< bool prefetchForWrite >
-__attribute__(( target( "avx2,prfchw" ) ))
+__attribute__(( target( "avx2,prfchw" ) )) XTRA_ALIGN_STACK
 static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
 	__m256d c[4];
 	for ( int k = 0; k < 4; k++ ) {

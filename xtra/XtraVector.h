@@ -6,8 +6,10 @@
 
 	XTRA_VECTOR_SSE2	SSE2 kernels are built (x86-64, and the 32-bit
 						module, which is built for SSE2)
-	XTRA_VECTOR_AVX2	AVX2 kernels are built as well (x86-64 with GCC or
-						clang); they run only when XtraHasAVX2() says so
+	XTRA_VECTOR_AVX2	AVX2 kernels are built as well (x86 with SSE2, GCC or
+						clang, the 32-bit module too); they run only when
+						XtraHasAVX2() says so, so the module loads and runs
+						on any x86 with SSE2
 	XTRA_ALIGN_STACK	on a kernel that keeps vectors on the stack: the
 						32-bit host may call with a stack aligned to 4 bytes
 						only, so such a kernel aligns its own frame
@@ -26,7 +28,7 @@
 #include <emmintrin.h>
 #endif
 
-#if defined( __x86_64__ ) && ( defined( __GNUC__ ) || defined( __clang__ ) )
+#if defined( XTRA_VECTOR_SSE2 ) && ( defined( __x86_64__ ) || defined( __i386__ ) ) && ( defined( __GNUC__ ) || defined( __clang__ ) )
 #define XTRA_VECTOR_AVX2 1
 #include <immintrin.h>
 
