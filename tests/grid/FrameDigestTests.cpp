@@ -63,14 +63,7 @@ protected:
 		for ( int level = 0; level < 2; level++ ) {
 			for ( MoaLong i = 0; i <= dimx + 1; i++ ) {
 				for ( MoaLong j = 0; j <= dimy + 1; j++ ) {
-					MoaMmValue v = host.makeList();
-					for ( double c : { s * i, level * s * kRoof, s * j } ) {
-						MoaMmValue x = host.makeFloat( c );
-						host.append( v, x );
-						host.release( x );
-					}
-					host.append( verts, v );
-					host.release( v );
+					AppendFloats( verts, { s * i, level * s * kRoof, s * j } );
 				}
 			}
 		}
@@ -80,15 +73,7 @@ protected:
 		MoaMmValue quads = host.makeList();
 		MoaLong numQuads = 0;
 		auto quad = [&]( MoaLong v1, MoaLong v2, MoaLong v3, MoaLong v4 ) {
-			MoaMmValue q = host.makeList();
-			const MoaLong membRef = static_cast<MoaLong>( rng() % 2001 ) - 1000;
-			for ( MoaLong f : { v1, v2, v3, v4, membRef } ) {
-				MoaMmValue x = host.makeInteger( f );
-				host.append( q, x );
-				host.release( x );
-			}
-			host.append( quads, q );
-			host.release( q );
+			AppendIntegers( quads, { v1, v2, v3, v4, static_cast<MoaLong>( rng() % 2001 ) - 1000 } );
 			return ++numQuads;
 		};
 		for ( MoaLong x = 1; x <= dimx; x++ ) {

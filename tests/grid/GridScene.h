@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -100,18 +101,33 @@ protected:
 		return Call( kSelSetGridParameters, { I( dimx ), I( dimy ), F( scale ), I( rays ) } );
 	}
 
+	// appends [i1, i2, ...] or [f1, f2, ...] to list
+	void AppendIntegers( MoaMmValue & list, std::initializer_list<MoaLong> items ) {
+		MoaMmValue element = host.makeList();
+		for ( MoaLong i : items ) {
+			MoaMmValue v = host.makeInteger( i );
+			host.append( element, v );
+			host.release( v );
+		}
+		host.append( list, element );
+		host.release( element );
+	}
+	void AppendFloats( MoaMmValue & list, std::initializer_list<double> items ) {
+		MoaMmValue element = host.makeList();
+		for ( double f : items ) {
+			MoaMmValue v = host.makeFloat( f );
+			host.append( element, v );
+			host.release( v );
+		}
+		host.append( list, element );
+		host.release( element );
+	}
+
 	// quads 1 .. count, each on vertex 0 (no vertex: drawn as behind the camera)
 	void SetQuads( MoaLong count ) {
 		MoaMmValue list = host.makeList();
 		for ( MoaLong id = 1; id <= count; id++ ) {
-			MoaMmValue quad = host.makeList();
-			for ( MoaLong field : { 0, 0, 0, 0, id } ) {
-				MoaMmValue v = host.makeInteger( field );
-				host.append( quad, v );
-				host.release( v );
-			}
-			host.append( list, quad );
-			host.release( quad );
+			AppendIntegers( list, { 0, 0, 0, 0, id } );
 		}
 		ASSERT_EQ( Call( kSelSetQuadDB, { list } ), 0 );
 	}
