@@ -79,6 +79,11 @@ struct SSE2Lanes {
 	static D		Load( const float * thetas ) {
 		return { _mm_cvtps_pd( _mm_castsi128_ps( _mm_loadl_epi64( reinterpret_cast<const __m128i *>( thetas ) ) ) ) };
 	}
+	// the lanes whose theta is a number with 0 < |theta| <= 64, as bits
+	static int		InRange( D x ) {
+		const __m128d size = _mm_andnot_pd( _mm_set1_pd( -0.0 ), x.v );
+		return _mm_movemask_pd( _mm_and_pd( _mm_cmple_pd( size, _mm_set1_pd( 64.0 ) ), _mm_cmpneq_pd( x.v, _mm_setzero_pd() ) ) );
+	}
 	// the singles of t into out[0 .. 1], unaligned; returns the lanes decided, as bits
 	static int		Store( D t, float * out ) {
 		const __m128d spread = _mm_mul_pd( _mm_andnot_pd( _mm_set1_pd( -0.0 ), t.v ), _mm_set1_pd( kTangentMargin ) );

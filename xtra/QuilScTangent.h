@@ -95,14 +95,16 @@ static inline typename L::D TangentSeries( typename L::D x ) {
 // the lanes of L over a batch of rays, then RayTangent for each lane not trusted
 template< typename L >
 static inline void RayTangentLanes( const float * thetas, float * tangents, int count ) {
+	constexpr int kAll = ( 1 << L::kLanes ) - 1;
 	for ( int i = 0; i < count; i += L::kLanes ) {
-		const typename L::D t = TangentSeries<L>( L::Load( thetas + i ) );
-		const int decided = L::Store( t, tangents + i );
+		const typename L::D x = L::Load( thetas + i );
+		const int trusted = L::Store( TangentSeries<L>( x ), tangents + i ) & L::InRange( x );
+		if ( trusted == kAll ) {
+			continue;
+		}
 		for ( int j = 0; j < L::kLanes && i + j < count; j++ ) {
-			const float theta = thetas[i + j];
-			const bool trusted = ( ( decided >> j ) & 1 ) != 0 && theta != 0.0f && theta >= -64.0f && theta <= 64.0f;
-			if ( !trusted ) {
-				tangents[i + j] = RayTangent( theta );
+			if ( ( ( trusted >> j ) & 1 ) == 0 ) {
+				tangents[i + j] = RayTangent( thetas[i + j] );
 			}
 		}
 	}

@@ -35,6 +35,11 @@ struct AVX2Lanes {
 		return { _mm256_cvtepi32_pd( k ) };
 	}
 	static D		Load( const float * thetas ) { return { _mm256_cvtps_pd( _mm_loadu_ps( thetas ) ) }; }
+	static int		InRange( D x ) {
+		const __m256d size = _mm256_andnot_pd( _mm256_set1_pd( -0.0 ), x.v );
+		return _mm256_movemask_pd( _mm256_and_pd( _mm256_cmp_pd( size, _mm256_set1_pd( 64.0 ), _CMP_LE_OQ ),
+			_mm256_cmp_pd( x.v, _mm256_setzero_pd(), _CMP_NEQ_UQ ) ) );
+	}
 	static int		Store( D t, float * out ) {
 		const __m256d spread = _mm256_mul_pd( _mm256_andnot_pd( _mm256_set1_pd( -0.0 ), t.v ), _mm256_set1_pd( kTangentMargin ) );
 		const __m128 below = _mm256_cvtpd_ps( _mm256_sub_pd( t.v, spread ) );
