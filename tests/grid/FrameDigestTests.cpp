@@ -63,7 +63,7 @@ protected:
 		for ( int level = 0; level < 2; level++ ) {
 			for ( MoaLong i = 0; i <= dimx + 1; i++ ) {
 				for ( MoaLong j = 0; j <= dimy + 1; j++ ) {
-					AppendFloats( verts, { s * i, level * s * kRoof, s * j } );
+					AppendList<double>( verts, { s * i, level * s * kRoof, s * j } );
 				}
 			}
 		}
@@ -73,7 +73,7 @@ protected:
 		MoaMmValue quads = host.makeList();
 		MoaLong numQuads = 0;
 		auto quad = [&]( MoaLong v1, MoaLong v2, MoaLong v3, MoaLong v4 ) {
-			AppendIntegers( quads, { v1, v2, v3, v4, static_cast<MoaLong>( rng() % 2001 ) - 1000 } );
+			AppendList<MoaLong>( quads, { v1, v2, v3, v4, static_cast<MoaLong>( rng() % 2001 ) - 1000 } );
 			return ++numQuads;
 		};
 		for ( MoaLong x = 1; x <= dimx; x++ ) {

@@ -24,6 +24,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace grid_test {
@@ -101,21 +102,12 @@ protected:
 		return Call( kSelSetGridParameters, { I( dimx ), I( dimy ), F( scale ), I( rays ) } );
 	}
 
-	// appends [i1, i2, ...] or [f1, f2, ...] to list
-	void AppendIntegers( MoaMmValue & list, std::initializer_list<MoaLong> items ) {
+	// appends [x1, x2, ...] to list: integers or floats
+	template< typename T >
+	void AppendList( MoaMmValue & list, std::initializer_list<T> items ) {
 		MoaMmValue element = host.makeList();
-		for ( MoaLong i : items ) {
-			MoaMmValue v = host.makeInteger( i );
-			host.append( element, v );
-			host.release( v );
-		}
-		host.append( list, element );
-		host.release( element );
-	}
-	void AppendFloats( MoaMmValue & list, std::initializer_list<double> items ) {
-		MoaMmValue element = host.makeList();
-		for ( double f : items ) {
-			MoaMmValue v = host.makeFloat( f );
+		for ( T x : items ) {
+			MoaMmValue v = std::is_integral_v<T> ? host.makeInteger( static_cast<MoaLong>( x ) ) : host.makeFloat( static_cast<double>( x ) );
 			host.append( element, v );
 			host.release( v );
 		}
@@ -127,7 +119,7 @@ protected:
 	void SetQuads( MoaLong count ) {
 		MoaMmValue list = host.makeList();
 		for ( MoaLong id = 1; id <= count; id++ ) {
-			AppendIntegers( list, { 0, 0, 0, 0, id } );
+			AppendList<MoaLong>( list, { 0, 0, 0, 0, id } );
 		}
 		ASSERT_EQ( Call( kSelSetQuadDB, { list } ), 0 );
 	}
