@@ -34,12 +34,6 @@ using namespace fuzzcalls;
 
 namespace {
 
-// method names in selector order, as the message table declares them
-const char * const kMethods[10] = {
-	"new", "forget", "newViewAndPos", "setPortParameters", "setModelVertices", "setQuadDB",
-	"getQuadList", "getQuadListByID", "setGridParameters", "setGridLookUpTable"
-};
-
 struct Number {
 	bool		ok = false;
 	bool		integer = false;
@@ -191,10 +185,10 @@ void Encoder::Calls( const runner::Node & node ) {
 		Calls( *child );
 	}
 	if ( node.kind == runner::NodeKind::New ) {
-		Call( 0, node, 0 );
+		Call( kSelNew, node, 0 );
 	} else if ( node.kind == runner::NodeKind::Call ) {
-		for ( MoaLong s = 0; s < 10; s++ ) {
-			if ( standin::FoldName( node.text ) == standin::FoldName( kMethods[s] ) ) {
+		for ( MoaLong s = 0; s < kNumSelectors; s++ ) {
+			if ( standin::FoldName( node.text ) == standin::FoldName( kQuilScMethods[s].name ) ) {
 				Call( s, node, 1 );
 			}
 		}

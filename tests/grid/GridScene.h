@@ -23,17 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace grid_test {
-
-constexpr MoaLong kSelNew					= 0;
-constexpr MoaLong kSelNewViewAndPos			= 2;
-constexpr MoaLong kSelSetQuadDB				= 5;
-constexpr MoaLong kSelGetQuadList			= 6;
-constexpr MoaLong kSelSetGridParameters		= 8;
-constexpr MoaLong kSelSetGridLookUpTable	= 9;
 
 // the decimal quarter turn the start angle is built with
 constexpr double kQuarterTurn = 1.5707963265;
@@ -108,6 +103,20 @@ protected:
 		return Call( kSelSetGridParameters, { I( dimx ), I( dimy ), F( scale ), I( rays ) } );
 	}
 
+	// appends [x1, x2, ...] to list: integers (MoaLong) or floats (double)
+	template< typename T >
+	void AppendList( MoaMmValue & list, std::initializer_list<T> items ) {
+		static_assert( std::is_same_v<T, MoaLong> || std::is_same_v<T, double> );
+		MoaMmValue element;
+		if constexpr ( std::is_same_v<T, MoaLong> ) {
+			element = standin::IntegerList( host, std::vector<MoaLong>( items.begin(), items.end() ) );
+		} else {
+			element = standin::FloatList( host, items );
+		}
+		host.append( list, element );
+		host.release( element );
+	}
+
 	// quads 1 .. count, each on vertex 0 (no vertex: drawn as behind the camera)
 	void SetQuads( MoaLong count ) {
 		MoaMmValue list = standin::ListOf( host, static_cast<size_t>( count ), [&]( size_t i ) {
@@ -138,8 +147,8 @@ protected:
 		EXPECT_EQ( host.kind( result ), standin::ValueKind::List );
 		for ( size_t i = 0; i < host.count( result ); i++ ) {
 			const MoaMmValue & record = host.elementAt( result, i );
-			EXPECT_EQ( host.symbolName( host.keyAt( record, 0 ) ), "ID" );
-			ids.push_back( host.integerOf( host.elementAt( record, 0 ) ) );
+			EXPECT_EQ( host.symbolName( host.keyAt( record, kKeyID ) ), kQuilScRecordKeys[kKeyID] );
+			ids.push_back( host.integerOf( host.elementAt( record, kKeyID ) ) );
 		}
 		host.release( result );
 		return ids;

@@ -183,17 +183,17 @@ protected:
 
 	// alpha pi/2, near 1, far 3, no turn, camera at a 1, b 2, h 3
 	MoaError newExampleCamera() {
-		return callFloats( 0, { kPi / 2, 1.0, 3.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0 } );
+		return callFloats( kSelNew, { kPi / 2, 1.0, 3.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0 } );
 	}
 
 	MoaError setVertices( const std::vector<std::array<double, 3>> & verts ) {
 		Values values( host );
-		return callValues( 4, { values.vertices( verts ) } );
+		return callValues( kSelSetModelVertices, { values.vertices( verts ) } );
 	}
 
 	MoaError setQuads( const std::vector<std::vector<MoaLong>> & rows ) {
 		Values values( host );
-		return callValues( 5, { values.quads( rows ) } );
+		return callValues( kSelSetQuadDB, { values.quads( rows ) } );
 	}
 
 	standin::Host									host;
