@@ -32,9 +32,8 @@ enum Kind : uint32_t {
 	kMade				// anything the module created
 };
 
-// the symbols of a lookup cell's keys are 1 .. 6 in GridCell order; others 7 on
-const char * const kCellKeys[6] = { "north", "south", "east", "west", "floor", "roof" };
-constexpr MoaMmSymbol kOtherSymbol = 7;
+// the symbols of a lookup cell's keys are 1 .. kNumCellKeys in GridCell order; others after
+constexpr MoaMmSymbol kOtherSymbol = kNumCellKeys + 1;
 
 constexpr MoaError kBadValue = static_cast<MoaError>( 0x80042001u );
 
@@ -69,8 +68,8 @@ MoaUlong MOA_CALL Release( Self * ) {
 }
 
 MoaError MOA_CALL SymbolFromString( IMoaMmValue *, const char * name, MoaMmSymbol * out ) {
-	for ( int k = 0; k < 6; k++ ) {
-		if ( std::strcmp( name, kCellKeys[k] ) == 0 ) {
+	for ( int k = 0; k < kNumCellKeys; k++ ) {
+		if ( std::strcmp( name, kQuilScCellKeys[k] ) == 0 ) {
 			*out = k + 1;
 			return kMoaErr_NoErr;
 		}
@@ -170,7 +169,7 @@ MoaLong MOA_CALL CountElements( IMoaMmList * self, const MoaMmValue * list ) {
 		case kQuad:			return 5;
 		case kLookupList:	return h->dimx;
 		case kColumn:		return h->dimy;
-		case kCell:			return 6;
+		case kCell:			return kNumCellKeys;
 		default:			return 0;
 	}
 }
@@ -208,8 +207,8 @@ MoaError MOA_CALL GetAt( IMoaMmList * self, const MoaMmValue * list, MoaLong ind
 }
 
 MoaError MOA_CALL GetProp( IMoaMmList *, const MoaMmValue * propList, const MoaMmValue * key, MoaMmValue * out ) {
-	if ( propList->w0 == kCell && key->w0 == kSymbol && key->w1 >= 1 && key->w1 <= 6 ) {
-		*out = Make( kCellField, 6 * propList->w1 + ( key->w1 - 1 ) );
+	if ( propList->w0 == kCell && key->w0 == kSymbol && key->w1 >= 1 && key->w1 <= kNumCellKeys ) {
+		*out = Make( kCellField, kNumCellKeys * propList->w1 + ( key->w1 - 1 ) );
 		return kMoaErr_NoErr;
 	}
 	*out = MoaMmValue{ 0, 0 };

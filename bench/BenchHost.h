@@ -116,19 +116,6 @@ struct ScriptCall {
 	}
 };
 
-// the method selectors, in message-table order
-enum Selector : MoaLong {
-	kSelNew = 0,
-	kSelNewViewAndPos = 2,
-	kSelSetPortParameters = 3,
-	kSelSetModelVertices = 4,
-	kSelSetQuadDB = 5,
-	kSelGetQuadList = 6,
-	kSelGetQuadListByID = 7,
-	kSelSetGridParameters = 8,
-	kSelSetGridLookUpTable = 9,
-};
-
 }
 
 #endif

@@ -43,6 +43,45 @@ std::vector<bool> RandomSolids( int side, int percent, uint32_t seed ) {
 	return solid;
 }
 
+// a perfect maze: rooms at odd places, joined by a random depth-first walk
+std::vector<bool> PerfectMaze( int side, uint32_t seed ) {
+	std::mt19937 rng( seed );
+	std::vector<bool> solid( static_cast<size_t>( side ) * side, true );
+	const int rooms = ( side - 1 ) / 2;			// per axis; room (i, j) at (2i + 1, 2j + 1)
+	auto open = [&]( int x, int y ) { solid[static_cast<size_t>( y ) * side + x] = false; };
+	std::vector<bool> seen( static_cast<size_t>( rooms ) * rooms, false );
+	std::vector<std::pair<int, int>> stack = { { 0, 0 } };
+	seen[0] = true;
+	open( 1, 1 );
+	while ( !stack.empty() ) {
+		const auto [i, j] = stack.back();
+		int next[4][2];
+		int n = 0;
+		const int steps[4][2] = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } };
+		for ( const auto & d : steps ) {
+			const int ni = i + d[0];
+			const int nj = j + d[1];
+			if ( ni >= 0 && nj >= 0 && ni < rooms && nj < rooms && !seen[static_cast<size_t>( nj ) * rooms + ni] ) {
+				next[n][0] = ni;
+				next[n][1] = nj;
+				n++;
+			}
+		}
+		if ( n == 0 ) {
+			stack.pop_back();
+			continue;
+		}
+		const int k = static_cast<int>( rng() % static_cast<uint32_t>( n ) );
+		const int ni = next[k][0];
+		const int nj = next[k][1];
+		seen[static_cast<size_t>( nj ) * rooms + ni] = true;
+		open( i + ni + 1, j + nj + 1 );			// the wall between the rooms
+		open( 2 * ni + 1, 2 * nj + 1 );
+		stack.push_back( { ni, nj } );
+	}
+	return solid;
+}
+
 // poses in open cells (open( x, y ) on 1-based grid cells), random headings
 std::vector<Pose> RandomPoses( int side, uint32_t seed, bool ( *open )( const void *, int, int ), const void * ctx ) {
 	std::mt19937 rng( seed );
@@ -198,8 +237,18 @@ Scene & MazeScene( int side ) {
 	return scene;
 }
 
-Scene & WalkScene( int side ) {
-	std::unique_ptr<Scene> & slot = Scenes( 1 )[side];
+const char * WalkKindName( WalkKind kind ) {
+	switch ( kind ) {
+		case WalkKind::Empty:	return "empty";
+		case WalkKind::Sparse:	return "sparse";
+		case WalkKind::Solid30:	return "solid30";
+		case WalkKind::Perfect:	return "perfect";
+	}
+	return "";
+}
+
+Scene & WalkScene( WalkKind kind, int side ) {
+	std::unique_ptr<Scene> & slot = Scenes( 1 )[static_cast<int>( kind ) * 100000 + side];
 	if ( slot ) {
 		return *slot;
 	}
@@ -207,26 +256,28 @@ Scene & WalkScene( int side ) {
 	Scene & scene = *slot;
 
 	// solid[(y - 1) * side + (x - 1)] for grid cell (x, y)
-	const std::vector<bool> solid = RandomSolids( side, 1, 3000u + side );
+	const uint32_t seed = 3000u + static_cast<uint32_t>( side ) + 17u * static_cast<uint32_t>( kind );
+	const std::vector<bool> solid = kind == WalkKind::Perfect ? PerfectMaze( side, seed )
+		: RandomSolids( side, kind == WalkKind::Empty ? 0 : kind == WalkKind::Sparse ? 1 : 30, seed );
 	const SolidCtx ctx = { &solid, side };
 	auto isSolid = [&]( int x, int y ) {
 		return x < 1 || y < 1 || x > side || y > side || solid[static_cast<size_t>( y - 1 ) * side + ( x - 1 )];
 	};
 	// walls name quad 1 of a database that has none: walked, never emitted
-	std::vector<MoaLong> cells( static_cast<size_t>( side ) * side * 6, 0 );
+	std::vector<MoaLong> cells( static_cast<size_t>( side ) * side * kNumCellKeys, 0 );
 	for ( int x = 1; x <= side; x++ ) {
 		for ( int y = 1; y <= side; y++ ) {
 			if ( isSolid( x, y ) ) {
 				continue;
 			}
-			MoaLong * c = &cells[6 * ( static_cast<size_t>( x - 1 ) * side + ( y - 1 ) )];
+			MoaLong * c = &cells[kNumCellKeys * ( static_cast<size_t>( x - 1 ) * side + ( y - 1 ) )];	// north .. roof
 			c[0] = isSolid( x, y + 1 );
 			c[1] = isSolid( x, y - 1 );
 			c[2] = isSolid( x + 1, y );
 			c[3] = isSolid( x - 1, y );
 		}
 	}
-	scene.poses = RandomPoses( side, 4000u + side, SolidOpen, &ctx );
+	scene.poses = RandomPoses( side, 4000u + static_cast<uint32_t>( side ), SolidOpen, &ctx );
 	StartView( scene, side );
 	LoadGrid( scene, cells.data() );
 	return scene;

@@ -8,8 +8,11 @@
 	Mazes are D x D maps with a solid border and random solid interior
 	cells (3 in 10), compiled by the maze compiler (one floor and one roof
 	per open cell, a wall on every side that faces a solid cell). Walk grids
-	have walls around random solid cells (1 in 100) but no floors, roofs or
-	quad database, so a ray is walked and nothing is emitted.
+	have walls on every side of an open cell that faces a solid one, but no
+	floors, roofs or quad database, so a ray is walked and nothing is
+	emitted; their solid cells are the border and, by kind, none (empty),
+	random ones (1 in 100, or 3 in 10), or the walls of a perfect maze (one
+	path between any two rooms, rooms and walls a cell wide).
 
 	Scenes are built once per process and kept until ReleaseScenes, which
 	also checks that the module gave back everything; building is never
@@ -62,8 +65,10 @@ struct Scene {
 
 // the compiled D x D maze
 Scene &			MazeScene( int side );
-// a D x D grid of walls around random solid cells (1 in 100), no quads
-Scene &			WalkScene( int side );
+enum class WalkKind { Empty, Sparse, Solid30, Perfect };
+const char *	WalkKindName( WalkKind kind );
+// a D x D grid of walls around the solid cells of its kind, no quads
+Scene &			WalkScene( WalkKind kind, int side );
 // count vertices at random positions, no quads and no grid
 Scene &			VertexScene( MoaLong count );
 // destroys every scene; false, with the leaks printed, when a host still holds something

@@ -10,9 +10,11 @@
 	whose values are built and then released as a movie would. The host's
 	share is the difference. quads counts the records of a frame.
 
-	frame/textbook/64/640 and frame/eigen and frame/eigen-mapped (64): what the 64 x 64 frame is
-	held against: the textbook traversal of the same rays, and Eigen's
-	transform of the same model.
+	frame/peer/D/R: what a frame is held against, doing the same work the
+	textbook way: Eigen's transform of the same model with the same matrix
+	(into the record's own transformed vertices), then the textbook
+	traversal of the same rays over the same table, emitting through the
+	same addToVisList into the same BenchHost.
 
 	emit/HOST/N: getQuadListByID emitting quads 1 .. N of the 512 x 512
 	maze, each once, through the duplicate test, with either host.
@@ -28,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,43 +77,45 @@ void Frame( benchmark::State & state, bool standin ) {
 	state.counters["vertices"] = static_cast<double>( scene.numVerts );
 }
 
-// the fans of the frames above, one per pose
-std::vector<Fan> FramesFans( Scene & scene, int rays ) {
+// the matrix and fan of every pose of the frames above
+struct PeerPose {
+	float					matrix[16];
+	Fan						fan;
+};
+
+std::vector<PeerPose> PeerPoses( Scene & scene, int rays ) {
 	scene.setRays( rays );
-	std::vector<Fan> fans;
+	std::vector<PeerPose> poses;
 	ScriptCall call;
 	UseBenchHost use( scene.record(), scene.bench );
 	for ( size_t p = 0; p < scene.poses.size(); p++ ) {
 		call.invoke( scene.iface(), kSelNewViewAndPos, &scene.benchPoseArgs[6 * p], 6 );
-		fans.push_back( FanOf( *scene.record() ) );
+		PeerPose pose;
+		std::copy( scene.record()->transformMx, scene.record()->transformMx + 16, pose.matrix );
+		pose.fan = FanOf( *scene.record() );
+		poses.push_back( pose );
 	}
-	return fans;
+	return poses;
 }
 
-void FrameTextbook( benchmark::State & state ) {
+void FramePeer( benchmark::State & state ) {
 	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
-	const std::vector<Fan> fans = FramesFans( scene, static_cast<int>( state.range( 1 ) ) );
-	const FanGrid grid = FanGridOf( *scene.record() );
+	const std::vector<PeerPose> poses = PeerPoses( scene, static_cast<int>( state.range( 1 ) ) );
+	ClQuilSc * r = scene.record();
+	const uint64_t allocs = scene.host.allocRequests();
+	UseBenchHost use( r, scene.bench );
+	MoaMmValue result = {};
+	const uint64_t before = scene.bench.records;
 	size_t pose = 0;
 	for ( auto _ : state ) {
-		benchmark::DoNotOptimize( TextbookFan( grid, fans[pose] ) );
-		pose = ( pose + 1 ) % fans.size();
+		const PeerPose & p = poses[pose];
+		EigenTransform( p.matrix, &r->modelVerts[1].x, &r->transVerts[1].x, r->numVerts );
+		r->pMmList->vtbl->newList( r->pMmList, &result );
+		benchmark::DoNotOptimize( TextbookFanEmit( *r, p.fan, &result ) );
+		pose = ( pose + 1 ) % poses.size();
 	}
-}
-
-void FrameEigen( benchmark::State & state, bool mapped ) {
-	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
-	const ClQuilSc * r = scene.record();
-	std::vector<float> out( 4 * static_cast<size_t>( r->numVerts ) );
-	for ( auto _ : state ) {
-		if ( mapped ) {
-			EigenTransformMapped( r->transformMx, &r->modelVerts[1].x, out.data(), r->numVerts );
-		} else {
-			EigenTransform( r->transformMx, &r->modelVerts[1].x, out.data(), r->numVerts );
-		}
-		benchmark::ClobberMemory();
-	}
-	state.counters["vertices"] = static_cast<double>( r->numVerts );
+	CheckNoAllocation( state, scene, allocs );
+	state.counters["quads"] = static_cast<double>( scene.bench.records - before ) / static_cast<double>( state.iterations() );
 }
 
 void Emit( benchmark::State & state, bool standin ) {
@@ -162,11 +167,13 @@ void RegisterFrameBenchmarks() {
 			benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, rays } );
 		}
 	}
-	benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { 64, 640 } );
-	benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { 64, 640 } );
-	benchmark::RegisterBenchmark( "frame/textbook", FrameTextbook )->Args( { 64, 640 } );
-	benchmark::RegisterBenchmark( "frame/eigen", []( benchmark::State & s ) { FrameEigen( s, false ); } )->Arg( 64 );
-	benchmark::RegisterBenchmark( "frame/eigen-mapped", []( benchmark::State & s ) { FrameEigen( s, true ); } )->Arg( 64 );
+	for ( int side : { 16, 64 } ) {
+		benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, 640 } );
+		benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, 640 } );
+		for ( int rays : { 320, 640, 1280 } ) {
+			benchmark::RegisterBenchmark( "frame/peer", FramePeer )->Args( { side, rays } );
+		}
+	}
 
 	for ( long n : { 1000L, 3000L, 10000L, 30000L, 100000L } ) {
 		benchmark::RegisterBenchmark( "emit/module", []( benchmark::State & s ) { Emit( s, false ); } )->Arg( n );

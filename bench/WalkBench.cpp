@@ -1,13 +1,13 @@
 /*
 ===============================================================================
 
-	walk/SUBJECT/D: the rays of a query walked through a D x D grid with
-	walls around random solid cells (1 in 100) and nothing to emit, for
-	eight camera poses an iteration, 640 rays each: the module's query
-	(getQuadList through Call, with a BenchHost) against the textbook
-	traversal of the same rays over the same table. The camera is put in
-	place by storing its heading and position in the record, which is all
-	the query reads of it. cells_per_second counts the cells entered.
+	walk/SUBJECT/KIND/D: the rays of a query walked through a D x D walk
+	grid of one kind (BenchScene.h) with nothing to emit, for eight camera
+	poses an iteration, 640 rays each: the module's query (getQuadList
+	through Call, with a BenchHost) against the textbook traversal of the
+	same rays over the same walls (Textbook.h). The camera is put in place
+	by storing its heading and position in the record, which is all the
+	query reads of it. cells counts the cells entered an iteration.
 
 ===============================================================================
 */
@@ -28,7 +28,7 @@ constexpr int kWalkRays = 640;
 
 struct WalkSet {
 	Scene *					scene = nullptr;
-	FanGrid					grid;
+	WallGrid				grid;
 	std::vector<Fan>		fans;				// one per pose
 	uint64_t				moduleCells = 0;	// per iteration, all poses
 	uint64_t				textbookCells = 0;
@@ -41,16 +41,16 @@ void PlaceCamera( ClQuilSc * r, const Pose & p ) {
 	r->h = static_cast<float>( p.h );
 }
 
-WalkSet & WalkSetOf( int side ) {
-	static std::map<int, WalkSet> sets;
-	WalkSet & w = sets[side];
+WalkSet & WalkSetOf( WalkKind kind, int side ) {
+	static std::map<std::pair<WalkKind, int>, WalkSet> sets;
+	WalkSet & w = sets[{ kind, side }];
 	if ( w.scene != nullptr ) {
 		return w;
 	}
-	w.scene = &WalkScene( side );
+	w.scene = &WalkScene( kind, side );
 	w.scene->setRays( kWalkRays );
 	ClQuilSc * r = w.scene->record();
-	w.grid = FanGridOf( *r );
+	w.grid = WallGridOf( *r );
 	for ( const Pose & p : w.scene->poses ) {
 		PlaceCamera( r, p );
 		w.fans.push_back( FanOf( *r ) );
@@ -60,8 +60,8 @@ WalkSet & WalkSetOf( int side ) {
 	return w;
 }
 
-void WalkModule( benchmark::State & state ) {
-	WalkSet & w = WalkSetOf( static_cast<int>( state.range( 0 ) ) );
+void WalkModule( benchmark::State & state, WalkKind kind ) {
+	WalkSet & w = WalkSetOf( kind, static_cast<int>( state.range( 0 ) ) );
 	Scene & scene = *w.scene;
 	ClQuilSc * r = scene.record();
 	ScriptCall call;
@@ -73,11 +73,10 @@ void WalkModule( benchmark::State & state ) {
 		}
 	}
 	state.counters["cells"] = static_cast<double>( w.moduleCells );
-	state.counters["cells_per_second"] = benchmark::Counter( static_cast<double>( w.moduleCells * state.iterations() ), benchmark::Counter::kIsRate );
 }
 
-void WalkTextbook( benchmark::State & state ) {
-	WalkSet & w = WalkSetOf( static_cast<int>( state.range( 0 ) ) );
+void WalkTextbook( benchmark::State & state, WalkKind kind ) {
+	WalkSet & w = WalkSetOf( kind, static_cast<int>( state.range( 0 ) ) );
 	for ( auto _ : state ) {
 		uint64_t cells = 0;
 		for ( const Fan & f : w.fans ) {
@@ -86,15 +85,19 @@ void WalkTextbook( benchmark::State & state ) {
 		benchmark::DoNotOptimize( cells );
 	}
 	state.counters["cells"] = static_cast<double>( w.textbookCells );
-	state.counters["cells_per_second"] = benchmark::Counter( static_cast<double>( w.textbookCells * state.iterations() ), benchmark::Counter::kIsRate );
 }
 
 }
 
 void RegisterWalkBenchmarks() {
-	for ( int side : { 64, 256, 1024 } ) {
-		benchmark::RegisterBenchmark( "walk/module", WalkModule )->Arg( side );
-		benchmark::RegisterBenchmark( "walk/textbook", WalkTextbook )->Arg( side );
+	const struct { WalkKind kind; int side; } grids[] = {
+		{ WalkKind::Empty, 1024 }, { WalkKind::Sparse, 1024 }, { WalkKind::Solid30, 64 }, { WalkKind::Perfect, 256 },
+	};
+	for ( const auto & g : grids ) {
+		const WalkKind kind = g.kind;
+		const std::string name = WalkKindName( kind );
+		benchmark::RegisterBenchmark( ( "walk/module/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkModule( s, kind ); } )->Arg( g.side );
+		benchmark::RegisterBenchmark( ( "walk/textbook/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkTextbook( s, kind ); } )->Arg( g.side );
 	}
 }
 

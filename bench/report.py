@@ -2,35 +2,40 @@
 """Reads the JSON output of tarnwick_bench and prints the measured ratios,
 one line per target in the form `target NAME: RATIO (goal >= X)`.
 
-Every time is the fastest of the repetitions of a benchmark (CPU time): on a
-shared machine the fastest run is the one least disturbed by other work,
-and both sides of every ratio are taken the same way in the same run.
+Every time is the median of the repetitions of a benchmark, as Google
+Benchmark aggregates them (CPU time, or with --time real wall time: under
+Wine the process times tick in 1/64 s); both sides of every ratio come from the
+same run. The spread of the repetitions (their coefficient of variation)
+is printed beside the figures, so a disturbed run shows as one.
 
-With --plot FILE it also writes the series of the scaling curves in the
-line format that bench_plot draws (see BenchPlot.cpp)."""
+With --plot FILE it also draws the scaling curves with matplotlib."""
 
 import argparse
 import json
 import sys
-from collections import defaultdict
 
 UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
+WALKS = (("empty", 1024), ("sparse", 1024), ("solid30", 64), ("perfect", 256))
+FRAME_SIDES = (16, 32, 64, 128, 256, 512, 1024)
+EMIT_COUNTS = (1000, 3000, 10000, 30000, 100000)
 
-def load(path):
+
+def load(path, key):
     with open(path) as f:
         data = json.load(f)
-    best = {}
-    counters = {}
+    median, counters, spread = {}, {}, {}
     for b in data["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+        if b.get("run_type") != "aggregate" or b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"])
-        t = b["cpu_time"] * UNIT[b.get("time_unit", "ns")]
-        if name not in best or t < best[name]:
-            best[name] = t
+        t = b[key] * UNIT[b.get("time_unit", "ns")]
+        if b.get("aggregate_name") == "median":
+            median[name] = t
             counters[name] = b
-    return data.get("context", {}), best, counters
+        elif b.get("aggregate_name") == "cv":
+            spread[name] = b[key]
+    return data.get("context", {}), median, counters, spread
 
 
 def llc_bytes(context):
@@ -39,112 +44,125 @@ def llc_bytes(context):
 
 
 class Report:
-    def __init__(self, best, counters):
-        self.best = best
+    def __init__(self, median, counters, spread):
+        self.median = median
         self.counters = counters
+        self.spread = spread
         self.lines = []
         self.missing = []
 
     def t(self, name):
-        if name not in self.best:
+        if name not in self.median:
             self.missing.append(name)
             return None
-        return self.best[name]
+        return self.median[name]
+
+    def get(self, name):
+        return self.median.get(name)
 
     def counter(self, name, key):
         return self.counters.get(name, {}).get(key)
 
-    def target(self, name, ratio, goal, note=""):
+    def cv(self, *names):
+        vals = [self.spread[n] for n in names if n in self.spread]
+        return max(vals) if vals else None
+
+    def target(self, name, ratio, goal, note="", cv=None):
         if ratio is None:
             self.lines.append(f"target {name}: not measured (goal >= {goal:g})")
             return
         mark = "" if ratio >= goal else "  <-- missed"
-        self.lines.append(f"target {name}: {ratio:.2f} (goal >= {goal:g}){note}{mark}")
+        spread = "" if cv is None else f" [cv {100 * cv:.1f}%]"
+        self.lines.append(f"target {name}: {ratio:.2f} (goal >= {goal:g}){note}{spread}{mark}")
 
 
 def ratio(a, b):
     return None if a is None or b is None or b == 0 else a / b
 
 
-def eigen_best(r, arg):
-    ts = [x for x in (r.best.get(f"transform/eigen/{arg}"), r.best.get(f"transform/eigen-mapped/{arg}")) if x]
+def eigen_best(r, n):
+    """The faster of Eigen's two forms (a product per vertex, or of the whole mapped array)."""
+    ts = [x for x in (r.get(f"transform/eigen/{n}"), r.get(f"transform/eigen-mapped/{n}")) if x]
     return min(ts) if ts else None
+
+
+def walk_rate(r, subject, kind, side):
+    name = f"walk/{subject}/{kind}/{side}"
+    c, t = r.counter(name, "cells"), r.get(name)
+    return None if not c or not t else c / t * 1e3      # million cells per second
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("json")
-    ap.add_argument("--plot", help="write the plot series to this file")
+    ap.add_argument("--plot", help="draw the scaling curves into this PNG file")
     ap.add_argument("--machine", default="", help="machine description for the plot")
+    ap.add_argument("--title", default="Tarnwick module benchmarks")
+    ap.add_argument("--time", choices=("cpu", "real"), default="cpu",
+                    help="which time to read: real under Wine, whose process times are too coarse")
     args = ap.parse_args()
 
-    context, best, counters = load(args.json)
-    r = Report(best, counters)
+    context, median, counters, spread = load(args.json, f"{args.time}_time")
+    if not median:
+        sys.exit("report.py: no medians in the output: run with --benchmark_repetitions of 2 or more")
+    r = Report(median, counters, spread)
     llc = llc_bytes(context)
-
-    sizes = sorted({int(n.split("/")[2]) for n in best if n.startswith("transform/module/")})
+    sizes = sorted({int(n.split("/")[2]) for n in median if n.startswith("transform/module/")})
     info = []
 
     # ---- vertex transform ----
     for n in (1 << 20, 1 << 22):
         label = f"{n >> 20}M"
-        r.target(f"transform-vs-eigen-{label}", ratio(eigen_best(r, n), r.t(f"transform/module/{n}")), 1.0)
-    big = [n for n in sizes if 28 * n > llc]
-    for n in big:
+        e, m = eigen_best(r, n), r.t(f"transform/module/{n}")
+        r.target(f"transform-vs-eigen-{label}", ratio(e, m), 1.0, " [faster Eigen form]",
+                 cv=r.cv(f"transform/eigen/{n}", f"transform/eigen-mapped/{n}", f"transform/module/{n}"))
+    for n in [n for n in sizes if 28 * n > llc]:
         label = f"{n >> 20}M" if n >= 1 << 20 else f"{n >> 10}K"
         r.target(f"transform-vs-stream-{label}", ratio(r.t(f"transform/stream/{n}"), r.t(f"transform/module/{n}")), 0.8,
                  f" [{28 * n / 2**20:.0f} MiB > LLC {llc / 2**20:.0f} MiB]")
     for n in sizes:
-        m = r.best.get(f"transform/module/{n}")
-        e = eigen_best(r, n)
-        s = r.best.get(f"transform/stream/{n}")
-        snt = r.best.get(f"transform/stream-nt/{n}")
-        if m:
-            extra = f", vs non-temporal stream {snt / m:.2f}" if snt else ""
-            info.append(f"transform {n:>8}: {m / n:.2f} ns/vertex; vs Eigen {e / m:.2f}, vs stream {s / m:.2f}{extra}")
+        m, e, s = r.get(f"transform/module/{n}"), eigen_best(r, n), r.get(f"transform/stream/{n}")
+        if m and e and s:
+            info.append(f"transform {n:>8}: {m / n:.2f} ns/vertex; vs Eigen {e / m:.2f}, vs stream {s / m:.2f}")
 
     # ---- walk ----
-    sides = sorted({int(n.split("/")[2]) for n in best if n.startswith("walk/module/")})
-    for side in sides:
-        mc = r.counter(f"walk/module/{side}", "cells")
-        tc = r.counter(f"walk/textbook/{side}", "cells")
-        mt, tt = r.best.get(f"walk/module/{side}"), r.best.get(f"walk/textbook/{side}")
-        if mc and tc and mt and tt:
-            info.append(f"walk {side:>4}: module {mc / mt * 1e3:.0f} Mcells/s, textbook {tc / tt * 1e3:.0f} Mcells/s, "
-                        f"{mc / 5120:.0f} cells a ray")
-    if sides:
-        side = max(sides)
-        mc = r.counter(f"walk/module/{side}", "cells")
-        tc = r.counter(f"walk/textbook/{side}", "cells")
-        mt, tt = r.t(f"walk/module/{side}"), r.t(f"walk/textbook/{side}")
-        rate = None if None in (mc, tc, mt, tt) else (mc / mt) / (tc / tt)
-        r.target(f"walk-vs-textbook-{side}", rate, 1.0, " [cells per second]")
+    goals = {"empty": 0.8, "solid30": 1.0, "perfect": 1.0}
+    for kind, side in WALKS:
+        mr, tr = walk_rate(r, "module", kind, side), walk_rate(r, "textbook", kind, side)
+        if mr and tr:
+            cells = r.counter(f"walk/module/{kind}/{side}", "cells") / 5120
+            info.append(f"walk {kind:>7} {side:>4}: module {mr:.0f} Mcells/s, textbook {tr:.0f} Mcells/s, {cells:.1f} cells a ray")
+        if kind in goals:
+            r.target(f"walk-{kind}-{side}-vs-textbook", ratio(mr, tr), goals[kind], " [cells per second]",
+                     cv=r.cv(f"walk/module/{kind}/{side}", f"walk/textbook/{kind}/{side}"))
+        elif mr is None or tr is None:
+            r.missing.append(f"walk/*/{kind}/{side}")
+
+    # ---- frame ----
+    fm, fp = r.t("frame/module/64/640"), r.t("frame/peer/64/640")
+    r.target("frame64-vs-peer", ratio(fp, fm), 1.2, " [(Eigen transform + textbook traversal + same emission) / module frame, 640 rays]",
+             cv=r.cv("frame/module/64/640", "frame/peer/64/640"))
+    for side in (16, 64):
+        for rays in (320, 640, 1280):
+            m, p = r.get(f"frame/module/{side}/{rays}"), r.get(f"frame/peer/{side}/{rays}")
+            if m and p:
+                info.append(f"frame {side:>4}/{rays:<4}: module {m / 1e3:7.1f} us, peer {p / 1e3:7.1f} us, peer / module {p / m:.2f}")
+    for rays in (320, 640, 1280):
+        for side in FRAME_SIDES:
+            m, h = r.get(f"frame/module/{side}/{rays}"), r.get(f"frame/host/{side}/{rays}")
+            if m and h:
+                q = r.counter(f"frame/module/{side}/{rays}", "quads") or 0
+                info.append(f"frame {side:>4}/{rays:<4}: module {m / 1e3:8.1f} us, host values {max(h - m, 0) / 1e3:7.1f} us, "
+                            f"{q:.0f} quads")
 
     # ---- emission ----
     e1, e100 = r.t("emit/module/1000"), r.t("emit/module/100000")
     lin = None if None in (e1, e100) else (e1 / 1000) / (e100 / 100000)
     r.target("emit-linearity", lin, round(1 / 1.2, 2), " [module time a quad at 1,000 / at 100,000 quads]")
-    for n in (1000, 3000, 10000, 30000, 100000):
-        m, h = r.best.get(f"emit/module/{n}"), r.best.get(f"emit/host/{n}")
+    for n in EMIT_COUNTS:
+        m, h = r.get(f"emit/module/{n}"), r.get(f"emit/host/{n}")
         if m and h:
             info.append(f"emit {n:>6}: module {m / n:.0f} ns/quad, stand-in host values {max(h - m, 0) / n:.0f} ns/quad")
-
-    # ---- frame ----
-    fm = r.t("frame/module/64/640")
-    tb = r.t("frame/textbook/64/640")
-    eg = [x for x in (r.best.get("frame/eigen/64"), r.best.get("frame/eigen-mapped/64")) if x]
-    budget = None if tb is None or not eg else tb + min(eg)
-    r.target("frame64-vs-textbook+eigen", ratio(budget, fm), 0.5,
-             " [(textbook 640 rays + Eigen transform) / module frame]")
-    if fm and budget:
-        info.append(f"frame 64x64/640: module {fm / 1e3:.1f} us, textbook {tb / 1e3:.1f} us + Eigen {min(eg) / 1e3:.1f} us")
-    for rays in (320, 640, 1280):
-        for side in (16, 32, 64, 128, 256, 512, 1024):
-            m, h = r.best.get(f"frame/module/{side}/{rays}"), r.best.get(f"frame/host/{side}/{rays}")
-            if m and h:
-                q = r.counter(f"frame/module/{side}/{rays}", "quads") or 0
-                info.append(f"frame {side:>4}/{rays:<4}: module {m / 1e3:8.1f} us, host values {max(h - m, 0) / 1e3:7.1f} us, "
-                            f"{q:.0f} quads")
 
     for line in info:
         print("  " + line)
@@ -154,58 +172,71 @@ def main():
         print("missing benchmarks: " + ", ".join(sorted(set(r.missing))), file=sys.stderr)
 
     if args.plot:
-        write_plot(args.plot, r, sizes, sides, args.machine)
+        plot(args.plot, r, sizes, args.machine, args.title)
 
 
-def write_plot(path, r, sizes, sides, machine):
-    out = []
-    out.append("size 1600 1100")
-    out.append("title Tarnwick module benchmarks (fastest of the repetitions, one run)")
-    out.append("subtitle " + machine)
+def plot(path, r, sizes, machine, title):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
 
-    out.append("panel Vertex transform|vertices|million vertices per second|1|0")
-    for label, key, colour, style in (("TransformVerts (double sums)", "module", 0, ""),
-                                      ("Eigen, single precision", "eigen", 1, ""),
-                                      ("streaming kernel (12 B in, 16 B out)", "stream", 2, ""),
-                                      ("streaming kernel, non-temporal stores", "stream-nt", 2, "|dash")):
-        out.append(f"series {label}|{colour}{style}")
-        for n in sizes:
-            t = eigen_best(r, n) if key == "eigen" else r.best.get(f"transform/{key}/{n}")
-            if t:
-                out.append(f"point {n} {n / t * 1e3:.3f}")
+    fig, axes = plt.subplots(2, 2, figsize=(14, 9.5))
+    fig.suptitle(f"{title} (median of the repetitions, one run)\n{machine}", fontsize=11)
 
-    out.append("panel Ray walk, 640 rays x 8 poses, no emission|grid side (cells)|million cells per second|1|0")
-    for label, key, colour in (("module query", "module", 0), ("textbook traversal", "textbook", 1)):
-        out.append(f"series {label}|{colour}")
-        for side in sides:
-            c, t = r.counter(f"walk/{key}/{side}", "cells"), r.best.get(f"walk/{key}/{side}")
-            if c and t:
-                out.append(f"point {side} {c / t * 1e3:.3f}")
+    ax = axes[0][0]
+    for label, key in (("TransformVerts (double sums)", "module"), ("Eigen, single precision (faster form)", "eigen"),
+                       ("streaming kernel (12 B in, 16 B out)", "stream"), ("streaming kernel, non-temporal", "stream-nt")):
+        get = (lambda n: eigen_best(r, n)) if key == "eigen" else (lambda n, key=key: r.get(f"transform/{key}/{n}"))
+        pts = [(n, n / get(n) * 1e3) for n in sizes if get(n)]
+        if pts:
+            ax.plot(*zip(*pts), marker="o", label=label, linestyle="--" if key == "stream-nt" else "-")
+    ax.set(title="Vertex transform", xlabel="vertices", ylabel="million vertices per second", xscale="log")
 
-    out.append("panel Frame: newViewAndPos + getQuadList|maze side (cells)|microseconds per frame|1|1")
-    for rays, colour in ((320, 0), (1280, 1)):
-        out.append(f"series module, {rays} rays|{colour}")
-        for side in (16, 32, 64, 128, 256, 512, 1024):
-            m = r.best.get(f"frame/module/{side}/{rays}")
-            if m:
-                out.append(f"point {side} {m / 1e3:.3f}")
-        out.append(f"series stand-in host values, {rays} rays|{colour}|dash")
-        for side in (16, 32, 64, 128, 256, 512, 1024):
-            m, h = r.best.get(f"frame/module/{side}/{rays}"), r.best.get(f"frame/host/{side}/{rays}")
-            if m and h and h > m:
-                out.append(f"point {side} {(h - m) / 1e3:.3f}")
+    ax = axes[0][1]
+    labels = [f"{kind} {side}²" for kind, side in WALKS]
+    xs = range(len(WALKS))
+    for offset, subject, label in ((-0.2, "module", "module query"), (0.2, "textbook", "textbook traversal")):
+        vals = [walk_rate(r, subject, kind, side) or 0 for kind, side in WALKS]
+        ax.bar([x + offset for x in xs], vals, width=0.4, label=label)
+    ax.set_xticks(list(xs), labels)
+    ax.set(title="Ray walk, 640 rays x 8 poses, nothing emitted", ylabel="million cells per second")
 
-    out.append("panel Emission by quad ID, each quad once|quads emitted|nanoseconds per quad|1|1")
-    for label, colour, pick in (("module (duplicate test and record)", 0, lambda m, h: m),
-                                ("stand-in host value building", 1, lambda m, h: h - m)):
-        out.append(f"series {label}|{colour}")
-        for n in (1000, 3000, 10000, 30000, 100000):
-            m, h = r.best.get(f"emit/module/{n}"), r.best.get(f"emit/host/{n}")
+    ax = axes[1][0]
+    for rays in (320, 1280):
+        pts = [(s, r.get(f"frame/module/{s}/{rays}") / 1e3) for s in FRAME_SIDES if r.get(f"frame/module/{s}/{rays}")]
+        if pts:
+            ax.plot(*zip(*pts), marker="o", label=f"module, {rays} rays")
+        pts = [(s, (r.get(f"frame/host/{s}/{rays}") - r.get(f"frame/module/{s}/{rays}")) / 1e3) for s in FRAME_SIDES
+               if r.get(f"frame/host/{s}/{rays}") and r.get(f"frame/module/{s}/{rays}")
+               and r.get(f"frame/host/{s}/{rays}") > r.get(f"frame/module/{s}/{rays}")]
+        if pts:
+            ax.plot(*zip(*pts), marker=".", linestyle="--", label=f"stand-in host values, {rays} rays")
+    for side in (16, 64):
+        p = r.get(f"frame/peer/{side}/640")
+        if p:
+            ax.plot([side], [p / 1e3], marker="x", markersize=10, linestyle="none", color="black",
+                    label="peer, 640 rays" if side == 16 else None)
+    ax.set(title="Frame: newViewAndPos + getQuadList", xlabel="maze side (cells)", ylabel="microseconds per frame",
+           xscale="log", yscale="log")
+
+    ax = axes[1][1]
+    for label, pick in (("module (duplicate test and record)", lambda m, h: m), ("stand-in host value building", lambda m, h: h - m)):
+        pts = []
+        for n in EMIT_COUNTS:
+            m, h = r.get(f"emit/module/{n}"), r.get(f"emit/host/{n}")
             if m and h and pick(m, h) > 0:
-                out.append(f"point {n} {pick(m, h) / n:.3f}")
+                pts.append((n, pick(m, h) / n))
+        if pts:
+            ax.plot(*zip(*pts), marker="o", label=label)
+    ax.set(title="Emission by quad ID, each quad once", xlabel="quads emitted", ylabel="nanoseconds per quad",
+           xscale="log", yscale="log")
 
-    with open(path, "w") as f:
-        f.write("\n".join(out) + "\n")
+    for row in axes:
+        for ax in row:
+            ax.grid(True, which="both", alpha=0.3)
+            ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=100)
 
 
 if __name__ == "__main__":

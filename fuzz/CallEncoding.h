@@ -12,7 +12,7 @@
 				1 no player, 2 a failing stage step ((faults >> 3) % 3), 3 with
 				faults & 0x18 == 0: no value (faults & 0x20) or no list service
 	call		selector:u8 [i32] count:u8 [u8] value*
-				selector < 240: selector % 10; 240..249: one of kOutsideSelectors;
+				selector < 240: selector % kNumSelectors; 240..249: one of kOutsideSelectors;
 				250..: the i32 that follows. count >= 128: count - 128 arguments
 				(at most kMaxArgs); otherwise count % 8 < 6: as many as declared,
 				6: fewer (the next byte % (declared + 1)), 7: more (declared + 1 +
@@ -36,6 +36,7 @@
 #define FUZZ_CALLENCODING_H
 
 #include "host/MoaTypes.h"
+#include "xtra/QuilScInterface.h"
 
 #include <cstdint>
 #include <cstring>
@@ -55,9 +56,6 @@ enum Kind : uint8_t {
 	Kind_Void, Kind_Int8, Kind_Int32, Kind_IntIndex, Kind_FloatIndex, Kind_Float64, Kind_FloatSmall,
 	Kind_NameIndex, Kind_Symbol, Kind_String, Kind_List, Kind_PropList, Kind_Deep, Kind_Self
 };
-
-// declared arguments after `me`, by selector
-constexpr int kDeclaredArgs[10] = { 9, 0, 6, 3, 1, 1, 0, 2, 4, 1 };
 
 constexpr MoaLong kOutsideSelectors[10] = {
 	10, 11, 100, 1000, -1, -2, std::numeric_limits<MoaLong>::min(), std::numeric_limits<MoaLong>::max(), 255, 65536

@@ -129,13 +129,13 @@ MoaMmValue ValueMaker::Any( int depth ) {
 MoaLong ReadSelector( Reader & in ) {
 	const uint8_t b = in.U8();
 	if ( b < 240 ) {
-		return b % 10;
+		return b % kNumSelectors;
 	}
 	return b < 250 ? kOutsideSelectors[b - 240] : static_cast<MoaLong>( in.U32() );
 }
 
 int ReadCount( Reader & in, MoaLong selector ) {
-	const int declared = static_cast<MoaUlong>( selector ) <= 9 ? kDeclaredArgs[selector] : 0;
+	const int declared = static_cast<MoaUlong>( selector ) < static_cast<MoaUlong>( kNumSelectors ) ? kQuilScMethods[selector].declaredArgs : 0;
 	const uint8_t b = in.U8();
 	if ( b >= 128 ) {
 		return b - 128 < kMaxArgs ? b - 128 : kMaxArgs;
@@ -234,7 +234,7 @@ void RunCalls( standin::Host & host, Reader & in ) {
 		for ( int i = 0; i < count; i++ ) {
 			args.push_back( make.Any( 0 ) );
 		}
-		if ( selector != 6 || QueryAffordable( record ) ) {
+		if ( selector != kSelGetQuadList || QueryAffordable( record ) ) {
 			MoaMmCallInfo ci;
 			ci.methodSelector = selector;
 			ci.nargs = static_cast<MoaLong>( args.size() );

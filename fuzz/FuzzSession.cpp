@@ -15,21 +15,27 @@
 	semantics: every object and variable dropped, the module unloaded, and
 	nothing left alive in the host. The module must load unless one of the
 	allocations of loading was the one refused. Anything alive aborts, so that the fuzzer
-	keeps the input. The probe is guarded (see SessionProbe.h): requests
-	above its allocation cap are refused and an unaffordable getQuadList is
-	not delivered.
+	keeps the input. The run is the runner's own (runner/SessionRun.h),
+	guarded so that the work a script asks for stays bounded: requests to
+	the host allocator above a cap are refused, and a getQuadList over a
+	grid table with more rays, or rays times walking steps, than a budget
+	is not delivered (its statement sees VOID). Guards change no outcome
+	the module is tested for.
 
 	The module is kept mapped for the whole process, so that each input's
 	load and unload are only those of the runner, not of the dynamic loader.
 
 ===============================================================================
 */
-#include "tests/reliability/SessionProbe.h"
+#include "runner/SessionRun.h"
+#include "xtra/QuilSc.h"
+#include "xtra/QulXTR.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #ifndef TARNWICK_FUZZ_MODULE
@@ -38,12 +44,50 @@
 
 namespace {
 
+constexpr MoaUlong	kGuardAllocCap		= 16u * 1024u * 1024u;
+constexpr int64_t	kGuardWalkBudget	= 200000;
+constexpr MoaLong	kGuardMaxRays		= 2000;
+
 struct Stage {
 	int32_t		width;
 	int32_t		height;
 };
 
 const Stage kStages[4] = { { 640, 480 }, { 1, 1 }, { 0, 0 }, { -641, -481 } };
+
+// the view object behind a scripting interface of this module
+ClQuilSc * RecordOf( IMoaMmXScript * iface ) {
+	return reinterpret_cast<ClQuilSc *>( reinterpret_cast<XtraInterfaceObject *>( iface )->owner );
+}
+
+// the module, with getQuadList withheld when its walk would exceed the budget
+class GuardTarget : public runner::ModuleTarget {
+public:
+	explicit						GuardTarget( standin::Module & module ) : runner::ModuleTarget( module ) {
+		const standin::Method * m = module.findMethod( "getQuadList" );
+		querySelector = m != nullptr ? m->selector : -1;
+	}
+
+	MoaError						call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
+		if ( selector == querySelector && !Affordable( RecordOf( object ) ) ) {
+			*result = MoaMmValue{ 0, 0 };
+			return kMoaErr_NoErr;
+		}
+		return runner::ModuleTarget::call( object, selector, args, nargs, result );
+	}
+
+private:
+	// rays times the longest walk of a ray, over a grid that has a table
+	static bool						Affordable( const ClQuilSc * record ) {
+		if ( record->gridTable == nullptr || record->numRaysPerView <= 0 ) {
+			return true;
+		}
+		const int64_t walk = static_cast<int64_t>( record->dimx ) + record->dimy + 2;
+		return record->numRaysPerView <= kGuardMaxRays && ( walk <= 0 || record->numRaysPerView <= kGuardWalkBudget / walk );
+	}
+
+	MoaLong							querySelector;
+};
 
 }
 
@@ -68,26 +112,38 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * data, size_t size ) {
 	if ( !runner::ReadScript( text, script, syntax ) ) {
 		return 0;
 	}
-	reliability::ProbeOptions options;
-	options.module = TARNWICK_FUZZ_MODULE;
-	options.guarded = true;
-	options.failAlloc = header[0];
-	options.failValue = static_cast<uint64_t>( header[1] ) | ( static_cast<uint64_t>( header[2] ) << 8 );
-	options.exact = ( header[3] & 1 ) != 0;
-	options.stageWidth = kStages[( header[3] >> 1 ) & 3].width;
-	options.stageHeight = kStages[( header[3] >> 1 ) & 3].height;
+	runner::SessionConfig config;
+	config.module = TARNWICK_FUZZ_MODULE;
+	config.failAlloc = header[0];
+	config.failValue = static_cast<uint64_t>( header[1] ) | ( static_cast<uint64_t>( header[2] ) << 8 );
+	config.exact = ( header[3] & 1 ) != 0;
+	config.stageWidth = kStages[( header[3] >> 1 ) & 3].width;
+	config.stageHeight = kStages[( header[3] >> 1 ) & 3].height;
 
-	const reliability::ProbeResult r = reliability::RunProbe( script, options );
-	if ( !r.loaded && ( options.failAlloc == 0 || options.failAlloc > r.loadAllocs || r.why.find( "0x80040002" ) == std::string::npos ) ) {
-		// only a refused allocation of loading itself may keep the module out
-		std::fprintf( stderr, "fuzz_session: the module did not load: %s\n", r.why.c_str() );
-		std::abort();
+	runner::SessionRun run( config );
+	std::string why;
+	if ( !run.Load( why ) ) {
+		if ( config.failAlloc == 0 || config.failAlloc > run.loadAllocs() || why.find( "0x80040002" ) == std::string::npos ) {
+			// only a refused allocation of loading itself may keep the module out
+			std::fprintf( stderr, "fuzz_session: the module did not load: %s\n", why.c_str() );
+			std::abort();
+		}
+	} else {
+		run.host().setAllocLimit( kGuardAllocCap );		// larger blocks are refused
+		GuardTarget target( *run.module() );
+		std::ostringstream out;
+		run.Begin( out, &target );
+		run.Run( script );
+		run.End();
 	}
-	if ( r.exitCode == 3 || r.canUnload != 0 ) {
+	const MoaError canUnload = run.module() != nullptr ? run.module()->canUnloadNow() : 0;
+	const bool unloaded = run.Unload( why );
+	if ( run.ExitCode( true ) == 3 || canUnload != 0 ) {
+		const standin::Alive alive = run.host().alive();
 		std::fprintf( stderr, "fuzz_session: left alive: %zu values, %zu blocks, %zu interfaces, %zu objects, %zu misuses%s\n",
-			r.alive.values, r.alive.blocks, r.alive.interfaces, r.alive.instances, r.alive.misuses,
-			r.unloaded ? "" : " (module not unloadable)" );
-		for ( const std::string & item : r.alive.items ) {
+			alive.values, alive.blocks, alive.interfaces, alive.instances, alive.misuses,
+			unloaded ? "" : " (module not unloadable)" );
+		for ( const std::string & item : alive.items ) {
 			std::fprintf( stderr, "  %s\n", item.c_str() );
 		}
 		std::abort();

@@ -21,6 +21,7 @@
 #include "CallEncoding.h"
 
 #include "runner/Script.h"
+#include "standin/NameFold.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,12 +33,6 @@
 using namespace fuzzcalls;
 
 namespace {
-
-// method names in selector order, as the message table declares them
-const char * const kMethods[10] = {
-	"new", "forget", "newViewAndPos", "setPortParameters", "setModelVertices", "setQuadDB",
-	"getQuadList", "getQuadListByID", "setGridParameters", "setGridLookUpTable"
-};
 
 struct Number {
 	bool		ok = false;
@@ -63,7 +58,7 @@ private:
 };
 
 const runner::Node * Encoder::Lookup( const runner::Node & node ) const {
-	auto it = variables.find( runner::FoldName( node.text ) );
+	auto it = variables.find( standin::FoldName( node.text ) );
 	return it != variables.end() ? it->second : nullptr;
 }
 
@@ -190,10 +185,10 @@ void Encoder::Calls( const runner::Node & node ) {
 		Calls( *child );
 	}
 	if ( node.kind == runner::NodeKind::New ) {
-		Call( 0, node, 0 );
+		Call( kSelNew, node, 0 );
 	} else if ( node.kind == runner::NodeKind::Call ) {
-		for ( MoaLong s = 0; s < 10; s++ ) {
-			if ( runner::FoldName( node.text ) == runner::FoldName( kMethods[s] ) ) {
+		for ( MoaLong s = 0; s < kNumSelectors; s++ ) {
+			if ( standin::FoldName( node.text ) == standin::FoldName( kQuilScMethods[s].name ) ) {
 				Call( s, node, 1 );
 			}
 		}
@@ -203,7 +198,7 @@ void Encoder::Calls( const runner::Node & node ) {
 void Encoder::Statement( const runner::Statement & s ) {
 	Calls( *s.expr );
 	if ( s.kind == runner::StatementKind::Assign ) {
-		variables[runner::FoldName( s.name )] = s.expr.get();
+		variables[standin::FoldName( s.name )] = s.expr.get();
 	}
 }
 

@@ -11,7 +11,7 @@
 */
 #include "RunCommand.h"
 
-#include "Session.h"
+#include "SessionRun.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -26,24 +27,15 @@ namespace runner {
 
 namespace {
 
-// the loaded module as a session sees it
-class ModuleTarget : public ScriptTarget {
-public:
-	explicit						ModuleTarget( standin::Module & module ) : module( module ) {}
-	const std::string &				xtraName() const override { return module.xtraName(); }
-	const standin::Method *			findMethod( std::string_view name ) const override { return module.findMethod( name ); }
-	MoaError						createObject( IMoaMmXScript ** out ) override { return module.createObject( out ); }
-	MoaError						call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
-		return standin::Module::call( object, selector, args, nargs, result );
-	}
-
-private:
-	standin::Module &				module;
-};
-
 // the whole file, refusing one beyond the size limit; false with why
 bool ReadFile( const std::string & path, std::string & text, std::string & why ) {
-	std::FILE * f = std::fopen( path.c_str(), "rb" );
+	const bool standardInput = path == "-";
+	std::error_code ec;
+	if ( !standardInput && std::filesystem::is_directory( path, ec ) ) {
+		why = std::strerror( EISDIR );
+		return false;
+	}
+	std::FILE * f = standardInput ? stdin : std::fopen( path.c_str(), "rb" );
 	if ( f == nullptr ) {
 		why = std::strerror( errno );
 		return false;
@@ -67,7 +59,9 @@ bool ReadFile( const std::string & path, std::string & text, std::string & why )
 			break;
 		}
 	}
-	std::fclose( f );
+	if ( !standardInput ) {
+		std::fclose( f );
+	}
 	return ok;
 }
 
@@ -91,84 +85,66 @@ bool ParseStageSize( const std::string & text, int32_t & width, int32_t & height
 	return true;
 }
 
-// false, with the report on err, when anything is still alive in the host
-static bool ReportLeaks( standin::Host & host, std::ostream & err ) {
-	const standin::Alive alive = host.alive();
-	if ( alive.clean() ) {
-		return true;
-	}
-	err << "leaks: " << alive.values << " values, " << alive.blocks << " blocks, " << alive.interfaces << " interface references\n";
-	for ( const std::string & item : alive.items ) {
-		err << item << '\n';
-	}
-	return false;
-}
-
 int RunSession( const RunOptions & options, std::ostream & out, std::ostream & err ) {
 	std::string text;
 	std::string why;
 	if ( !ReadFile( options.file, text, why ) ) {
-		err << "tarnwick: cannot read " << options.file << ": " << why << '\n';
+		err << "tarnwick run: cannot read " << options.file << ": " << why << '\n';
 		return 2;
 	}
-	Script script;
+	// checked whole first, so that nothing runs when any of it is wrong; then run one line at a time
 	SyntaxError syntax;
-	if ( !ReadScript( text, script, syntax ) ) {
+	if ( !ForEachStatement( text, syntax, []( Statement & ) {} ) ) {
 		err << options.file << ":" << syntax.line << ":" << syntax.column << ": syntax error: " << syntax.message << '\n';
 		return 2;
 	}
 
 	if ( !standin::Module::setCallerEnv( options.fpEnv, why ) ) {
-		err << "tarnwick: --fp-env: " << why << '\n';
+		err << "tarnwick run: --fp-env: " << why << '\n';
 		return 2;
 	}
-	standin::Host host;
-	host.setStageRect( MoaRect{ 0, 0, options.stageHeight, options.stageWidth } );
-	const std::string path = options.module.empty() ? standin::DefaultModulePath() : options.module;
-	if ( options.failAlloc != 0 ) {
-		host.failAllocAt( options.failAlloc );
-	}
-	if ( options.failValue != 0 ) {
-		host.failValueAt( options.failValue );
-	}
-	std::unique_ptr<standin::Module> module = standin::Module::load( host, path, why );
-	if ( module == nullptr ) {
-		err << "tarnwick: cannot load module " << path << ": " << why << '\n';
-		if ( options.checkLeaks && !ReportLeaks( host, err ) ) {
-			return 3;
+	SessionConfig config;
+	config.module = options.module.empty() ? standin::DefaultModulePath() : options.module;
+	config.exact = options.exact;
+	config.stageWidth = options.stageWidth;
+	config.stageHeight = options.stageHeight;
+	config.failAlloc = options.failAlloc;
+	config.failValue = options.failValue;
+	SessionRun run( config );
+	if ( !run.Load( why ) ) {
+		err << "tarnwick run: cannot load module " << config.module << ": " << why << '\n';
+		if ( options.checkLeaks ) {
+			run.ReportLeaks( err );
 		}
+		return run.ExitCode( options.checkLeaks );
+	}
+	run.Begin( out, nullptr, &err, options.file );
+	int outputError = 0;
+	ForEachStatement( text, syntax, [&]( Statement & statement ) {
+		if ( outputError == 0 ) {
+			run.Run( statement );
+			if ( !out ) {
+				outputError = errno != 0 ? errno : EIO;
+			}
+		}
+	} );
+	run.End();
+	errno = 0;
+	out.flush();
+	if ( outputError == 0 && !out ) {
+		outputError = errno;
+	}
+	if ( outputError != 0 || !out ) {
+		err << "tarnwick run: cannot write standard output: " << std::strerror( outputError != 0 ? outputError : EIO ) << '\n';
 		return 1;
 	}
-
-	PrintOptions print;
-	print.exact = options.exact;
-	print.xtraName = module->xtraName();
-	ModuleTarget target( *module );
-	size_t errors = 0;
-	{
-		Session session( host, target, print, out );
-		session.Run( script );
-		errors = session.Errors();
+	if ( options.checkLeaks ) {
+		if ( !run.Unload( why ) ) {
+			err << "tarnwick run: module not unloaded: " << why << '\n';
+		}
+		run.ReportLeaks( err );
 	}
-	out.flush();
-
-	if ( !options.checkLeaks ) {
-		module.reset();
-		return errors != 0 ? 1 : 0;
-	}
-	bool leaked = false;
-	if ( !module->unload( why ) ) {
-		err << "tarnwick: module not unloaded: " << why << '\n';
-		leaked = true;
-	}
-	module.reset();
-	if ( !ReportLeaks( host, err ) ) {
-		leaked = true;
-	}
-	if ( leaked ) {
-		return 3;
-	}
-	return errors != 0 ? 1 : 0;
+	return run.ExitCode( options.checkLeaks );
 }
 
 void RegisterRunCommand( CLI::App & app, int & exitCode ) {
@@ -182,7 +158,7 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 	auto options = std::make_shared<RunOptions>();
 	auto stage = std::make_shared<std::string>( "640x480" );
 	CLI::App * run = app.add_subcommand( "run", "Run a session script against the plug-in and print its transcript" );
-	run->add_option( "FILE", options->file, "the session script" )->required();
+	run->add_option( "FILE", options->file, "the session script (- for standard input)" )->required();
 	run->add_flag( "--exact", options->exact, "print floats in their shortest round-trip form instead of 4 decimals" );
 	run->add_option( "--stage", *stage, "stage size that the host reports when a view object is made, WxH" )
 		->capture_default_str()

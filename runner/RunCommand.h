@@ -5,9 +5,13 @@
 	module with the stand-in host, runs the script and prints the transcript.
 
 	Exit codes: 0 the script ran without an error line; 1 at least one error
-	line, or the module could not be loaded; 2 the script could not be read
-	or has a syntax error (nothing ran); 3 --check-leaks found something
-	alive (wins over 1).
+	line, the module could not be loaded, or the transcript could not be
+	written; 2 the script could not be read or has a syntax error (nothing
+	ran); 3 --check-leaks found something alive (wins over 1).
+
+	FILE "-" is standard input. The whole script is read and checked, then
+	run one line at a time, so that only one line's statement is held.
+	Every error line is also written to err as "FILE:LINE: error: what".
 
 ===============================================================================
 */

@@ -13,6 +13,8 @@
 */
 #include "Script.h"
 
+#include "standin/NameFold.h"
+
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -40,23 +42,9 @@ inline bool IsDigit( char c ) { return c >= '0' && c <= '9'; }
 inline bool IsNameStart( char c ) { return ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || c == '_'; }
 inline bool IsNameChar( char c ) { return IsNameStart( c ) || IsDigit( c ); }
 
-bool SameName( std::string_view name, const char * keyword ) {
-	size_t i = 0;
-	for ( ; i < name.size() && keyword[i] != '\0'; i++ ) {
-		char c = name[i];
-		if ( c >= 'A' && c <= 'Z' ) {
-			c = static_cast<char>( c - 'A' + 'a' );
-		}
-		if ( c != keyword[i] ) {
-			return false;
-		}
-	}
-	return i == name.size() && keyword[i] == '\0';
-}
-
 bool IsKeyword( std::string_view name ) {
 	for ( const char * k : kKeywords ) {
-		if ( SameName( name, k ) ) {
+		if ( standin::SameName( name, k ) ) {
 			return true;
 		}
 	}
@@ -273,6 +261,7 @@ private:
 	NodePtr				NewObject( int & depth );
 	NodePtr				XtraNew( int & depth );
 	bool				Arguments( Node & call, int & depth );
+	bool				ExprList( Node & node, int & depth );
 	NodePtr				Negative( const Token & minus );
 
 	const std::vector<Token> & tokens;
@@ -348,13 +337,13 @@ bool Parser::Statement( runner::Statement & statement ) {
 		return true;
 	}
 	int depth = 0;
-	if ( first.kind == TokenKind::Ident && SameName( first.text, "put" ) ) {
+	if ( first.kind == TokenKind::Ident && standin::SameName( first.text, "put" ) ) {
 		Next();
 		statement.kind = StatementKind::Put;
 		statement.expr = Expr( depth );
-	} else if ( ( first.kind == TokenKind::Ident && SameName( first.text, "set" ) ) ||
+	} else if ( ( first.kind == TokenKind::Ident && standin::SameName( first.text, "set" ) ) ||
 			( first.kind == TokenKind::Ident && !IsKeyword( first.text ) && IsPunct( '=', 1 ) ) ) {
-		if ( SameName( first.text, "set" ) ) {
+		if ( standin::SameName( first.text, "set" ) ) {
 			Next();
 			if ( Peek().kind != TokenKind::Ident || IsKeyword( Peek().text ) ) {
 				return Expected( "a variable name" );
@@ -497,6 +486,47 @@ NodePtr Parser::Postfix( int & depth ) {
 	return n;
 }
 
+/*
+================
+Parser::ExprList
+
+expr {, expr}, appended to node's children; depth becomes the deepest. A
+List node whose first element is followed by ':' becomes a PropList, and
+then every element is a pair key: value.
+================
+*/
+bool Parser::ExprList( Node & node, int & depth ) {
+	bool first = true;
+	while ( true ) {
+		int d = 0;
+		NodePtr e = Expr( d );
+		if ( e == nullptr ) {
+			return false;
+		}
+		depth = d > depth ? d : depth;
+		node.children.push_back( std::move( e ) );
+		if ( first && node.kind == NodeKind::List && IsPunct( ':' ) ) {
+			node.kind = NodeKind::PropList;
+		}
+		first = false;
+		if ( node.kind == NodeKind::PropList ) {
+			if ( !Expect( ':' ) ) {
+				return false;
+			}
+			NodePtr v = Expr( d );
+			if ( v == nullptr ) {
+				return false;
+			}
+			depth = d > depth ? d : depth;
+			node.children.push_back( std::move( v ) );
+		}
+		if ( !IsPunct( ',' ) ) {
+			return true;
+		}
+		Next();
+	}
+}
+
 // ( [expr {, expr}] ), appended to call's children; depth becomes the deepest
 bool Parser::Arguments( Node & call, int & depth ) {
 	const Token & open = Peek();
@@ -506,22 +536,8 @@ bool Parser::Arguments( Node & call, int & depth ) {
 	if ( !Deeper( open ) ) {
 		return false;
 	}
-	if ( !IsPunct( ')' ) ) {
-		while ( true ) {
-			int d = 0;
-			NodePtr arg = Expr( d );
-			if ( arg == nullptr ) {
-				return false;
-			}
-			call.children.push_back( std::move( arg ) );
-			if ( d > depth ) {
-				depth = d;
-			}
-			if ( !IsPunct( ',' ) ) {
-				break;
-			}
-			Next();
-		}
+	if ( !IsPunct( ')' ) && !ExprList( call, depth ) ) {
+		return false;
 	}
 	nesting--;
 	return Expect( ')' );
@@ -560,21 +576,21 @@ NodePtr Parser::Primary( int & depth ) {
 		Next();
 		return n;
 	case TokenKind::Ident:
-		if ( SameName( t.text, "void" ) ) {
+		if ( standin::SameName( t.text, "void" ) ) {
 			n = Make( NodeKind::Void, t );
 			Next();
 			return n;
 		}
-		if ( SameName( t.text, "pi" ) ) {
+		if ( standin::SameName( t.text, "pi" ) ) {
 			n = Make( NodeKind::Float, t );
 			n->number = kPi;
 			Next();
 			return n;
 		}
-		if ( SameName( t.text, "new" ) ) {
+		if ( standin::SameName( t.text, "new" ) ) {
 			return NewObject( depth );
 		}
-		if ( SameName( t.text, "xtra" ) ) {
+		if ( standin::SameName( t.text, "xtra" ) ) {
 			return XtraNew( depth );
 		}
 		if ( IsKeyword( t.text ) ) {
@@ -631,36 +647,8 @@ NodePtr Parser::ListLiteral( int & depth ) {
 	if ( IsPunct( ':' ) && IsPunct( ']', 1 ) ) {
 		Next();
 		n->kind = NodeKind::PropList;
-	} else if ( !IsPunct( ']' ) ) {
-		bool first = true;
-		while ( true ) {
-			int ed = 0;
-			NodePtr e = Expr( ed );
-			if ( e == nullptr ) {
-				return nullptr;
-			}
-			d = ed > d ? ed : d;
-			n->children.push_back( std::move( e ) );
-			if ( first ) {
-				n->kind = IsPunct( ':' ) ? NodeKind::PropList : NodeKind::List;
-				first = false;
-			}
-			if ( n->kind == NodeKind::PropList ) {
-				if ( !Expect( ':' ) ) {
-					return nullptr;
-				}
-				NodePtr v = Expr( ed );
-				if ( v == nullptr ) {
-					return nullptr;
-				}
-				d = ed > d ? ed : d;
-				n->children.push_back( std::move( v ) );
-			}
-			if ( !IsPunct( ',' ) ) {
-				break;
-			}
-			Next();
-		}
+	} else if ( !IsPunct( ']' ) && !ExprList( *n, d ) ) {
+		return nullptr;
 	}
 	nesting--;
 	if ( !IsPunct( ']' ) ) {
@@ -682,7 +670,7 @@ NodePtr Parser::NewObject( int & depth ) {
 	if ( !Expect( '(' ) || !Deeper( open ) ) {
 		return nullptr;
 	}
-	if ( Peek().kind != TokenKind::Ident || !SameName( Peek().text, "xtra" ) ) {
+	if ( Peek().kind != TokenKind::Ident || !standin::SameName( Peek().text, "xtra" ) ) {
 		Expected( "xtra \"NAME\" as the first argument of new" );
 		return nullptr;
 	}
@@ -695,15 +683,11 @@ NodePtr Parser::NewObject( int & depth ) {
 	n->text = std::string( Peek().text );
 	Next();
 	int d = 0;
-	while ( IsPunct( ',' ) ) {
+	if ( IsPunct( ',' ) ) {
 		Next();
-		int ad = 0;
-		NodePtr arg = Expr( ad );
-		if ( arg == nullptr ) {
+		if ( !ExprList( *n, d ) ) {
 			return nullptr;
 		}
-		d = ad > d ? ad : d;
-		n->children.push_back( std::move( arg ) );
 	}
 	nesting--;
 	if ( !IsPunct( ')' ) ) {
@@ -734,7 +718,7 @@ NodePtr Parser::XtraNew( int & depth ) {
 	if ( !Expect( ')' ) ) {
 		return nullptr;
 	}
-	if ( !IsPunct( '.' ) || Peek( 1 ).kind != TokenKind::Ident || !SameName( Peek( 1 ).text, "new" ) ) {
+	if ( !IsPunct( '.' ) || Peek( 1 ).kind != TokenKind::Ident || !standin::SameName( Peek( 1 ).text, "new" ) ) {
 		Expected( ".new(...) after xtra(\"" + n->text + "\")" );
 		return nullptr;
 	}
@@ -749,19 +733,13 @@ NodePtr Parser::XtraNew( int & depth ) {
 
 }
 
-std::string FoldName( std::string_view name ) {
-	std::string s( name );
-	for ( char & c : s ) {
-		if ( c >= 'A' && c <= 'Z' ) {
-			c = static_cast<char>( c - 'A' + 'a' );
-		}
-	}
-	return s;
+bool ReadScript( std::string_view text, Script & script, SyntaxError & error ) {
+	script.statements.clear();
+	return ForEachStatement( text, error, [&]( Statement & statement ) { script.statements.push_back( std::move( statement ) ); } );
 }
 
-bool ReadScript( std::string_view text, Script & script, SyntaxError & error ) {
+bool ForEachStatement( std::string_view text, SyntaxError & error, const std::function<void( Statement & )> & take ) {
 	error = SyntaxError();
-	script.statements.clear();
 	if ( text.size() > kMaxScriptBytes ) {
 		error.line = 1;
 		error.column = 1;
@@ -801,7 +779,7 @@ bool ReadScript( std::string_view text, Script & script, SyntaxError & error ) {
 			return false;
 		}
 		if ( statement.expr != nullptr ) {
-			script.statements.push_back( std::move( statement ) );
+			take( statement );
 		}
 	}
 	return true;

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@
 
 namespace runner {
 
-constexpr size_t	kMaxScriptBytes		= 4 * 1024 * 1024;	// whole file
+constexpr size_t	kMaxScriptBytes		= 64 * 1024 * 1024;	// whole file (read and checked, then run one line at a time)
 constexpr size_t	kMaxLineBytes		= 64 * 1024;		// one line, without its line end
 constexpr int		kMaxNesting			= 100;				// brackets, parentheses, unary minus, calls inside calls
 constexpr int		kMaxExprDepth		= 1000;				// depth of one expression tree, operator chains included
@@ -86,9 +87,8 @@ struct SyntaxError {
 
 // reads the whole text; false with error filled on the first fault
 bool				ReadScript( std::string_view text, Script & script, SyntaxError & error );
-
-// the lower-case key under which a name is compared
-std::string			FoldName( std::string_view name );
+// reads the text one statement at a time, handing each to take; false with error filled on the first fault
+bool				ForEachStatement( std::string_view text, SyntaxError & error, const std::function<void( Statement & )> & take );
 
 }
 

@@ -12,8 +12,11 @@
 */
 #include "Session.h"
 
+#include "standin/NameFold.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace runner {
@@ -34,6 +37,34 @@ const char * KindPhrase( standin::ValueKind kind ) {
 	case standin::ValueKind::Object:	return "a view object";
 	default:							return "an invalid value";
 	}
+}
+
+uint64_t Identity( const MoaMmValue & v ) {
+	return static_cast<uint64_t>( v.w0 ) << 32 | v.w1;
+}
+
+// true when list is value or lies anywhere inside it (walked without recursion)
+bool Reaches( const standin::Host & host, const MoaMmValue & value, const MoaMmValue & list ) {
+	std::vector<MoaMmValue> pending = { value };
+	std::set<uint64_t> seen;
+	while ( !pending.empty() ) {
+		const MoaMmValue v = pending.back();
+		pending.pop_back();
+		if ( Identity( v ) == Identity( list ) ) {
+			return true;
+		}
+		const standin::ValueKind kind = host.kind( v );
+		if ( ( kind != standin::ValueKind::List && kind != standin::ValueKind::PropList ) || !seen.insert( Identity( v ) ).second ) {
+			continue;
+		}
+		for ( size_t i = 0; i < host.count( v ); i++ ) {
+			pending.push_back( host.elementAt( v, i ) );
+			if ( kind == standin::ValueKind::PropList ) {
+				pending.push_back( host.keyAt( v, i ) );
+			}
+		}
+	}
+	return false;
 }
 
 bool IsNumber( standin::ValueKind kind ) {
@@ -89,6 +120,9 @@ void Session::DropVariables() {
 void Session::Error( const std::string & text ) {
 	errors++;
 	out << "-- error: " << text << '\n';
+	if ( diagnostics != nullptr ) {
+		*diagnostics << scriptName << ":" << line << ": error: " << text << '\n';
+	}
 }
 
 void Session::ErrorCode( const std::string & method, MoaError code ) {
@@ -99,33 +133,38 @@ void Session::ErrorCode( const std::string & method, MoaError code ) {
 
 void Session::Run( const Script & script ) {
 	for ( const Statement & s : script.statements ) {
-		Owned value( host );
-		if ( !Eval( *s.expr, value.v ) ) {
-			continue;
-		}
-		switch ( s.kind ) {
-		case StatementKind::Put: {
-			std::string text = "-- ";
-			if ( !FormatValue( host, value.v, print, text ) ) {
-				Error( "value too large to print" );
-				break;
-			}
-			text += '\n';
-			out << text;
-			break;
-		}
-		case StatementKind::Assign: {
-			MoaMmValue & slot = variables[FoldName( s.name )];
-			MoaMmValue old = slot;
-			slot = value.Take();
-			host.release( old );
-			break;
-		}
-		case StatementKind::Call:
-			break;
-		}
+		Run( s );
 	}
 	out.flush();
+}
+
+void Session::Run( const Statement & s ) {
+	line = s.line;
+	Owned value( host );
+	if ( !Eval( *s.expr, value.v ) ) {
+		return;
+	}
+	switch ( s.kind ) {
+	case StatementKind::Put: {
+		std::string text = "-- ";
+		if ( !FormatValue( host, value.v, print, text ) ) {
+			Error( "value too large to print" );
+			break;
+		}
+		text += '\n';
+		out << text;
+		break;
+	}
+	case StatementKind::Assign: {
+		MoaMmValue & slot = variables[standin::FoldName( s.name )];
+		MoaMmValue old = slot;
+		slot = value.Take();
+		host.release( old );
+		break;
+	}
+	case StatementKind::Call:
+		break;
+	}
 }
 
 bool Session::Eval( const Node & node, MoaMmValue & result ) {
@@ -146,7 +185,7 @@ bool Session::Eval( const Node & node, MoaMmValue & result ) {
 	case NodeKind::Void:
 		return true;
 	case NodeKind::Variable: {
-		auto it = variables.find( FoldName( node.text ) );
+		auto it = variables.find( standin::FoldName( node.text ) );
 		if ( it == variables.end() ) {
 			Error( "variable not set: " + node.text );
 			return false;
@@ -269,6 +308,9 @@ bool Session::EvalCall( const Node & node, MoaMmValue & result ) {
 		args.values.push_back( v.Take() );
 	}
 	const standin::Method * method = target.findMethod( node.text );
+	if ( method == nullptr && standin::SameName( node.text, "append" ) ) {
+		return EvalAppend( args.values, result );
+	}
 	if ( method == nullptr ) {
 		Error( "handler not defined: " + node.text );
 		return false;
@@ -292,6 +334,20 @@ bool Session::EvalCall( const Node & node, MoaMmValue & result ) {
 	return true;
 }
 
+bool Session::EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & result ) {
+	if ( args.size() != 2 || host.kind( args[0] ) != standin::ValueKind::List ) {
+		Error( "append takes a list and a value" );
+		return false;
+	}
+	if ( Reaches( host, args[1], args[0] ) ) {
+		Error( "append would put a list inside itself" );
+		return false;
+	}
+	host.append( args[0], args[1] );
+	result = kVoid;
+	return true;
+}
+
 bool Session::EvalNew( const Node & node, MoaMmValue & result ) {
 	Args args( host );
 	args.values.push_back( kVoid );			// the object, once it exists
@@ -302,7 +358,7 @@ bool Session::EvalNew( const Node & node, MoaMmValue & result ) {
 		}
 		args.values.push_back( v.Take() );
 	}
-	if ( FoldName( node.text ) != FoldName( target.xtraName() ) ) {
+	if ( !standin::SameName( node.text, target.xtraName() ) ) {
 		Error( "xtra not found: \"" + node.text + "\"" );
 		return false;
 	}

@@ -10,6 +10,11 @@
 	arguments as written, through the method selector that the module's
 	message table declares.
 
+	Besides the module's methods a script may call append(list, value),
+	which adds value at the end of the list (the list is shared, as in the
+	scripting language), so that a long list can be built a statement at
+	a time.
+
 	A statement that fails prints one line "-- error: ..." and is abandoned:
 	nothing more of it is printed or assigned, and every value it made is
 	released. The script goes on with the next statement.
@@ -28,6 +33,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace runner {
 
@@ -50,7 +56,10 @@ public:
 	Session &			operator=( const Session & ) = delete;
 
 	void				Run( const Script & script );
+	void				Run( const Statement & statement );	// one statement, the transcript not flushed
 	void				DropVariables();				// releases every variable's value
+	// runtime errors also to err as "FILE:LINE: what"
+	void				ReportTo( std::ostream & err, const std::string & fileName ) { diagnostics = &err; scriptName = fileName; }
 	size_t				Errors() const { return errors; }	// error lines printed so far
 
 private:
@@ -61,6 +70,7 @@ private:
 	bool				EvalBinary( const Node & node, MoaMmValue & out );
 	bool				EvalCall( const Node & node, MoaMmValue & out );
 	bool				EvalNew( const Node & node, MoaMmValue & out );
+	bool				EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & out );
 	void				Error( const std::string & text );
 	void				ErrorCode( const std::string & method, MoaError code );
 
@@ -70,6 +80,9 @@ private:
 	std::ostream &		out;
 	std::map<std::string, MoaMmValue> variables;		// by folded name
 	size_t				errors = 0;
+	std::ostream *		diagnostics = nullptr;
+	std::string			scriptName;
+	int					line = 0;				// of the statement being run
 };
 
 }

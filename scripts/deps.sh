@@ -5,7 +5,7 @@
 #   native   the native build, the renderer and the tests
 #   cross    the 32-bit Windows cross-build, Wine and the fuzzing runtime
 #   web      the WebAssembly build and the browser test
-#   bench    the benchmark suite and its plot
+#   bench    the benchmark suite, its plot, and the 32-bit suite's compiler and Google Benchmark source
 #   release  the release archives
 #   all      every group
 set -euo pipefail
@@ -14,7 +14,7 @@ native=(cmake ninja-build g++ clang clang-format libgtest-dev googletest libbenc
 	libcli11-dev libcairo2-dev libgif-dev libeigen3-dev pkg-config python3 python3-mpmath valgrind)
 cross=(g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386 libclang-rt-14-dev)
 web=(emscripten chromium chromium-driver python3-selenium)
-bench=(python3-matplotlib)
+bench=(python3-matplotlib g++-mingw-w64-i686-posix dpkg-dev)
 release=(zip unzip)
 
 groups=("$@")

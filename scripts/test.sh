@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the layout of the C++ sources (scripts/format.sh --check), then builds
 # and runs every test: native (debug), native under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the 32-bit Windows build under Wine, and
-# the fuzzers for a bounded time (TARNWICK_FUZZ_SECONDS each, default 60).
-#   scripts/test.sh [format] [debug] [asan] [win32] [fuzz]   (default: all five)
+# and UndefinedBehaviorSanitizer, the 32-bit Windows build under Wine, the
+# WebAssembly build (core tests under node, native against wasm, the page in
+# headless Chromium), and the fuzzers for a bounded time
+# (TARNWICK_FUZZ_SECONDS each, default 60).
+#   scripts/test.sh [format] [debug] [asan] [win32] [wasm] [fuzz]   (default: all six)
 # JOBS sets the parallel build and test jobs (default: the number of CPUs).
 # The win32 tests make and use a Wine prefix of their build's own.
 set -euo pipefail
@@ -13,7 +15,7 @@ scripts/deps.sh all
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(format debug asan win32 fuzz)
+[ ${#presets[@]} -eq 0 ] && presets=(format debug asan win32 wasm fuzz)
 fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-60}
 
 # each fuzzer from its seed corpus (copied, so the repository's stays as it

@@ -63,7 +63,17 @@ static bool PreferredBase( const std::string & path, uint32_t & base, uint32_t &
 	loader must place it elsewhere and apply its relocations, as it does in
 	a host whose address space is already crowded.
 */
-static void * OpenLibrary( const std::string & path, std::string & why ) {
+// a module is always a file: a name without a folder is one in the current folder, never a library search
+static std::string AsFilePath( const std::string & path ) {
+#if defined( _WIN32 )
+	return path.find_first_of( "/\\:" ) == std::string::npos ? ".\\" + path : path;
+#else
+	return path.find( '/' ) == std::string::npos ? "./" + path : path;
+#endif
+}
+
+static void * OpenLibrary( const std::string & name, std::string & why ) {
+	const std::string path = AsFilePath( name );
 #if defined( _WIN32 )
 	uint32_t base = 0;
 	uint32_t size = 0;
@@ -240,8 +250,8 @@ static bool ParseMsgTable( const std::string & text, std::string & xtraName, std
 
 struct Module::Impl {
 	Host &				host;
-	void *				handle = nullptr;
-	std::string			path;
+	void *				handle = nullptr;		// null for a module linked into the program
+	std::string			path;					// the file it was loaded from
 	std::string			xtraName;
 	std::string			msgTable;
 	std::vector<Method>	methods;
@@ -268,22 +278,51 @@ Module::load
 ================
 */
 std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std::string & why ) {
+	void * handle = OpenLibrary( path, why );
+	if ( handle == nullptr ) {
+		return nullptr;
+	}
+	EntryPoints entries;
+	std::unique_ptr<Module> module;
+	if ( FindExport( handle, "DllGetClassInfo", entries.getClassInfo, why )
+			&& FindExport( handle, "DllGetClassForm", entries.getClassForm, why )
+			&& FindExport( handle, "DllGetInterface", entries.getInterface, why )
+			&& FindExport( handle, "DllCanUnloadNow", entries.canUnloadNow, why )
+			&& FindExport( handle, "DllGetClassObject", entries.getClassObject, why ) ) {
+		module = load( host, entries, why );
+	}
+	if ( module == nullptr ) {
+		if ( entries.canUnloadNow == nullptr || CallModule( "DllCanUnloadNow", entries.canUnloadNow ) == kMoaErr_NoErr ) {
+			CloseLibrary( handle );		// a module still in use stays open
+		}
+		return nullptr;
+	}
+	module->impl->handle = handle;
+	module->impl->path = path;
+	return module;
+}
+
+/*
+================
+Module::load
+
+The entry points given: everything after finding the exports.
+================
+*/
+std::unique_ptr<Module> Module::load( Host & host, const EntryPoints & entries, std::string & why ) {
 	std::unique_ptr<Module> module( new Module() );
 	module->impl = std::make_unique<Impl>( host );
 	Impl & impl = *module->impl;
-
-	impl.path = path;
-	impl.handle = OpenLibrary( path, why );
-	if ( impl.handle == nullptr ) {
+	if ( entries.getClassInfo == nullptr || entries.getClassForm == nullptr || entries.getInterface == nullptr
+			|| entries.canUnloadNow == nullptr || entries.getClassObject == nullptr ) {
+		why = "an entry point of the module is missing";
 		return nullptr;
 	}
-	if ( !FindExport( impl.handle, "DllGetClassInfo", module->getClassInfo, why )
-			|| !FindExport( impl.handle, "DllGetClassForm", module->getClassForm, why )
-			|| !FindExport( impl.handle, "DllGetInterface", module->getInterface, why )
-			|| !FindExport( impl.handle, "DllCanUnloadNow", module->canUnloadNowFn, why )
-			|| !FindExport( impl.handle, "DllGetClassObject", module->getClassObject, why ) ) {
-		return nullptr;		// the destructor closes what did not fully load
-	}
+	module->getClassInfo = entries.getClassInfo;
+	module->getClassForm = entries.getClassForm;
+	module->getInterface = entries.getInterface;
+	module->canUnloadNowFn = entries.canUnloadNow;
+	module->getClassObject = entries.getClassObject;
 
 	// class info: the array is the host's to give back
 	XtraClassInfoEntry * array = nullptr;
@@ -420,7 +459,7 @@ which gives back whatever the create function obtained before it failed.
 */
 MoaError Module::createObject( IMoaMmXScript ** out ) {
 	*out = nullptr;
-	if ( impl->handle == nullptr ) {
+	if ( getClassForm == nullptr ) {
 		return kMoaErr_NoClass;
 	}
 	Host & host = impl->host;
@@ -486,7 +525,7 @@ A module with live interface objects stays loaded: their tables are inside it.
 ================
 */
 bool Module::unload( std::string & why ) {
-	if ( impl == nullptr || impl->handle == nullptr ) {
+	if ( impl == nullptr || getClassForm == nullptr ) {
 		return true;
 	}
 	const MoaError err = canUnloadNow();
@@ -494,8 +533,10 @@ bool Module::unload( std::string & why ) {
 		why = "DllCanUnloadNow answered " + Hex( err );
 		return false;
 	}
-	CloseLibrary( impl->handle );
-	impl->handle = nullptr;
+	if ( impl->handle != nullptr ) {
+		CloseLibrary( impl->handle );
+		impl->handle = nullptr;
+	}
 	getClassInfo = nullptr;
 	getClassForm = nullptr;
 	getInterface = nullptr;

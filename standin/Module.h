@@ -4,10 +4,12 @@
 	Loading a plug-in module the way the host does.
 
 	load(): open the module (dlopen natively, LoadLibrary on Windows), find
-	the five exports, read the class-info array, create an object of the
-	registration class, build its IMoaRegister through DllGetInterface and
-	call Register into the stand-in registry, then read the "msgTable" entry
-	and number its declared methods in table order (comment lines skipped).
+	the five exports (or take them as given, from a module linked into the
+	program, as in the WebAssembly build), read the class-info array,
+	create an object of the registration class, build its IMoaRegister
+	through DllGetInterface and call Register into the stand-in registry,
+	then read the "msgTable" entry and number its declared methods in table
+	order (comment lines skipped).
 
 	createObject(): an object of the scripting class (class form, record of
 	the declared size, header filled, create function), its IMoaMmXScript
@@ -35,6 +37,15 @@
 
 namespace standin {
 
+// the five entry points of a module, as the host finds them by name
+struct EntryPoints {
+	DllGetClassInfoFn			getClassInfo = nullptr;
+	DllGetClassFormFn			getClassForm = nullptr;
+	DllGetInterfaceFn			getInterface = nullptr;
+	DllCanUnloadNowFn			canUnloadNow = nullptr;
+	DllGetClassObjectFn			getClassObject = nullptr;
+};
+
 struct Method {
 	std::string					name;			// as the message table spells it
 	MoaLong						selector;
@@ -46,6 +57,8 @@ class Module {
 public:
 	// null on failure, with the reason in why
 	static std::unique_ptr<Module>	load( Host & host, const std::string & path, std::string & why );
+	// the same from entry points already in the program (none may be null); unload then closes nothing
+	static std::unique_ptr<Module>	load( Host & host, const EntryPoints & entries, std::string & why );
 									~Module();		// unloads if still loaded
 
 	const std::string &			xtraName() const;		// "Tarnwick"

@@ -16,6 +16,11 @@ namespace tools {
 // adds the tool subcommands to app; each sets its own callback and exit code holder
 void	RegisterCommands( CLI::App & app, int & exitCode );
 
+// one command each (render and walk only where Cairo is)
+void	RegisterMazeCommand( CLI::App & app, int & exitCode );
+void	RegisterRenderCommand( CLI::App & app, int & exitCode );
+void	RegisterWalkCommand( CLI::App & app, int & exitCode );
+
 }
 
 #endif

@@ -58,22 +58,6 @@ std::string Printable( unsigned char c ) {
 	return buf;
 }
 
-// returns false for a character that is no cell
-bool CellOf( char c, MazeCell & cell, bool & start, double & heading ) {
-	start = false;
-	switch ( c ) {
-		case '#': cell = MazeCell::Solid; return true;
-		case '.': cell = MazeCell::Open; return true;
-		case ':': cell = MazeCell::Marked; return true;
-		case 'X': cell = MazeCell::Exit; return true;
-		case 'S': case '^': cell = MazeCell::Open; start = true; heading = kHeadingNorth; return true;
-		case '>': cell = MazeCell::Open; start = true; heading = kHeadingEast; return true;
-		case 'v': cell = MazeCell::Open; start = true; heading = kHeadingSouth; return true;
-		case '<': cell = MazeCell::Open; start = true; heading = kHeadingWest; return true;
-		default: return false;
-	}
-}
-
 // open cells in a straight line from (column, row), not counting it
 int OpenRun( const MazeMap & map, int column, int row, int dx, int dy ) {
 	int n = 0;
@@ -144,9 +128,9 @@ bool ParseMazeMap( std::string_view text, MazeMap & out, MapError & err ) {
 			bool start;
 			double heading = 0.0;
 			const char c = line.text[column];
-			if ( !CellOf( c, cell, start, heading ) ) {
+			if ( !CellOfCharacter( c, cell, start, heading ) ) {
 				return Fail( err, line.number, column + 1, "unknown character " + Printable( static_cast<unsigned char>( c ) ) +
-					" (a cell is one of # . : X S ^ > v <)" );
+					" (a cell is one of " + CellCharacters() + ")" );
 			}
 			if ( start ) {
 				if ( startLine != 0 ) {

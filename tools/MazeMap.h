@@ -2,16 +2,9 @@
 ===============================================================================
 
 	A maze drawn as text: one line per row of cells, the first line the
-	northmost row, one character per cell.
-
-		#			solid cell
-		.			open cell: floor and roof
-		:			open cell with the marked floor
-		X			open cell with the exit floor
-		S ^			start (open), facing north
-		>			start, facing east
-		v			start, facing south
-		<			start, facing west
+	northmost row, one character per cell, of the kinds in MazeCells.h
+	(# solid, . open, : marked floor, X exit, S ^ > v < the start facing
+	north, north, east, south, west).
 
 	Lines that begin with ';' are comments. Blank lines before the first
 	and after the last row are ignored; trailing spaces, tabs and carriage
@@ -28,6 +21,8 @@
 #ifndef TOOLS_MAZEMAP_H
 #define TOOLS_MAZEMAP_H
 
+#include "MazeCells.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,20 +30,8 @@
 
 namespace tools {
 
-enum class MazeCell : uint8_t {
-	Solid,
-	Open,
-	Marked,				// open, floor of the marked kind
-	Exit				// open, floor of the exit kind
-};
-
-// compass headings in degrees, clockwise from north
-constexpr double kHeadingNorth = 0.0;
-constexpr double kHeadingEast = 90.0;
-constexpr double kHeadingSouth = 180.0;
-constexpr double kHeadingWest = -90.0;
-
 constexpr int kMaxMazeSide = 256;		// cells per row and rows per map, at most
+constexpr size_t kMaxMapBytes = 1024 * 1024;	// a map file, comments included, at most
 
 struct MazeMap {
 	int						width = 0;			// cells per row

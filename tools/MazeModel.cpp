@@ -107,20 +107,19 @@ void CompileMaze( const MazeMap & map, const MazeOptions & options, MazeModel & 
 					corners.at( corner ) = -1;
 				}
 			};
-			const int floorRef = kind == MazeCell::Marked ? m.marked : kind == MazeCell::Exit ? m.exit : m.floor;
-			add( QuadKind::Floor, floorRef, cell.floor );
-			add( QuadKind::Roof, m.roof, cell.roof );
+			add( QuadKind::Floor, m.floorOf( kind ), cell.floor );
+			add( QuadKind::Roof, m.of( Surface::Roof ), cell.roof );
 			if ( !map.isOpen( column, row - 1 ) ) {
-				add( QuadKind::North, m.north, cell.north );
+				add( QuadKind::North, m.of( Surface::North ), cell.north );
 			}
 			if ( !map.isOpen( column + 1, row ) ) {
-				add( QuadKind::East, m.east, cell.east );
+				add( QuadKind::East, m.of( Surface::East ), cell.east );
 			}
 			if ( !map.isOpen( column, row + 1 ) ) {
-				add( QuadKind::South, m.south, cell.south );
+				add( QuadKind::South, m.of( Surface::South ), cell.south );
 			}
 			if ( !map.isOpen( column - 1, row ) ) {
-				add( QuadKind::West, m.west, cell.west );
+				add( QuadKind::West, m.of( Surface::West ), cell.west );
 			}
 		}
 	}

@@ -31,24 +31,14 @@
 
 #include "MazeMap.h"
 
+#include "standin/ListBuilders.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace tools {
 
 enum class QuadKind : uint8_t { Floor, Roof, North, East, South, West };
-
-// the member reference given to each kind of quad
-struct MemberRefs {
-	int						floor = 1;
-	int						roof = 2;
-	int						north = 3;			// wall on a cell's north side
-	int						east = 4;
-	int						south = 5;
-	int						west = 6;
-	int						marked = 7;			// floor of a ':' cell
-	int						exit = 8;			// floor of an 'X' cell
-};
 
 struct MazeOptions {
 	double					verticesScale = 100.0;	// model units per cell
@@ -70,6 +60,8 @@ struct MazeQuad {
 // one grid cell: quad IDs, 0 for none
 struct MazeGridCell {
 	int						north = 0, south = 0, east = 0, west = 0, floor = 0, roof = 0;
+
+	standin::GridCellIds	ids() const { return { north, south, east, west, floor, roof }; }	// in the order of kGridCellKeys
 };
 
 struct MazeModel {

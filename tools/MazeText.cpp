@@ -78,20 +78,17 @@ std::string QuadListLiteral( const MazeModel & model ) {
 }
 
 std::string CellLiteral( const MazeGridCell & cell ) {
-	const struct { const char * name; int id; } fields[] = {
-		{ "north", cell.north }, { "south", cell.south }, { "east", cell.east },
-		{ "west", cell.west }, { "floor", cell.floor }, { "roof", cell.roof },
-	};
+	const standin::GridCellIds ids = cell.ids();
 	std::string s;
-	for ( const auto & f : fields ) {
-		if ( f.id == 0 ) {
+	for ( size_t k = 0; k < standin::kGridCellKeyCount; k++ ) {
+		if ( ids[k] == 0 ) {
 			continue;
 		}
 		s += s.empty() ? "[" : ", ";
 		s += '#';
-		s += f.name;
+		s += standin::kGridCellKeys[k];
 		s += ": ";
-		s += std::to_string( f.id );
+		s += std::to_string( ids[k] );
 	}
 	return s.empty() ? "[:]" : s + "]";
 }
@@ -113,11 +110,23 @@ std::string LookupListLiteral( const MazeModel & model ) {
 
 namespace {
 
+// "[#floor: 1, ...]" or "{\"floor\": 1, ...}"
+std::string MembersText( const MemberRefs & m, const char * open, const char * keyOpen, const char * keyClose, const char * close ) {
+	std::string s = open;
+	for ( const MemberKind & k : MemberKinds() ) {
+		if ( s.size() > 1 ) {
+			s += ", ";
+		}
+		s += keyOpen;
+		s += k.name;
+		s += keyClose;
+		s += std::to_string( RefOf( m, k ) );
+	}
+	return s + close;
+}
+
 std::string MembersLiteral( const MemberRefs & m ) {
-	return "[#floor: " + std::to_string( m.floor ) + ", #roof: " + std::to_string( m.roof ) +
-		", #north: " + std::to_string( m.north ) + ", #east: " + std::to_string( m.east ) +
-		", #south: " + std::to_string( m.south ) + ", #west: " + std::to_string( m.west ) +
-		", #marked: " + std::to_string( m.marked ) + ", #exit: " + std::to_string( m.exit ) + "]";
+	return MembersText( m, "[", "#", ": ", "]" );
 }
 
 }
@@ -147,11 +156,30 @@ std::string MazeAsSession( const MazeModel & model, const ViewSetup & view, cons
 		FormatNumber( view.farDist ) + ", " + FormatNumber( view.phi ) + ", " + FormatNumber( view.theta ) + ", " +
 		FormatNumber( view.psi ) + ", " + FormatNumber( view.a ) + ", " + FormatNumber( view.b ) + ", " + FormatNumber( view.h ) + ")\n";
 	s += "v.setPortParameters(" + FormatNumber( view.viewH ) + ", " + FormatNumber( view.viewV ) + ", " + FormatNumber( view.viewScale ) + ")\n";
-	s += "v.setModelVertices(" + VertexListLiteral( model ) + ")\n";
-	s += "v.setQuadDB(" + QuadListLiteral( model ) + ")\n";
+	// long lists are built an element a line, so that every line stays short whatever the map
+	s += "vertices = []\n";
+	for ( const MazeVertex & v : model.vertices ) {
+		s += "append(vertices, [" + FormatNumber( v.x ) + ", " + FormatNumber( v.y ) + ", " + FormatNumber( v.z ) + "])\n";
+	}
+	s += "v.setModelVertices(vertices)\n";
+	s += "quads = []\n";
+	for ( const MazeQuad & q : model.quads ) {
+		s += "append(quads, [" + std::to_string( q.vertex[0] ) + ", " + std::to_string( q.vertex[1] ) + ", " + std::to_string( q.vertex[2] ) +
+			", " + std::to_string( q.vertex[3] ) + ", " + std::to_string( q.membRef ) + "])\n";
+	}
+	s += "v.setQuadDB(quads)\n";
 	s += "v.setGridParameters(" + std::to_string( model.dimx ) + ", " + std::to_string( model.dimy ) + ", " +
 		FormatNumber( model.verticesScale ) + ", " + std::to_string( view.numRays ) + ")\n";
-	s += "v.setGridLookUpTable(" + LookupListLiteral( model ) + ")\n";
+	s += "grid = []\n";
+	for ( int x = 1; x <= model.dimx; x++ ) {
+		s += "column = []\n";
+		for ( int y = 1; y <= model.dimy; y++ ) {
+			s += "append(column, " + CellLiteral( model.cell( x, y ) ) + ")\n";
+		}
+		s += "append(grid, column)\n";
+	}
+	s += "v.setGridLookUpTable(grid)\n";
+	s += "vertices = VOID\nquads = VOID\ncolumn = VOID\ngrid = VOID\n";
 	s += "put v.getQuadList()\n";
 	return s;
 }
@@ -167,23 +195,23 @@ std::string MazeAsJson( const MazeModel & model, const ViewSetup & view, const M
 		FormatNumber( view.h ) + ", \"phi\": " + FormatNumber( view.phi ) + "},\n";
 	s += "  \"projection\": {\"alpha\": " + FormatNumber( view.alpha ) + ", \"near\": " + FormatNumber( view.nearDist ) +
 		", \"far\": " + FormatNumber( view.farDist ) + "},\n";
-	s += "  \"members\": {\"floor\": " + std::to_string( m.floor ) + ", \"roof\": " + std::to_string( m.roof ) +
-		", \"north\": " + std::to_string( m.north ) + ", \"east\": " + std::to_string( m.east ) +
-		", \"south\": " + std::to_string( m.south ) + ", \"west\": " + std::to_string( m.west ) +
-		", \"marked\": " + std::to_string( m.marked ) + ", \"exit\": " + std::to_string( m.exit ) + "},\n";
+	s += "  \"members\": " + MembersText( m, "{", "\"", "\": ", "}" ) + ",\n";
 	s += "  \"vertices\": " + VertexListLiteral( model ) + ",\n";
 	s += "  \"quads\": " + QuadListLiteral( model ) + ",\n";
 	s += "  \"grid\": [";
 	for ( int x = 1; x <= model.dimx; x++ ) {
 		s += x > 1 ? ",\n    [" : "\n    [";
 		for ( int y = 1; y <= model.dimy; y++ ) {
-			const MazeGridCell & c = model.cell( x, y );
 			if ( y > 1 ) {
 				s += ", ";
 			}
-			s += "{\"north\": " + std::to_string( c.north ) + ", \"south\": " + std::to_string( c.south ) +
-				", \"east\": " + std::to_string( c.east ) + ", \"west\": " + std::to_string( c.west ) +
-				", \"floor\": " + std::to_string( c.floor ) + ", \"roof\": " + std::to_string( c.roof ) + "}";
+			const standin::GridCellIds ids = model.cell( x, y ).ids();
+			for ( size_t k = 0; k < standin::kGridCellKeyCount; k++ ) {
+				s += k == 0 ? "{\"" : ", \"";
+				s += standin::kGridCellKeys[k];
+				s += "\": " + std::to_string( ids[k] );
+			}
+			s += "}";
 		}
 		s += "]";
 	}

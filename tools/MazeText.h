@@ -17,6 +17,10 @@
 		 #quads: [[v1, v2, v3, v4, m], ...], #grid: [[cell, ...], ...]]
 	A cell lists only its non-zero quad IDs; a solid cell is [:].
 
+	Session form: the lists are built with one append statement a line,
+	so that no line grows with the map and every map the compiler accepts
+	gives a script the session runner reads.
+
 ===============================================================================
 */
 #ifndef TOOLS_MAZETEXT_H

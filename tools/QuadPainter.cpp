@@ -14,90 +14,6 @@ namespace tools {
 
 namespace {
 
-constexpr Rgb kFloor = { 0.66, 0.55, 0.40 };
-constexpr Rgb kRoof = { 0.42, 0.48, 0.62 };
-constexpr Rgb kWall = { 0.74, 0.34, 0.25 };
-constexpr Rgb kMarked = { 0.36, 0.60, 0.36 };
-constexpr Rgb kExit = { 0.90, 0.74, 0.20 };
-constexpr Rgb kBackground = { 0.07, 0.07, 0.09 };
-
-// a corner behind the camera adds 1000000.0 to a depth sum of four
-constexpr double kBehindDepth = 125000.0;
-// Cairo's coordinates are 24.8 fixed point
-constexpr double kMaxStageCoord = 4.0e6;
-
-Rgb Scaled( const Rgb & c, double f ) {
-	return { c.r * f, c.g * f, c.b * f };
-}
-
-}
-
-Palette::Palette( const MemberRefs & m ) {
-	// walls of one material, lit from the south-west
-	set( m.floor, kFloor );
-	set( m.roof, kRoof );
-	set( m.north, Scaled( kWall, 1.0 ) );
-	set( m.east, Scaled( kWall, 0.86 ) );
-	set( m.south, Scaled( kWall, 0.72 ) );
-	set( m.west, Scaled( kWall, 0.93 ) );
-	set( m.marked, kMarked );
-	set( m.exit, kExit );
-}
-
-void Palette::set( int membRef, const Rgb & colour ) {
-	for ( auto & e : entries ) {
-		if ( e.first == membRef ) {
-			return;			// the first kind given a reference keeps it
-		}
-	}
-	entries.push_back( { membRef, colour } );
-}
-
-Rgb Palette::colourOf( int membRef ) const {
-	for ( const auto & e : entries ) {
-		if ( e.first == membRef ) {
-			return e.second;
-		}
-	}
-	// a hue of its own for every other reference
-	const double hue = std::fmod( static_cast<unsigned>( membRef ) * 0.618033988749895, 1.0 ) * 6.0;
-	const double x = 1.0 - std::fabs( std::fmod( hue, 2.0 ) - 1.0 );
-	Rgb c = { 0, 0, 0 };
-	switch ( static_cast<int>( hue ) ) {
-		case 0: c = { 1, x, 0 }; break;
-		case 1: c = { x, 1, 0 }; break;
-		case 2: c = { 0, 1, x }; break;
-		case 3: c = { 0, x, 1 }; break;
-		case 4: c = { x, 0, 1 }; break;
-		default: c = { 1, 0, x }; break;
-	}
-	return { 0.25 + 0.5 * c.r, 0.25 + 0.5 * c.g, 0.25 + 0.5 * c.b };
-}
-
-Rgb Palette::background() {
-	return kBackground;
-}
-
-bool CornerBehindCamera( const QuadRecord & quad, const ViewSetup & setup ) {
-	bool zeroCorner = false;
-	for ( const auto & c : quad.corner ) {
-		zeroCorner = zeroCorner || ( c[0] == 0.0 && c[1] == 0.0 );
-	}
-	return zeroCorner && setup.viewScale != 0.0 && quad.depth / setup.viewScale > kBehindDepth;
-}
-
-double MeanDistance( const QuadRecord & quad, const ViewSetup & setup ) {
-	// #depth = viewScale * mean z', z' = -depthScale * d + depthOffset
-	const double n = setup.nearDist;
-	const double f = setup.farDist;
-	const double depthScale = ( f + n ) / ( f - n );
-	const double depthOffset = 2.0 * f * n / ( f - n );
-	const double meanZ = setup.viewScale != 0.0 ? quad.depth / setup.viewScale : 0.0;
-	return ( depthOffset - meanZ ) / depthScale;
-}
-
-namespace {
-
 struct StagePolygon {
 	double					x[8], y[8];			// a quad cut by one plane has at most five corners
 	int						count = 0;
@@ -184,10 +100,7 @@ void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewS
 	for ( const QuadRecord & q : quads ) {
 		Shape shape;
 		shape.record = &q;
-		bool onStage = true;
-		for ( const auto & c : q.corner ) {
-			onStage = onStage && std::fabs( c[0] ) < kMaxStageCoord && std::fabs( c[1] ) < kMaxStageCoord;
-		}
+		const bool onStage = CornersOnStage( q );
 		const bool behind = CornerBehindCamera( q, setup );
 		if ( !behind && onStage ) {
 			for ( int k = 0; k < 4; k++ ) {
@@ -213,17 +126,15 @@ void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewS
 	std::stable_sort( shapes.begin(), shapes.end(), []( const Shape & x, const Shape & y ) { return x.sortDepth < y.sortDepth; } );
 
 	cairo_save( cr );
-	cairo_set_source_rgb( cr, kBackground.r, kBackground.g, kBackground.b );
+	const Rgb background = Palette::background();
+	cairo_set_source_rgb( cr, background.r, background.g, background.b );
 	cairo_paint( cr );
 	const double lineWidth = std::max( 1.0, setup.width / 640.0 );
-	const double fogLength = 5.0 * setup.verticesScale;
 	cairo_set_line_width( cr, lineWidth );
 	cairo_set_line_join( cr, CAIRO_LINE_JOIN_ROUND );
 	for ( const Shape & shape : shapes ) {
 		const StagePolygon & p = shape.polygon;
-		const double d = std::max( 0.0, p.meanDistance );
-		const double light = 0.28 + 0.72 * std::exp( -d / fogLength );
-		const Rgb fill = Scaled( palette.colourOf( shape.record->membRef ), light );
+		const Rgb fill = LitColour( palette.colourOf( shape.record->membRef ), p.meanDistance, setup );
 		cairo_move_to( cr, p.x[0], p.y[0] );
 		for ( int k = 1; k < p.count; k++ ) {
 			cairo_line_to( cr, p.x[k], p.y[k] );
@@ -236,44 +147,6 @@ void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewS
 		stats.drawn++;
 	}
 	cairo_restore( cr );
-}
-
-void RayEnd( const MazeModel & model, double gridX, double gridY, double angle, double & endX, double & endY ) {
-	const double dx = std::cos( angle );
-	const double dy = std::sin( angle );
-	int cx = static_cast<int>( std::floor( gridX ) );
-	int cy = static_cast<int>( std::floor( gridY ) );
-	double t = 0.0;
-	const int maxSteps = model.dimx + model.dimy + 2;
-	for ( int step = 0; step < maxSteps; step++ ) {
-		if ( cx < 1 || cy < 1 || cx > model.dimx || cy > model.dimy ) {
-			break;
-		}
-		const MazeGridCell & cell = model.cell( cx, cy );
-		const double tx = dx > 0 ? ( cx + 1 - gridX ) / dx : dx < 0 ? ( cx - gridX ) / dx : HUGE_VAL;
-		const double ty = dy > 0 ? ( cy + 1 - gridY ) / dy : dy < 0 ? ( cy - gridY ) / dy : HUGE_VAL;
-		if ( tx < ty ) {
-			t = tx;
-			if ( ( dx > 0 ? cell.east : cell.west ) != 0 ) {
-				break;
-			}
-			cx += dx > 0 ? 1 : -1;
-			if ( cx >= model.dimx || cx <= 0 ) {
-				break;
-			}
-		} else {
-			t = ty;
-			if ( ( dy > 0 ? cell.north : cell.south ) != 0 ) {
-				break;
-			}
-			cy += dy > 0 ? 1 : -1;
-			if ( cy >= model.dimy || cy <= 0 ) {
-				break;
-			}
-		}
-	}
-	endX = gridX + t * dx;
-	endY = gridY + t * dy;
 }
 
 void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,
@@ -295,13 +168,7 @@ void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, con
 
 	for ( int row = 0; row < map.height; row++ ) {
 		for ( int column = 0; column < map.width; column++ ) {
-			const MazeCell c = map.at( column, row );
-			Rgb colour = c == MazeCell::Solid ? Rgb{ 0.22, 0.22, 0.26 } : Rgb{ 0.62, 0.62, 0.60 };
-			if ( c == MazeCell::Marked ) {
-				colour = Scaled( kMarked, 0.8 );
-			} else if ( c == MazeCell::Exit ) {
-				colour = Scaled( kExit, 0.8 );
-			}
+			const Rgb colour = MapCellColour( map.at( column, row ) );
 			cairo_set_source_rgba( cr, colour.r, colour.g, colour.b, 0.9 );
 			cairo_rectangle( cr, x0 + column * cs, y0 + row * cs, cs, cs );
 			cairo_fill( cr );
@@ -323,13 +190,11 @@ void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, con
 	// the rays of the sweep, from the left edge of the view clockwise
 	const double camX = setup.gridX();
 	const double camY = setup.gridY();
-	const double step = setup.numRays > 0 ? setup.alpha / setup.numRays : 0.0;
-	const double start = setup.alpha * 0.5 + ( kPi * 0.5 - setup.phi );
 	cairo_set_line_width( cr, std::max( 0.5, cs * 0.04 ) );
 	cairo_set_source_rgba( cr, 1.0, 0.95, 0.45, 0.35 );
 	for ( int i = 0; i < setup.numRays; i++ ) {
 		double ex, ey;
-		RayEnd( model, camX, camY, start - i * step, ex, ey );
+		RayEnd( model, camX, camY, RayAngle( setup, i ), ex, ey );
 		cairo_move_to( cr, px( camX ), py( camY ) );
 		cairo_line_to( cr, px( ex ), py( ey ) );
 		cairo_stroke( cr );

@@ -8,9 +8,10 @@
 #include "ViewSession.h"
 #include "MazeText.h"
 
+#include "standin/ListBuilders.h"
 #include "standin/Module.h"
+#include "standin/NameFold.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace tools {
@@ -29,6 +30,15 @@ bool ViewSession::Open( const std::string & modulePath, std::string & why ) {
 	module = standin::Module::load( hostServices, modulePath, why );
 	if ( module == nullptr ) {
 		why = "cannot load the module " + modulePath + ": " + why;
+		return false;
+	}
+	return true;
+}
+
+bool ViewSession::Open( const standin::EntryPoints & entries, std::string & why ) {
+	module = standin::Module::load( hostServices, entries, why );
+	if ( module == nullptr ) {
+		why = "cannot load the module: " + why;
 		return false;
 	}
 	return true;
@@ -92,66 +102,23 @@ bool ViewSession::Invoke( const char * method, std::vector<MoaMmValue> & args, M
 }
 
 MoaMmValue ViewSession::VertexList( const MazeModel & model ) {
-	MoaMmValue list = hostServices.makeList();
-	for ( const MazeVertex & v : model.vertices ) {
-		MoaMmValue vertex = hostServices.makeList();
-		for ( double c : { v.x, v.y, v.z } ) {
-			MoaMmValue f = hostServices.makeFloat( c );
-			hostServices.append( vertex, f );
-			hostServices.release( f );
-		}
-		hostServices.append( list, vertex );
-		hostServices.release( vertex );
-	}
-	return list;
+	return standin::ListOf( hostServices, model.vertices.size(), [&]( size_t i ) {
+		const MazeVertex & v = model.vertices[i];
+		return standin::FloatList( hostServices, { v.x, v.y, v.z } );
+	} );
 }
 
 MoaMmValue ViewSession::QuadList( const MazeModel & model ) {
-	MoaMmValue list = hostServices.makeList();
-	for ( const MazeQuad & q : model.quads ) {
-		MoaMmValue quad = hostServices.makeList();
-		for ( int n : { q.vertex[0], q.vertex[1], q.vertex[2], q.vertex[3], q.membRef } ) {
-			MoaMmValue i = hostServices.makeInteger( n );
-			hostServices.append( quad, i );
-			hostServices.release( i );
-		}
-		hostServices.append( list, quad );
-		hostServices.release( quad );
-	}
-	return list;
+	return standin::ListOf( hostServices, model.quads.size(), [&]( size_t i ) {
+		const MazeQuad & q = model.quads[i];
+		return standin::IntegerList( hostServices, { q.vertex[0], q.vertex[1], q.vertex[2], q.vertex[3], q.membRef } );
+	} );
 }
 
 MoaMmValue ViewSession::LookupList( const MazeModel & model ) {
-	static const char * const names[6] = { "north", "south", "east", "west", "floor", "roof" };
-	MoaMmValue keys[6];
-	for ( int k = 0; k < 6; k++ ) {
-		keys[k] = hostServices.makeSymbol( names[k] );
-	}
-	MoaMmValue list = hostServices.makeList();
-	for ( int x = 1; x <= model.dimx; x++ ) {
-		MoaMmValue column = hostServices.makeList();
-		for ( int y = 1; y <= model.dimy; y++ ) {
-			const MazeGridCell & c = model.cell( x, y );
-			const int ids[6] = { c.north, c.south, c.east, c.west, c.floor, c.roof };
-			MoaMmValue cell = hostServices.makePropList();
-			for ( int k = 0; k < 6; k++ ) {
-				if ( ids[k] == 0 ) {
-					continue;
-				}
-				MoaMmValue id = hostServices.makeInteger( ids[k] );
-				hostServices.appendProp( cell, keys[k], id );
-				hostServices.release( id );
-			}
-			hostServices.append( column, cell );
-			hostServices.release( cell );
-		}
-		hostServices.append( list, column );
-		hostServices.release( column );
-	}
-	for ( MoaMmValue & key : keys ) {
-		hostServices.release( key );
-	}
-	return list;
+	return standin::LookupList( hostServices, model.dimx, model.dimy, [&]( MoaLong x, MoaLong y ) {
+		return model.cell( x, y ).ids();
+	} );
 }
 
 bool ViewSession::Load( const MazeModel & model, const ViewSetup & setup, std::string & why ) {
@@ -219,16 +186,6 @@ bool ViewSession::QueryQuads( std::vector<QuadRecord> & out, std::string & why )
 
 namespace {
 
-bool SameName( const std::string & a, const char * b ) {
-	size_t i = 0;
-	for ( ; i < a.size() && b[i] != 0; i++ ) {
-		if ( std::tolower( static_cast<unsigned char>( a[i] ) ) != std::tolower( static_cast<unsigned char>( b[i] ) ) ) {
-			return false;
-		}
-	}
-	return i == a.size() && b[i] == 0;
-}
-
 bool NumberOf( const standin::Host & host, const MoaMmValue & v, double & out ) {
 	switch ( host.kind( v ) ) {
 		case standin::ValueKind::Float: out = host.floatOf( v ); return true;
@@ -256,15 +213,15 @@ bool ReadQuadRecords( const standin::Host & host, const MoaMmValue & list, std::
 		for ( size_t k = 0; k < host.count( rec ); k++ ) {
 			const std::string key = host.symbolName( host.keyAt( rec, k ) );
 			const MoaMmValue & v = host.elementAt( rec, k );
-			if ( SameName( key, "ID" ) && host.kind( v ) == standin::ValueKind::Integer ) {
+			if ( standin::SameName( key, "ID" ) && host.kind( v ) == standin::ValueKind::Integer ) {
 				q.id = host.integerOf( v );
 				seen |= 1;
-			} else if ( SameName( key, "membRef" ) && host.kind( v ) == standin::ValueKind::Integer ) {
+			} else if ( standin::SameName( key, "membRef" ) && host.kind( v ) == standin::ValueKind::Integer ) {
 				q.membRef = host.integerOf( v );
 				seen |= 2;
-			} else if ( SameName( key, "depth" ) && NumberOf( host, v, q.depth ) ) {
+			} else if ( standin::SameName( key, "depth" ) && NumberOf( host, v, q.depth ) ) {
 				seen |= 4;
-			} else if ( SameName( key, "quad" ) && host.kind( v ) == standin::ValueKind::List && host.count( v ) == 4 ) {
+			} else if ( standin::SameName( key, "quad" ) && host.kind( v ) == standin::ValueKind::List && host.count( v ) == 4 ) {
 				bool corners = true;
 				for ( size_t c = 0; c < 4; c++ ) {
 					const MoaMmValue & p = host.elementAt( v, c );

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace standin { class Module; }
+namespace standin { class Module; struct EntryPoints; }
 
 namespace tools {
 
@@ -46,6 +46,7 @@ public:
 	ViewSession &			operator=( const ViewSession & ) = delete;
 
 	bool					Open( const std::string & modulePath, std::string & why );
+	bool					Open( const standin::EntryPoints & entries, std::string & why );	// a module linked in
 	// new with the setup's camera, then the port, the model and the grid
 	bool					Load( const MazeModel & model, const ViewSetup & setup, std::string & why );
 	bool					MoveCamera( const ViewSetup & setup, std::string & why );		// newViewAndPos

@@ -40,16 +40,17 @@ void PlaceCamera( ViewSetup & setup, double gridX, double gridY, double headingD
 }
 
 bool MakeViewSetup( const MazeMap & map, const MazeModel & model, const ViewOptions & options, ViewSetup & out, std::string & why ) {
-	if ( options.width < 2 || options.height < 2 || options.width > 8192 || options.height > 8192 ) {
-		why = "image size must be 2x2 to 8192x8192";
+	if ( options.width < kMinImageSide || options.height < kMinImageSide || options.width > kMaxImageSide || options.height > kMaxImageSide ) {
+		why = "image size must be " + std::to_string( kMinImageSide ) + "x" + std::to_string( kMinImageSide ) + " to " +
+			std::to_string( kMaxImageSide ) + "x" + std::to_string( kMaxImageSide );
 		return false;
 	}
 	if ( !( options.fov > 0.0 && options.fov < 180.0 ) ) {
 		why = "field of view must lie between 0 and 180 degrees";
 		return false;
 	}
-	if ( options.rays < 1 || options.rays > 100000 ) {
-		why = "rays must be 1 to 100000";
+	if ( options.rays < 1 || options.rays > kMaxRays ) {
+		why = "rays must be 1 to " + std::to_string( kMaxRays );
 		return false;
 	}
 	if ( !( model.verticesScale > 0.0 ) || !std::isfinite( model.verticesScale ) ) {

@@ -62,6 +62,9 @@ struct ViewSetup {
 };
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kMinImageSide = 2;				// pixels, each way
+constexpr int kMaxImageSide = 8192;
+constexpr int kMaxRays = 100000;				// numRaysPerView, from 1
 
 double		PhiOfHeading( double degrees );		// radians within (-pi, pi]
 

@@ -2,7 +2,8 @@
 ===============================================================================
 
 	ClQuilSc: view-object lifecycle, the message table, Call and its dispatch,
-	the camera handlers and the vertex transform.
+	the camera handlers, the view matrix and the vertex model. The vertex
+	transform itself is in QuilScTransform.cpp.
 
 	Every stored number is single precision. Products and sums are formed in
 	double precision and rounded to single precision exactly where noted;
@@ -24,42 +25,22 @@
 #include "../host/MoaIds.h"
 
 #include <cstring>
+#include <iterator>
 
-#if defined( __SSE2__ )
-#include <emmintrin.h>
-#endif
-#if defined( __x86_64__ )
-#include <cpuid.h>
-#include <immintrin.h>
-#endif
 
-const char ClQuilSc_MsgTable[] =
-	"xtra Tarnwick\n"
-	"new object me, float alpha, float near, float far, float phi, float theta, float psi, float a, float b, float h\n"
-	"forget object me -- don't call this\n"
-	"-- Template handlers --\n"
-	"newViewAndPos object me, float phi, float theta, float psi, float a, float b, float h -- set a new camera view point\n"
-	"setPortParameters object me, float viewH, float viewV, float viewScale -- set the viewPort h, v offset and scale\n"
-	"setModelVertices object me, object vertexList -- set the model vertex list\n"
-	"setQuadDB object me, object quadDBList -- set the model quad database\n"
-	"getQuadList object me -- get a list of transformed quads\n"
-	"getQuadListByID object me, integer startQuadID, integer numQuads -- get a list of transformed quads starting at ID = startQuadID\n"
-	"setGridParameters object me, integer dimx, integer dimy, float verticesScale, integer numRaysPerView -- set the maze-grid parameters of the maze\n"
-	"setGridLookUpTable object me, object lookupList -- set the quad lookup table of the maze-grid\n";
+// the message table: the plug-in's name, then each method's lines
+#define QUILSC_MSG_LINES( method, name, lead, line ) lead line "\n"
+const char ClQuilSc_MsgTable[] = QUILSC_XTRA_LINE "\n" QUILSC_METHODS( QUILSC_MSG_LINES );
+#undef QUILSC_MSG_LINES
 
 const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_Vtbl = {
 	XtraQueryInterface<ClQuilSc_IMoaMmXScript>,
 	XtraAddRef<ClQuilSc_IMoaMmXScript>,
 	XtraRelease<ClQuilSc_IMoaMmXScript>,
 	ClQuilSc_Call,
-	XCHNewViewAndPos,
-	XCHSetPortParameters,
-	XCHSetModelVertices,
-	XCHSetQuadDB,
-	XCHGetQuadList,
-	XCHGetQuadListByID,
-	XCHSetGridParameters,
-	XCHSetGridLookUpTable,
+#define QUILSC_HANDLER_ENTRY( method, name, lead, line ) XCH##method,
+	QUILSC_HANDLER_METHODS( QUILSC_HANDLER_ENTRY )
+#undef QUILSC_HANDLER_ENTRY
 };
 
 static const MoaMmValue kVoidValue = { 0, 0 };
@@ -399,205 +380,6 @@ void ClQuilSc::CalcTransformMx() {
 
 /*
 ================
-Vertex transform kernels
-
-Every kernel forms, for each row k of the matrix, ((M(k,1) * y + M(k,0) * x)
-+ M(k,2) * z) + M(k,3) in double and rounds it once to single. The vector
-kernels hold the four rows of one column in the lanes of a register and do,
-lane by lane, exactly these multiplications and additions in this order, so
-every kernel gives the same bits. None of them fuses a multiply with an add:
-the module is built without contraction, and no kernel is compiled for a
-processor with fused multiply-add.
-
-On x86-64 the AVX2 kernel runs when the processor has AVX2 (asked at each
-call), the SSE2 kernel otherwise; the 32-bit Windows module, built for
-SSE2, runs the SSE2 kernel; other processors the plain loop.
-================
-*/
-#if !defined( __SSE2__ )
-
-static void TransformPlain( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
-	for ( MoaLong i = 0; i < count; i++ ) {
-		const double x = in[i].x;
-		const double y = in[i].y;
-		const double z = in[i].z;
-		float r[4];
-		for ( int k = 0; k < 4; k++ ) {
-			const float * row = m + 4 * k;
-			r[k] = static_cast<float>( ( ( row[1] * y + row[0] * x ) + row[2] * z ) + row[3] );
-		}
-		out[i].x = r[0];
-		out[i].y = r[1];
-		out[i].z = r[2];
-		out[i].w = r[3];
-	}
-}
-
-#else
-
-// entry (row, column) of every row, widened to double; rows 0 and 1 in lo, 2 and 3 in hi
-struct ColumnPairs {
-	__m128d		lo[4];
-	__m128d		hi[4];
-};
-
-#if defined( _WIN32 ) && defined( __i386__ )
-// the host may call with a stack aligned to 4 bytes only; the kernel keeps
-// vectors on the stack
-#define XTRA_ALIGN_STACK __attribute__(( force_align_arg_pointer ))
-#else
-#define XTRA_ALIGN_STACK
-#endif
-
-XTRA_ALIGN_STACK
-static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
-	ColumnPairs c;
-	for ( int k = 0; k < 4; k++ ) {
-		c.lo[k] = _mm_setr_pd( m[k], m[4 + k] );
-		c.hi[k] = _mm_setr_pd( m[8 + k], m[12 + k] );
-	}
-	for ( MoaLong i = 0; i < count; i++ ) {
-		const __m128d x = _mm_set1_pd( in[i].x );
-		const __m128d y = _mm_set1_pd( in[i].y );
-		const __m128d z = _mm_set1_pd( in[i].z );
-		__m128d lo = _mm_mul_pd( c.lo[1], y );
-		lo = _mm_add_pd( lo, _mm_mul_pd( c.lo[0], x ) );
-		lo = _mm_add_pd( lo, _mm_mul_pd( c.lo[2], z ) );
-		lo = _mm_add_pd( lo, c.lo[3] );
-		__m128d hi = _mm_mul_pd( c.hi[1], y );
-		hi = _mm_add_pd( hi, _mm_mul_pd( c.hi[0], x ) );
-		hi = _mm_add_pd( hi, _mm_mul_pd( c.hi[2], z ) );
-		hi = _mm_add_pd( hi, c.hi[3] );
-		_mm_storeu_ps( &out[i].x, _mm_movelh_ps( _mm_cvtpd_ps( lo ), _mm_cvtpd_ps( hi ) ) );
-	}
-}
-
-#endif
-
-#if defined( __x86_64__ ) && ( defined( __GNUC__ ) || defined( __clang__ ) )
-#define XTRA_TRANSFORM_AVX2 1
-
-// one vertex: the four rows in the four lanes, summed in the fixed order
-__attribute__(( target( "avx2" ), always_inline ))
-static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __m256d z ) {
-	__m256d v = _mm256_mul_pd( c[1], y );
-	v = _mm256_add_pd( v, _mm256_mul_pd( c[0], x ) );
-	v = _mm256_add_pd( v, _mm256_mul_pd( c[2], z ) );
-	v = _mm256_add_pd( v, c[3] );
-	return _mm256_cvtpd_ps( v );
-}
-
-/*
-	Widening a coordinate to double costs more than the arithmetic done with
-	it when each is widened by itself, so the coordinates of a block of
-	vertices are widened four at a time into a buffer, from which the lanes
-	are filled by broadcasting loads. The next block is widened while this
-	one is transformed (two buffers), and the input and output some blocks
-	ahead are asked for early, so that a model larger than the caches is
-	streamed without waiting on memory. A rest of fewer than kBlock vertices
-	is widened one coordinate at a time.
-*/
-constexpr int kBlock = 32;						// vertices a block; a multiple of 4
-constexpr int kAhead = 4;						// blocks fetched ahead
-
-__attribute__(( target( "avx2" ), always_inline ))
-static inline void WidenQuad( const float * coords, double * wide ) {
-	_mm256_store_pd( wide, _mm256_cvtps_pd( _mm_loadu_ps( coords ) ) );
-}
-
-template< bool prefetchForWrite >
-__attribute__(( target( "avx2,prfchw" ) ))
-static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
-	__m256d c[4];
-	for ( int k = 0; k < 4; k++ ) {
-		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
-	}
-	// x, y, z of every vertex, packed without padding
-	const float * coords = reinterpret_cast<const float *>( in );
-	alignas( 32 ) double wide[2][3 * kBlock];
-	const MoaLong blocks = count / kBlock;
-	if ( blocks > 0 ) {
-		for ( int j = 0; j < 3 * kBlock; j += 4 ) {
-			WidenQuad( coords + j, wide[0] + j );
-		}
-	}
-	for ( MoaLong b = 0; b < blocks; b++ ) {
-		const ptrdiff_t first = static_cast<ptrdiff_t>( b ) * kBlock;		// the block's first vertex
-		const double * cur = wide[b & 1];
-		double * next = wide[( b + 1 ) & 1];
-		const float * nextCoords = coords + 3 * ( first + kBlock );		// at most the end of the model
-		TransVertex * o = out + first;
-		const bool more = b + 1 < blocks;
-		const bool ahead = b + kAhead < blocks;
-		for ( int j = 0; j < kBlock; j += 4 ) {
-			if ( more ) {
-				WidenQuad( nextCoords + 3 * j, next + 3 * j );
-				WidenQuad( nextCoords + 3 * j + 4, next + 3 * j + 4 );
-				WidenQuad( nextCoords + 3 * j + 8, next + 3 * j + 8 );
-			}
-			if ( ahead ) {
-				__builtin_prefetch( coords + 3 * ( first + kAhead * kBlock + j ), 0, 3 );
-				__builtin_prefetch( o + kAhead * kBlock + j, prefetchForWrite ? 1 : 0, 3 );
-			}
-			for ( int u = j; u < j + 4; u++ ) {
-				const double * p = cur + 3 * u;
-				const __m128 r = TransformLanes( c, _mm256_broadcast_sd( p ), _mm256_broadcast_sd( p + 1 ), _mm256_broadcast_sd( p + 2 ) );
-				_mm_storeu_ps( &o[u].x, r );
-			}
-		}
-	}
-	for ( MoaLong i = blocks * kBlock; i < count; i++ ) {
-		const __m128 r = TransformLanes( c, _mm256_set1_pd( in[i].x ), _mm256_set1_pd( in[i].y ), _mm256_set1_pd( in[i].z ) );
-		_mm_storeu_ps( &out[i].x, r );
-	}
-}
-
-static bool HasAVX2() {
-	__builtin_cpu_init();
-	return __builtin_cpu_supports( "avx2" );
-}
-
-// PREFETCHW, which asks for a line to be written; asked of the processor once
-static bool HasPrefetchForWrite() {
-	static const bool has = [] {
-		unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-		return __get_cpuid( 0x80000001u, &eax, &ebx, &ecx, &edx ) != 0 && ( ecx & ( 1u << 8 ) ) != 0;
-	}();
-	return has;
-}
-
-#endif
-
-/*
-================
-ClQuilSc::TransformVerts
-================
-*/
-void ClQuilSc::TransformVerts() {
-	if ( numVerts <= 0 ) {
-		return;
-	}
-	const ModelVertex * in = modelVerts + 1;
-	TransVertex * out = transVerts + 1;
-#if defined( XTRA_TRANSFORM_AVX2 )
-	if ( HasAVX2() ) {
-		if ( HasPrefetchForWrite() ) {
-			TransformAVX2<true>( transformMx, in, out, numVerts );
-		} else {
-			TransformAVX2<false>( transformMx, in, out, numVerts );
-		}
-		return;
-	}
-#endif
-#if defined( __SSE2__ )
-	TransformSSE2( transformMx, in, out, numVerts );
-#else
-	TransformPlain( transformMx, in, out, numVerts );
-#endif
-}
-
-/*
-================
 NewHandler
 
 `new`: the whole camera and projection, then the matrix. Vertices stored
@@ -605,8 +387,9 @@ before stay as they were until the camera moves or the model is set.
 ================
 */
 static MoaError NewHandler( ClQuilSc * self, const MoaMmCallInfo * callInfo ) {
-	float * const fields[9] = { &self->alpha, &self->near, &self->far, &self->phi, &self->theta, &self->psi, &self->a, &self->b, &self->h };
-	const MoaError err = ReadFloatArgs( self, callInfo, fields, 9 );
+	float * const fields[] = { &self->alpha, &self->near, &self->far, &self->phi, &self->theta, &self->psi, &self->a, &self->b, &self->h };
+	static_assert( std::size( fields ) == kQuilScMethods[kSelNew].declaredArgs );
+	const MoaError err = ReadFloatArgs( self, callInfo, fields, kQuilScMethods[kSelNew].declaredArgs );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
@@ -632,24 +415,22 @@ Selectors past the table, negative ones included, are answered with 0 and
 touch nothing. The handlers are reached through the interface's own slots.
 ================
 */
-MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
+MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
 	const MoaUlong selector = static_cast<MoaUlong>( callInfo->methodSelector );
-	if ( selector > 9 ) {
+	if ( selector >= static_cast<MoaUlong>( kNumSelectors ) ) {
 		return kMoaErr_NoErr;
 	}
-	const ClQuilSc_IMoaMmXScriptVtbl * vtbl = self->vtbl;
-	switch ( selector ) {
-		case 0:	return NewHandler( self->owner, callInfo );
-		case 1:	return kMoaErr_NoErr;		// forget
-		case 2:	return vtbl->XCHNewViewAndPos( self, callInfo );
-		case 3:	return vtbl->XCHSetPortParameters( self, callInfo );
-		case 4:	return vtbl->XCHSetModelVertices( self, callInfo );
-		case 5:	return vtbl->XCHSetQuadDB( self, callInfo );
-		case 6:	return vtbl->XCHGetQuadList( self, callInfo );
-		case 7:	return vtbl->XCHGetQuadListByID( self, callInfo );
-		case 8:	return vtbl->XCHSetGridParameters( self, callInfo );
-		default: return vtbl->XCHSetGridLookUpTable( self, callInfo );
+	const ClQuilSc_IMoaMmXScriptVtbl * vtbl = iface->vtbl;
+	switch ( static_cast<QuilScSelector>( selector ) ) {
+		case kSelNew:		return NewHandler( iface->owner, callInfo );
+		case kSelForget:	return kMoaErr_NoErr;
+#define QUILSC_HANDLER_CASE( method, name, lead, line ) \
+		case kSel##method:	return vtbl->XCH##method( iface, callInfo );
+		QUILSC_HANDLER_METHODS( QUILSC_HANDLER_CASE )
+#undef QUILSC_HANDLER_CASE
+		default:			break;
 	}
+	return kMoaErr_NoErr;
 }
 
 /*
@@ -662,8 +443,9 @@ previous camera, although the camera fields read so far hold new values.
 */
 MoaError MOA_CALL XCHNewViewAndPos( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
 	ClQuilSc * self = iface->owner;
-	float * const fields[6] = { &self->phi, &self->theta, &self->psi, &self->a, &self->b, &self->h };
-	const MoaError err = ReadFloatArgs( self, callInfo, fields, 6 );
+	float * const fields[] = { &self->phi, &self->theta, &self->psi, &self->a, &self->b, &self->h };
+	static_assert( std::size( fields ) == kQuilScMethods[kSelNewViewAndPos].declaredArgs );
+	const MoaError err = ReadFloatArgs( self, callInfo, fields, kQuilScMethods[kSelNewViewAndPos].declaredArgs );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
@@ -679,8 +461,9 @@ XCHSetPortParameters
 */
 MoaError MOA_CALL XCHSetPortParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
 	ClQuilSc * self = iface->owner;
-	float * const fields[3] = { &self->viewH, &self->viewV, &self->viewScale };
-	return ReadFloatArgs( self, callInfo, fields, 3 );
+	float * const fields[] = { &self->viewH, &self->viewV, &self->viewScale };
+	static_assert( std::size( fields ) == kQuilScMethods[kSelSetPortParameters].declaredArgs );
+	return ReadFloatArgs( self, callInfo, fields, kQuilScMethods[kSelSetPortParameters].declaredArgs );
 }
 
 /*

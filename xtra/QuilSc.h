@@ -23,6 +23,7 @@
 
 #include "../host/MoaMmValue.h"
 #include "../host/MoaXtra.h"
+#include "QuilScInterface.h"
 
 // model vertex as the script gave it
 struct ModelVertex {
@@ -132,7 +133,8 @@ struct ClQuilSc {
 	void			CalcTransformMx();
 	void			TransformVerts();
 	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
-	void			addToVisList( MoaLong quadID, MoaMmValue * resultList );
+	void			addToVisList( MoaLong quadID, MoaMmValue * resultList );	// the duplicate test, inline
+	void			emitQuad( MoaLong quadID, MoaMmValue * resultList );		// records the ID, builds the record
 	MoaLong			gridCoords( MoaLong x, MoaLong y ) const;
 	static MoaLong	getQuadrant( float angle );
 	MoaBool			checkQ1( float a, float b, float t, MoaMmValue * resultList );
@@ -142,26 +144,93 @@ struct ClQuilSc {
 };
 
 /*
-	The scripting interface object. Its table holds the twelve slots in the
-	order QueryInterface, AddRef, Release, Call, then the eight handlers in
-	selector order; Call reaches the handlers through these slots.
+	Emits quad quadID into resultList unless the running query already did.
+	IDs outside the database are ignored (with no database numQuads is 0).
+	The test is inline, so that a quad seen before costs the walk no call;
+	the record is built out of line.
+*/
+inline void ClQuilSc::addToVisList( MoaLong quadID, MoaMmValue * resultList ) {
+	if ( static_cast<MoaUlong>( quadID ) - 1u >= static_cast<MoaUlong>( numQuads ) || quadStamps[quadID] == queryStamp ) {
+		return;
+	}
+	emitQuad( quadID, resultList );
+}
+
+// the fields after the header in their fixed order: each at the first offset
+// its alignment allows after the one before it
+constexpr size_t QuilScNextOffset( size_t end, size_t align ) { return ( end + align - 1 ) / align * align; }
+#define QUILSC_FIELD_AFTER( prev, next ) static_assert( offsetof( ClQuilSc, next ) == \
+	QuilScNextOffset( offsetof( ClQuilSc, prev ) + sizeof( ClQuilSc::prev ), alignof( decltype( ClQuilSc::next ) ) ) )
+static_assert( offsetof( ClQuilSc, header ) == 0 );
+QUILSC_FIELD_AFTER( header, pMmValue );
+QUILSC_FIELD_AFTER( pMmValue, pMmList );
+QUILSC_FIELD_AFTER( pMmList, alpha );
+QUILSC_FIELD_AFTER( alpha, near );
+QUILSC_FIELD_AFTER( near, far );
+QUILSC_FIELD_AFTER( far, phi );
+QUILSC_FIELD_AFTER( phi, theta );
+QUILSC_FIELD_AFTER( theta, psi );
+QUILSC_FIELD_AFTER( psi, a );
+QUILSC_FIELD_AFTER( a, b );
+QUILSC_FIELD_AFTER( b, h );
+QUILSC_FIELD_AFTER( h, projScaleX );
+QUILSC_FIELD_AFTER( projScaleX, projScaleY );
+QUILSC_FIELD_AFTER( projScaleY, projDepthScale );
+QUILSC_FIELD_AFTER( projDepthScale, projDepthOffset );
+QUILSC_FIELD_AFTER( projDepthOffset, projW );
+QUILSC_FIELD_AFTER( projW, transformMx );
+QUILSC_FIELD_AFTER( transformMx, modelVerts );
+QUILSC_FIELD_AFTER( modelVerts, transVerts );
+QUILSC_FIELD_AFTER( transVerts, numVerts );
+QUILSC_FIELD_AFTER( numVerts, quadDB );
+QUILSC_FIELD_AFTER( quadDB, numQuads );
+QUILSC_FIELD_AFTER( numQuads, viewH );
+QUILSC_FIELD_AFTER( viewH, viewV );
+QUILSC_FIELD_AFTER( viewV, viewScale );
+QUILSC_FIELD_AFTER( viewScale, dimx );
+QUILSC_FIELD_AFTER( dimx, dimy );
+QUILSC_FIELD_AFTER( dimy, rayCellX );
+QUILSC_FIELD_AFTER( rayCellX, rayCellY );
+QUILSC_FIELD_AFTER( rayCellY, viewCellX );
+QUILSC_FIELD_AFTER( viewCellX, viewCellY );
+QUILSC_FIELD_AFTER( viewCellY, verticesScale );
+QUILSC_FIELD_AFTER( verticesScale, numRaysPerView );
+QUILSC_FIELD_AFTER( numRaysPerView, rayAngleStep );
+QUILSC_FIELD_AFTER( rayAngleStep, gridTable );
+QUILSC_FIELD_AFTER( gridTable, symID );
+QUILSC_FIELD_AFTER( symID, zeroFloat );
+QUILSC_FIELD_AFTER( zeroFloat, symQuad );
+QUILSC_FIELD_AFTER( symQuad, symMembRef );
+QUILSC_FIELD_AFTER( symMembRef, symDepth );
+QUILSC_FIELD_AFTER( symDepth, visList );
+QUILSC_FIELD_AFTER( visList, visCount );
+#undef QUILSC_FIELD_AFTER
+
+// GridCell fields in the order of the cell keys
+static_assert( offsetof( GridCell, north ) == 0 && offsetof( GridCell, south ) == 4 && offsetof( GridCell, east ) == 8 &&
+	offsetof( GridCell, west ) == 12 && offsetof( GridCell, floor ) == 16 && offsetof( GridCell, roof ) == 20 );
+static_assert( sizeof( GridCell ) == kNumCellKeys * sizeof( MoaLong ) );
+
+/*
+	The scripting interface object. Its table holds QueryInterface, AddRef,
+	Release, Call, then one slot for each handler in selector order;
+	Call reaches the handlers through these slots.
 */
 struct ClQuilSc_IMoaMmXScript;
 struct ClQuilSc_IMoaMmXScriptVtbl {
 	MOA_UNKNOWN_SLOTS( ClQuilSc_IMoaMmXScript )
 	MoaError	( MOA_CALL * Call )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHNewViewAndPos )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHSetPortParameters )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHSetModelVertices )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHSetQuadDB )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHGetQuadList )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHGetQuadListByID )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHSetGridParameters )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
-	MoaError	( MOA_CALL * XCHSetGridLookUpTable )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+#define QUILSC_HANDLER_SLOT( method, name, lead, line ) \
+	MoaError	( MOA_CALL * XCH##method )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+	QUILSC_HANDLER_METHODS( QUILSC_HANDLER_SLOT )
+#undef QUILSC_HANDLER_SLOT
 };
-static_assert( sizeof( ClQuilSc_IMoaMmXScriptVtbl ) == 12 * MOA_SLOT_SIZE );
+static_assert( sizeof( ClQuilSc_IMoaMmXScriptVtbl ) == ( 4 + kNumHandlers ) * MOA_SLOT_SIZE );
 static_assert( offsetof( ClQuilSc_IMoaMmXScriptVtbl, Call ) == 3 * MOA_SLOT_SIZE );
-static_assert( offsetof( ClQuilSc_IMoaMmXScriptVtbl, XCHSetGridLookUpTable ) == 11 * MOA_SLOT_SIZE );
+#define QUILSC_HANDLER_SLOT_AT( method, name, lead, line ) \
+	static_assert( offsetof( ClQuilSc_IMoaMmXScriptVtbl, XCH##method ) == ( 4 + kSel##method - kFirstHandlerSelector ) * MOA_SLOT_SIZE );
+QUILSC_HANDLER_METHODS( QUILSC_HANDLER_SLOT_AT )
+#undef QUILSC_HANDLER_SLOT_AT
 
 struct ClQuilSc_IMoaMmXScript {
 	const ClQuilSc_IMoaMmXScriptVtbl *	vtbl;

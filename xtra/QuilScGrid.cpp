@@ -6,9 +6,10 @@
 	setGridParameters stores the grid's size, the cell edge and the number of
 	rays; setGridLookUpTable copies the script's nested lists into one block
 	of (dimx + 1) * (dimy + 1) GridCell records, cleared first, cell (x, y) at
-	gridCoords( x, y ) = ( x - 1 ) * dimy + y. The table remembers the dims it
-	was built for; no table is made for negative dims or for a block whose size
-	does not fit 32 bits.
+	gridCoords( x, y ) = ( x - 1 ) * dimy + y, followed in the same block by
+	one byte of walk bits a record. The table remembers the dims it was built
+	for; no table is made for negative dims or for a block whose size does
+	not fit 32 bits.
 
 	getQuadList casts numRaysPerView rays from the camera's cell, from the
 	counter-clockwise edge of the field of view clockwise, and walks each ray
@@ -21,8 +22,8 @@
 
 	The query itself walks each ray in one loop (WalkRay) that takes exactly
 	the steps of checkQ1 .. checkQ4 with the walking state in registers, and
-	forms the tangents of a batch of rays ahead, each by a fast path that
-	gives the single XtraTan gives (RayTangent).
+	forms the tangents of a batch of rays ahead, over vector lanes, by a fast
+	path that gives the single XtraTan gives (RayTangents).
 
 	A query that casts a ray returns the empty list when the grid cannot be
 	walked safely: no table, a table built for other dims, or a camera cell
@@ -32,7 +33,7 @@
 ===============================================================================
 */
 #include "QuilScHandlers.h"
-#include "XtraMath.h"
+#include "QuilScTangent.h"
 
 #include <cstring>
 
@@ -42,80 +43,30 @@ static constexpr double kFullTurn		= 6.283185306;
 static constexpr double kQuarterTurn	= 1.5707963265;
 
 // GridCell fields in the order of their keys in a lookup cell
-static const char * const		kCellKeys[6] = { "north", "south", "east", "west", "floor", "roof" };
-static MoaLong GridCell::* const	kCellFields[6] = {
+static MoaLong GridCell::* const	kCellFields[kNumCellKeys] = {
 	&GridCell::north, &GridCell::south, &GridCell::east, &GridCell::west, &GridCell::floor, &GridCell::roof
 };
 
 /*
-================
-RayTangent
-
-(float)XtraTan( theta ) for a single-precision theta, without forming the
-correctly rounded double when the single does not depend on it. The tangent
-is computed in plain double: theta less the nearest multiple of pi/2, with
-pi/2 in three parts (no single in the range below lies closer than 1.1e-8
-to a multiple of pi/2, so the rest keeps its relative accuracy), then sine
-and cosine of the rest by their series, and their quotient: together within
-a relative 2^-48 of the exact tangent. When no rounding boundary of singles lies within
-a relative 2^-40 of that value, the exact tangent, its correctly rounded
-double and this value all round to the same single, which is returned.
-Otherwise, and for |theta| > 64 or theta not finite, XtraTan decides. Every
-single in [-64, 64] has been checked against (float)XtraTan: all agree, and
-about one in 340,000 is decided by XtraTan.
-================
+	Beside the table, in the same block, every record has a byte of walk
+	bits: on which sides a ray that leaves the cell stops there (a non-zero
+	wall, or a move that leaves the walking range: x >= dimx or x <= 0,
+	y >= dimy or y <= 0 after it), and whether its floor is non-zero. The
+	walk reads these bytes, a column of them 24 times closer together than
+	the cells, with one test a step for both ends of a ray, and reads the
+	cell itself only for a quad to emit or to tell a wall from the edge.
 */
-static float RayTangent( float theta ) {
-	const double x = theta;
-	if ( x == 0.0 ) {
-		return theta;									// the sign of zero is kept
-	}
-	if ( !( x >= -64.0 && x <= 64.0 ) ) {
-		return static_cast<float>( XtraTan( x ) );
-	}
-	constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-	constexpr double kHalfPi1 = 0x1.921fb544p+0;		// 33 bits: k * kHalfPi1 is exact
-	constexpr double kHalfPi2 = 0x1.0b4611a6p-34;		// the next 33 bits
-	constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;	// the next 53 bits
-	const double q = x * kTwoOverPi;
-	const int k = static_cast<int>( q >= 0.0 ? q + 0.5 : q - 0.5 );
-	const double kd = k;
-	// y is exact: theta and k * kHalfPi1 are multiples of 2^-32 below 2^7;
-	// each later step rounds once, relative to a result of at least 1.1e-8
-	const double y = x - kd * kHalfPi1;
-	const double r = ( y - kd * kHalfPi2 ) - kd * kHalfPi3;
+typedef uint8_t WalkBits;
+constexpr WalkBits kStopEast		= 1 << 0;
+constexpr WalkBits kStopWest		= 1 << 1;
+constexpr WalkBits kStopNorth		= 1 << 2;
+constexpr WalkBits kStopSouth		= 1 << 3;
+constexpr WalkBits kWalkFloor		= 1 << 4;		// a non-zero floor
 
-	// the series to 1/17! and 1/16!: the first term left out is below
-	// 2^-54 of the sum for |r| <= 0.79
-	const double z = r * r;
-	double hs = 1.0 / 355687428096000.0;				// 1/17!
-	hs = hs * z - 1.0 / 1307674368000.0;
-	hs = hs * z + 1.0 / 6227020800.0;
-	hs = hs * z - 1.0 / 39916800.0;
-	hs = hs * z + 1.0 / 362880.0;
-	hs = hs * z - 1.0 / 5040.0;
-	hs = hs * z + 1.0 / 120.0;
-	hs = hs * z - 1.0 / 6.0;
-	const double s = r + r * ( z * hs );
-	double hc = -1.0 / 20922789888000.0;				// -1/16!
-	hc = hc * z + 1.0 / 87178291200.0;
-	hc = hc * z - 1.0 / 479001600.0;
-	hc = hc * z + 1.0 / 3628800.0;
-	hc = hc * z - 1.0 / 40320.0;
-	hc = hc * z + 1.0 / 720.0;
-	hc = hc * z - 1.0 / 24.0;
-	hc = hc * z + 0.5;
-	const double c = 1.0 - z * hc;
-	const double t = ( k & 1 ) != 0 ? -c / s : s / c;
-
-	constexpr double kMargin = 0x1.0p-40;
-	const double spread = ( t < 0.0 ? -t : t ) * kMargin;
-	const float below = static_cast<float>( t - spread );
-	const float above = static_cast<float>( t + spread );
-	if ( below == above ) {
-		return static_cast<float>( t );
-	}
-	return static_cast<float>( XtraTan( x ) );
+// the walk bits of a table built for dimx by dimy, index by index as the records
+static WalkBits * WalkBitsOf( GridCell * table, MoaLong dimx, MoaLong dimy ) {
+	const int64_t records = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
+	return reinterpret_cast<WalkBits *>( table + records );
 }
 
 /*
@@ -153,7 +104,7 @@ One correction by a full turn at most on each side; strict thresholds, so a
 threshold belongs to the lower range and NaN falls through to 3.
 ================
 */
-MoaLong ClQuilSc::getQuadrant( float angle ) {
+static inline MoaLong Quadrant( float angle ) {
 	float n = angle;
 	if ( n > kHalfTurn ) {
 		n = static_cast<float>( n - kFullTurn );
@@ -173,6 +124,10 @@ MoaLong ClQuilSc::getQuadrant( float angle ) {
 	return 3;
 }
 
+MoaLong ClQuilSc::getQuadrant( float angle ) {
+	return Quadrant( angle );
+}
+
 /*
 ================
 StepRay
@@ -186,39 +141,39 @@ walking range 1 .. dimx - 1 by 1 .. dimy - 1.
 ================
 */
 template< bool east, bool north >
-static inline MoaBool StepRay( ClQuilSc & me, float a, float b, float t, MoaMmValue * resultList ) {
-	const double s = me.verticesScale;
-	const MoaLong cx = me.rayCellX;
-	const MoaLong cy = me.rayCellY;
+static inline MoaBool StepRay( ClQuilSc & self, float a, float b, float t, MoaMmValue * resultList ) {
+	const double s = self.verticesScale;
+	const MoaLong cx = self.rayCellX;
+	const MoaLong cy = self.rayCellY;
 	const double X = s * static_cast<double>( east ? cx + 1 : cx );
 	const double E = s * static_cast<double>( north ? cy + 1 : cy );
 	const float Y = static_cast<float>( ( X - a ) * t + b );
 	const bool xSide = north ? ( Y < E ) : ( Y > E );
 
-	const GridCell & cell = me.gridTable[me.gridCoords( cx, cy )];
+	const GridCell & cell = self.gridTable[self.gridCoords( cx, cy )];
 	const MoaLong xWall = east ? cell.east : cell.west;
 	const MoaLong yWall = north ? cell.north : cell.south;
 	const MoaLong wall = xSide ? xWall : yWall;
 	if ( wall != 0 ) {
-		me.addToVisList( wall, resultList );
+		self.addToVisList( wall, resultList );
 		return 1;
 	}
 
 	const MoaLong nx = xSide ? ( east ? cx + 1 : cx - 1 ) : cx;
 	const MoaLong ny = xSide ? cy : ( north ? cy + 1 : cy - 1 );
-	me.rayCellX = nx;
-	me.rayCellY = ny;
-	const bool xOut = east ? nx >= me.dimx : nx <= 0;
-	const bool yOut = north ? ny >= me.dimy : ny <= 0;
+	self.rayCellX = nx;
+	self.rayCellY = ny;
+	const bool xOut = east ? nx >= self.dimx : nx <= 0;
+	const bool yOut = north ? ny >= self.dimy : ny <= 0;
 	if ( xSide ? xOut : yOut ) {
 		return 1;
 	}
 
-	const GridCell & next = me.gridTable[me.gridCoords( nx, ny )];
+	const GridCell & next = self.gridTable[self.gridCoords( nx, ny )];
 	if ( next.floor != 0 ) {
-		me.addToVisList( next.floor, resultList );
+		self.addToVisList( next.floor, resultList );
 		if ( next.roof != 0 ) {
-			me.addToVisList( next.roof, resultList );
+			self.addToVisList( next.roof, resultList );
 		}
 	}
 	return 0;
@@ -233,18 +188,18 @@ until it returns 1 does, with the walking state in registers. The Y of the
 current column's x boundary and the y edge E of the current row are kept
 from step to step, and the Y of the next column is formed a step ahead by
 the same expression, so that no step waits for it; the cell is followed by
-address. Leaves rayCellX and rayCellY where the steps would, and emits in
+index, and only its walk bits are read until it has a quad to emit. Leaves rayCellX and rayCellY where the steps would, and emits in
 the same order.
 ================
 */
 template< bool east, bool north >
-static inline void WalkRay( ClQuilSc & me, float a, float b, float t, MoaMmValue * resultList ) {
-	const double s = me.verticesScale;
-	const MoaLong dimx = me.dimx;
-	const MoaLong dimy = me.dimy;
-	MoaLong cx = me.rayCellX;
-	MoaLong cy = me.rayCellY;
-	const GridCell * cell = me.gridTable + ( ( cx - 1 ) * dimy + cy );
+static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a, float b, float t, MoaMmValue * resultList ) {
+	const double s = self.verticesScale;
+	const MoaLong dimy = self.dimy;
+	const GridCell * table = self.gridTable;
+	MoaLong cx = self.rayCellX;
+	MoaLong cy = self.rayCellY;
+	ptrdiff_t index = static_cast<ptrdiff_t>( cx - 1 ) * dimy + cy;
 
 	// X and E are s times an integer below 2^28 (the table has fewer cells),
 	// exact in double, so adding s gives the next one exactly
@@ -261,45 +216,50 @@ static inline void WalkRay( ClQuilSc & me, float a, float b, float t, MoaMmValue
 
 	constexpr MoaLong dx = east ? 1 : -1;
 	constexpr MoaLong dy = north ? 1 : -1;
+	constexpr WalkBits xStop = east ? kStopEast : kStopWest;
+	constexpr WalkBits yStop = north ? kStopNorth : kStopSouth;
+	const ptrdiff_t strideX = east ? dimy : -dimy;
 	MoaLong wall = 0;
 	for ( ;; ) {
 		const bool xSide = north ? ( Y < E ) : ( Y > E );
+		const WalkBits here = walkBits[index];
 		if ( xSide ) {
-			wall = east ? cell->east : cell->west;
-			if ( wall != 0 ) {
+			if ( ( here & xStop ) != 0 ) {
+				wall = east ? table[index].east : table[index].west;
+				if ( wall == 0 ) {
+					cx += dx;				// the edge: the move is made, then the ray ends
+				}
 				break;
 			}
 			cx += dx;
-			if ( east ? cx >= dimx : cx <= 0 ) {
-				break;
-			}
-			cell += east ? dimy : -dimy;
+			index += strideX;
 			Y = nextY;
 			nextX += dX;
 			nextY = boundaryY( nextX );
 		} else {
-			wall = north ? cell->north : cell->south;
-			if ( wall != 0 ) {
+			if ( ( here & yStop ) != 0 ) {
+				wall = north ? table[index].north : table[index].south;
+				if ( wall == 0 ) {
+					cy += dy;
+				}
 				break;
 			}
 			cy += dy;
-			if ( north ? cy >= dimy : cy <= 0 ) {
-				break;
-			}
-			cell += dy;
+			index += dy;
 			E += dE;
 		}
-		if ( cell->floor != 0 ) {
-			me.addToVisList( cell->floor, resultList );
-			if ( cell->roof != 0 ) {
-				me.addToVisList( cell->roof, resultList );
+		if ( ( walkBits[index] & kWalkFloor ) != 0 ) {
+			const GridCell & cell = table[index];
+			self.addToVisList( cell.floor, resultList );
+			if ( cell.roof != 0 ) {
+				self.addToVisList( cell.roof, resultList );
 			}
 		}
 	}
-	me.rayCellX = cx;
-	me.rayCellY = cy;
+	self.rayCellX = cx;
+	self.rayCellY = cy;
 	if ( wall != 0 ) {
-		me.addToVisList( wall, resultList );
+		self.addToVisList( wall, resultList );
 	}
 }
 
@@ -328,35 +288,85 @@ that fails to convert. rayAngleStep is alpha / numRaysPerView in double,
 rounded to single; with no rays it is infinite or NaN and never used.
 ================
 */
-MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * me = self->owner;
-	IMoaMmValue * values = me->pMmValue;
+MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
+	ClQuilSc * self = iface->owner;
+	IMoaMmValue * mmValue = self->pMmValue;
 
 	// each field only from a conversion that succeeded: a failing host may write anything
 	MoaLong n = 0;
-	MoaError err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 1 ), &n );
+	MoaError err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 1 ), &n );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	me->dimx = n;
-	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 2 ), &n );
+	self->dimx = n;
+	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 2 ), &n );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	me->dimy = n;
+	self->dimy = n;
 	double scale = 0.0;
-	err = values->vtbl->valueToFloat( values, ClQuilSc_Arg( callInfo, 3 ), &scale );
+	err = mmValue->vtbl->valueToFloat( mmValue, ClQuilSc_Arg( callInfo, 3 ), &scale );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	me->verticesScale = static_cast<float>( scale );
-	err = values->vtbl->valueToInteger( values, ClQuilSc_Arg( callInfo, 4 ), &n );
+	self->verticesScale = static_cast<float>( scale );
+	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 4 ), &n );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	me->numRaysPerView = n;
-	me->rayAngleStep = static_cast<float>( static_cast<double>( me->alpha ) / static_cast<double>( me->numRaysPerView ) );
+	self->numRaysPerView = n;
+	self->rayAngleStep = static_cast<float>( static_cast<double>( self->alpha ) / static_cast<double>( self->numRaysPerView ) );
 	return kMoaErr_NoErr;
+}
+
+/*
+================
+ReadLookupList
+
+The cells of the lookup list into a cleared table of the current dims.
+================
+*/
+static void ReadLookupList( ClQuilSc * self, GridCell * table, const MoaMmValue * lookupList ) {
+	IMoaMmValue * mmValue = self->pMmValue;
+	IMoaMmList * mmList = self->pMmList;
+	const MoaLong dimx = self->dimx;
+	const MoaLong dimy = self->dimy;
+	MoaLong numColumns = mmList->vtbl->countElements( mmList, lookupList );
+	if ( numColumns > dimx ) {
+		numColumns = dimx;
+	}
+	for ( MoaLong i = 1; i <= numColumns; i++ ) {
+		MoaMmValue column = { 0, 0 };
+		mmList->vtbl->getAt( mmList, lookupList, i, &column );
+		MoaLong numCells = mmList->vtbl->countElements( mmList, &column );
+		if ( numCells > dimy ) {
+			numCells = dimy;
+		}
+		for ( MoaLong j = 1; j <= numCells; j++ ) {
+			MoaMmValue cellValue = { 0, 0 };
+			mmList->vtbl->getAt( mmList, &column, j, &cellValue );
+			GridCell & cell = table[self->gridCoords( i, j )];
+			for ( int k = 0; k < kNumCellKeys; k++ ) {
+				MoaMmSymbol symbol = 0;
+				MoaMmValue key = { 0, 0 };
+				MoaMmValue prop = { 0, 0 };
+				MoaLong type = 0;
+				mmValue->vtbl->symbolFromString( mmValue, kQuilScCellKeys[k], &symbol );
+				mmValue->vtbl->symbolToValue( mmValue, symbol, &key );
+				const bool found = mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr;
+				mmValue->vtbl->valueType( mmValue, &prop, &type );
+				if ( found && type == kMoaMmValueType_Integer ) {
+					mmValue->vtbl->valueToInteger( mmValue, &prop, &( cell.*kCellFields[k] ) );
+				} else {
+					cell.*kCellFields[k] = 0;
+				}
+				mmValue->vtbl->releaseValue( mmValue, &prop );
+				mmValue->vtbl->releaseValue( mmValue, &key );
+			}
+			mmValue->vtbl->releaseValue( mmValue, &cellValue );
+		}
+		mmValue->vtbl->releaseValue( mmValue, &column );
+	}
 }
 
 /*
@@ -365,30 +375,29 @@ XCHSetGridLookUpTable
 
 Replaces the table with a cleared one of (dimx + 1) * (dimy + 1) cells and
 fills it from the lookup list, reading at most dimx columns and dimy cells
-per column. A key whose value is not an integer leaves its field 0. Without
-a table (negative dims, a size beyond 32 bits, allocation refused) the view
-object has no grid. Always 0; host codes after the allocation are ignored.
+per column, then forms every record's walk bits. A key whose value is not
+an integer leaves its field 0. Without a table (negative dims, a size beyond
+32 bits, allocation refused) the view object has no grid. Always 0; host
+codes after the allocation are ignored.
 ================
 */
-MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * me = self->owner;
-	IMoaCalloc * calloc = me->header.pCalloc;
-	IMoaMmValue * values = me->pMmValue;
-	IMoaMmList * lists = me->pMmList;
+MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
+	ClQuilSc * self = iface->owner;
+	IMoaCalloc * calloc = self->header.pCalloc;
 
-	if ( me->gridTable != nullptr ) {
-		calloc->vtbl->freeBlock( calloc, me->gridTable );
-		me->gridTable = nullptr;
+	if ( self->gridTable != nullptr ) {
+		calloc->vtbl->freeBlock( calloc, self->gridTable );
+		self->gridTable = nullptr;
 	}
 
-	const MoaLong dimx = me->dimx;
-	const MoaLong dimy = me->dimy;
+	const MoaLong dimx = self->dimx;
+	const MoaLong dimy = self->dimy;
 	if ( dimx < 0 || dimy < 0 ) {
 		return kMoaErr_NoErr;
 	}
 	MoaUlong bytes = 0;
 	const int64_t cells = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
-	if ( !ClQuilSc_ArrayBytes( cells, sizeof( GridCell ), &bytes ) ) {
+	if ( !ClQuilSc_ArrayBytes( cells, sizeof( GridCell ) + sizeof( WalkBits ), &bytes ) ) {
 		return kMoaErr_NoErr;
 	}
 	GridCell * table = static_cast<GridCell *>( calloc->vtbl->allocate( calloc, bytes ) );
@@ -396,49 +405,22 @@ MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * self, MoaMmCal
 		return kMoaErr_NoErr;
 	}
 	std::memset( table, 0, bytes );
-	me->gridTable = table;
-	me->gridTableDimx = dimx;
-	me->gridTableDimy = dimy;
+	self->gridTable = table;
+	self->gridTableDimx = dimx;
+	self->gridTableDimy = dimy;
 
-	if ( !ClQuilSc_HasArg( callInfo, 1 ) ) {
-		return kMoaErr_NoErr;		// no list: nothing to read
+	if ( ClQuilSc_HasArg( callInfo, 1 ) ) {
+		ReadLookupList( self, table, ClQuilSc_Arg( callInfo, 1 ) );
 	}
-	const MoaMmValue * lookupList = ClQuilSc_Arg( callInfo, 1 );
-	MoaLong numColumns = lists->vtbl->countElements( lists, lookupList );
-	if ( numColumns > dimx ) {
-		numColumns = dimx;
-	}
-	for ( MoaLong i = 1; i <= numColumns; i++ ) {
-		MoaMmValue column = { 0, 0 };
-		lists->vtbl->getAt( lists, lookupList, i, &column );
-		MoaLong numCells = lists->vtbl->countElements( lists, &column );
-		if ( numCells > dimy ) {
-			numCells = dimy;
+	WalkBits * bits = WalkBitsOf( table, dimx, dimy );
+	for ( MoaLong x = 1; x <= dimx; x++ ) {
+		for ( MoaLong y = 1; y <= dimy; y++ ) {
+			const MoaLong i = self->gridCoords( x, y );
+			const GridCell & c = table[i];
+			bits[i] = static_cast<WalkBits>( ( c.east != 0 || x + 1 >= dimx ? kStopEast : 0 ) | ( c.west != 0 || x - 1 <= 0 ? kStopWest : 0 ) |
+				( c.north != 0 || y + 1 >= dimy ? kStopNorth : 0 ) | ( c.south != 0 || y - 1 <= 0 ? kStopSouth : 0 ) |
+				( c.floor != 0 ? kWalkFloor : 0 ) );
 		}
-		for ( MoaLong j = 1; j <= numCells; j++ ) {
-			MoaMmValue cellValue = { 0, 0 };
-			lists->vtbl->getAt( lists, &column, j, &cellValue );
-			GridCell & cell = table[me->gridCoords( i, j )];
-			for ( int k = 0; k < 6; k++ ) {
-				MoaMmSymbol symbol = 0;
-				MoaMmValue key = { 0, 0 };
-				MoaMmValue prop = { 0, 0 };
-				MoaLong type = 0;
-				values->vtbl->symbolFromString( values, kCellKeys[k], &symbol );
-				values->vtbl->symbolToValue( values, symbol, &key );
-				const bool found = lists->vtbl->getProp( lists, &cellValue, &key, &prop ) == kMoaErr_NoErr;
-				values->vtbl->valueType( values, &prop, &type );
-				if ( found && type == kMoaMmValueType_Integer ) {
-					values->vtbl->valueToInteger( values, &prop, &( cell.*kCellFields[k] ) );
-				} else {
-					cell.*kCellFields[k] = 0;
-				}
-				values->vtbl->releaseValue( values, &prop );
-				values->vtbl->releaseValue( values, &key );
-			}
-			values->vtbl->releaseValue( values, &cellValue );
-		}
-		values->vtbl->releaseValue( values, &column );
 	}
 	return kMoaErr_NoErr;
 }
@@ -452,56 +434,59 @@ grid that can be walked: a table built for the current dims and a camera
 cell inside it.
 ================
 */
-MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * me = self->owner;
+MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
+	ClQuilSc * self = iface->owner;
 	MoaMmValue * resultList = &callInfo->resultValue;
-	me->pMmList->vtbl->newList( me->pMmList, resultList );
+	self->pMmList->vtbl->newList( self->pMmList, resultList );
 
-	float theta = static_cast<float>( me->alpha * 0.5 + ( kQuarterTurn - me->phi ) );
+	float theta = static_cast<float>( self->alpha * 0.5 + ( kQuarterTurn - self->phi ) );
 
-	const double scale = me->verticesScale;
-	const bool cellX = CameraCell( me->a / scale, &me->viewCellX );
-	const bool cellY = CameraCell( me->b / scale, &me->viewCellY );
+	const double scale = self->verticesScale;
+	const bool cellX = CameraCell( self->a / scale, &self->viewCellX );
+	const bool cellY = CameraCell( self->b / scale, &self->viewCellY );
 
-	me->newVisList();
+	self->newVisList();
 
-	const MoaLong numRays = me->numRaysPerView;
+	const MoaLong numRays = self->numRaysPerView;
 	if ( numRays <= 0 ) {
 		return kMoaErr_NoErr;
 	}
-	const bool walkable = me->gridTable != nullptr
-		&& me->gridTableDimx == me->dimx && me->gridTableDimy == me->dimy
+	const bool walkable = self->gridTable != nullptr
+		&& self->gridTableDimx == self->dimx && self->gridTableDimy == self->dimy
 		&& scale != 0.0 && cellX && cellY
-		&& me->viewCellX >= 1 && me->viewCellX <= me->dimx
-		&& me->viewCellY >= 1 && me->viewCellY <= me->dimy;
+		&& self->viewCellX >= 1 && self->viewCellX <= self->dimx
+		&& self->viewCellY >= 1 && self->viewCellY <= self->dimy;
 	if ( !walkable ) {
 		return kMoaErr_NoErr;
 	}
 
-	const float a = me->a;
-	const float b = me->b;
-	// the tangents and quadrants of a batch of rays first: they do not
-	// depend on the walks, so they are formed back to back
-	constexpr int kBatch = 32;
+	const float a = self->a;
+	const float b = self->b;
+	const WalkBits * walkBits = WalkBitsOf( self->gridTable, self->dimx, self->dimy );
+	// the angles, quadrants and tangents of a batch of rays first: they do
+	// not depend on the walks, so the tangents are formed over lanes
+	constexpr int kBatch = 32;						// a whole number of lanes
+	float thetas[kBatch] = {};
 	float tangents[kBatch];
 	MoaLong quadrants[kBatch];
-	const float step = me->rayAngleStep;
+	const float step = self->rayAngleStep;
 	for ( int64_t first = 0; first < numRays; first += kBatch ) {		// 64 bits: the last batch may end past 2^31 - 1
 		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
 		for ( int i = 0; i < count; i++ ) {
-			tangents[i] = RayTangent( theta );
-			quadrants[i] = ClQuilSc::getQuadrant( theta );
+			thetas[i] = theta;
+			quadrants[i] = Quadrant( theta );
 			theta = theta - step;
 		}
+		RayTangents( thetas, tangents, count );
 		for ( int i = 0; i < count; i++ ) {
-			me->rayCellX = me->viewCellX;
-			me->rayCellY = me->viewCellY;
+			self->rayCellX = self->viewCellX;
+			self->rayCellY = self->viewCellY;
 			const float t = tangents[i];
 			switch ( quadrants[i] ) {
-				case 1:		WalkRay<true, true>( *me, a, b, t, resultList ); break;
-				case 2:		WalkRay<false, true>( *me, a, b, t, resultList ); break;
-				case 3:		WalkRay<false, false>( *me, a, b, t, resultList ); break;
-				default:	WalkRay<true, false>( *me, a, b, t, resultList ); break;
+				case 1:		WalkRay<true, true>( *self, walkBits, a, b, t, resultList ); break;
+				case 2:		WalkRay<false, true>( *self, walkBits, a, b, t, resultList ); break;
+				case 3:		WalkRay<false, false>( *self, walkBits, a, b, t, resultList ); break;
+				default:	WalkRay<true, false>( *self, walkBits, a, b, t, resultList ); break;
 			}
 		}
 	}

@@ -1,9 +1,11 @@
 /*
 ===============================================================================
 
-	Call and the eight script handlers of ClQuilSc_IMoaMmXScript, in selector
-	order. Each takes the host's call record and returns a 32-bit code; Call
-	returns the handler's code unchanged.
+	Call and the script handlers of ClQuilSc_IMoaMmXScript, one for each
+	method after forget (QuilScInterface.h). Each takes the host's call record
+	and returns a 32-bit code; Call returns the handler's code unchanged.
+	The handlers live in QuilSc.cpp (camera and model), QuilScQuads.cpp
+	(quad database and range query) and QuilScGrid.cpp (grid and ray query).
 
 ===============================================================================
 */
@@ -12,16 +14,12 @@
 
 #include "QuilSc.h"
 
-MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
+MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo );
 
-MoaError MOA_CALL XCHNewViewAndPos( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );			// 2, QuilSc.cpp
-MoaError MOA_CALL XCHSetPortParameters( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );		// 3, QuilSc.cpp
-MoaError MOA_CALL XCHSetModelVertices( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );		// 4, QuilSc.cpp
-MoaError MOA_CALL XCHSetQuadDB( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );				// 5, QuilScQuads.cpp
-MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );			// 6, QuilScGrid.cpp
-MoaError MOA_CALL XCHGetQuadListByID( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );		// 7, QuilScQuads.cpp
-MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );		// 8, QuilScGrid.cpp
-MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );		// 9, QuilScGrid.cpp
+#define QUILSC_HANDLER_DECL( method, name, lead, line ) \
+	MoaError MOA_CALL XCH##method( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo );
+QUILSC_HANDLER_METHODS( QUILSC_HANDLER_DECL )
+#undef QUILSC_HANDLER_DECL
 
 // Arguments as the host delivered them: argument i (0 is `me`) exists only
 // when i < nargs. A missing argument reads as VOID, so a scalar conversion of

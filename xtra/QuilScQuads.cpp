@@ -117,20 +117,16 @@ void ClQuilSc::newVisList() {
 
 /*
 ================
-ClQuilSc::addToVisList
+ClQuilSc::emitQuad
 
-Emits quad quadID into resultList unless the running query already did.
-IDs outside the database are ignored. The record is built with the host
-calls in a fixed order; their codes are not examined.
+The rest of addToVisList, for a quad the running query has not emitted:
+marks and records it, then builds its record with the host calls in their
+fixed order, examining none of their codes. The host's operations are read
+from its tables once a record.
 ================
 */
-void ClQuilSc::addToVisList( MoaLong quadID, MoaMmValue * resultList ) {
-	if ( quadDB == nullptr || quadID < 1 || quadID > numQuads ) {
-		return;
-	}
-	if ( quadStamps[quadID] == queryStamp ) {
-		return;
-	}
+__attribute__(( noinline ))
+void ClQuilSc::emitQuad( MoaLong quadID, MoaMmValue * resultList ) {
 	quadStamps[quadID] = queryStamp;
 	visCount++;
 	if ( visCount < kVisListSize ) {
@@ -139,25 +135,27 @@ void ClQuilSc::addToVisList( MoaLong quadID, MoaMmValue * resultList ) {
 
 	IMoaMmValue * mmValue = pMmValue;
 	IMoaMmList * mmList = pMmList;
+	const IMoaMmValueVtbl & values = *mmValue->vtbl;
+	const IMoaMmListVtbl & lists = *mmList->vtbl;
 	const QuadRec & quad = quadDB[quadID];
 
 	MoaMmValue record = kVoidValue;
-	mmList->vtbl->newPropList( mmList, &record );
+	lists.newPropList( mmList, &record );
 
 	MoaMmValue value = kVoidValue;
-	mmValue->vtbl->integerToValue( mmValue, quadID, &value );
-	mmList->vtbl->appendProp( mmList, &record, &symID, &value );
-	mmValue->vtbl->releaseValue( mmValue, &value );
+	values.integerToValue( mmValue, quadID, &value );
+	lists.appendProp( mmList, &record, &symID, &value );
+	values.releaseValue( mmValue, &value );
 
 	MoaMmValue corners = kVoidValue;
-	mmList->vtbl->newList( mmList, &corners );
+	lists.newList( mmList, &corners );
 	float depthSum = 0.0f;
 
 	const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
 	for ( int c = 0; c < 4; c++ ) {
 		const MoaLong v = vertices[c];
 		MoaMmValue point = kVoidValue;
-		mmList->vtbl->newList( mmList, &point );
+		lists.newList( mmList, &point );
 
 		const bool known = transVerts != nullptr && v >= 1 && v <= numVerts;
 		if ( known && transVerts[v].w > 0.0f ) {
@@ -166,40 +164,40 @@ void ClQuilSc::addToVisList( MoaLong quadID, MoaMmValue * resultList ) {
 			const double stageX = static_cast<double>( r ) * tv.x * viewScale + viewH;
 			const double stageY = static_cast<double>( r ) * tv.y * viewScale + viewV;
 			value = kVoidValue;
-			mmValue->vtbl->floatToValue( mmValue, stageX, &value );
-			mmList->vtbl->appendToList( mmList, &point, &value );
-			mmValue->vtbl->releaseValue( mmValue, &value );
+			values.floatToValue( mmValue, stageX, &value );
+			lists.appendToList( mmList, &point, &value );
+			values.releaseValue( mmValue, &value );
 			value = kVoidValue;
-			mmValue->vtbl->floatToValue( mmValue, stageY, &value );
-			mmList->vtbl->appendToList( mmList, &point, &value );
-			mmValue->vtbl->releaseValue( mmValue, &value );
+			values.floatToValue( mmValue, stageY, &value );
+			lists.appendToList( mmList, &point, &value );
+			values.releaseValue( mmValue, &value );
 			depthSum = static_cast<float>( static_cast<double>( depthSum ) + tv.z );
 		} else {
-			mmList->vtbl->appendToList( mmList, &point, &zeroFloat );
-			mmList->vtbl->appendToList( mmList, &point, &zeroFloat );
+			lists.appendToList( mmList, &point, &zeroFloat );
+			lists.appendToList( mmList, &point, &zeroFloat );
 			depthSum = static_cast<float>( static_cast<double>( depthSum ) + kBehindCameraDepth );
 		}
 
-		mmList->vtbl->appendToList( mmList, &corners, &point );
-		mmValue->vtbl->releaseValue( mmValue, &point );
+		lists.appendToList( mmList, &corners, &point );
+		values.releaseValue( mmValue, &point );
 	}
-	mmList->vtbl->appendProp( mmList, &record, &symQuad, &corners );
-	mmValue->vtbl->releaseValue( mmValue, &corners );
+	lists.appendProp( mmList, &record, &symQuad, &corners );
+	values.releaseValue( mmValue, &corners );
 
 	const float meanScale = static_cast<float>( static_cast<double>( viewScale ) * 0.25 );
 	const float depth = static_cast<float>( static_cast<double>( meanScale ) * depthSum );
 	value = kVoidValue;
-	mmValue->vtbl->floatToValue( mmValue, depth, &value );
-	mmList->vtbl->appendProp( mmList, &record, &symDepth, &value );
-	mmValue->vtbl->releaseValue( mmValue, &value );
+	values.floatToValue( mmValue, depth, &value );
+	lists.appendProp( mmList, &record, &symDepth, &value );
+	values.releaseValue( mmValue, &value );
 
 	value = kVoidValue;
-	mmValue->vtbl->integerToValue( mmValue, quad.membRef, &value );
-	mmList->vtbl->appendProp( mmList, &record, &symMembRef, &value );
-	mmValue->vtbl->releaseValue( mmValue, &value );
+	values.integerToValue( mmValue, quad.membRef, &value );
+	lists.appendProp( mmList, &record, &symMembRef, &value );
+	values.releaseValue( mmValue, &value );
 
-	mmList->vtbl->appendToList( mmList, resultList, &record );
-	mmValue->vtbl->releaseValue( mmValue, &record );
+	lists.appendToList( mmList, resultList, &record );
+	values.releaseValue( mmValue, &record );
 }
 
 /*

@@ -3,11 +3,13 @@
 # under the control word the module sets. The runtime linked into the module
 # (formatting, start-up) is not the module's own and is not looked at.
 # What the x87 unit may still do in them is what the calling convention asks:
-# load a double or float result into st(0) (fld, fldl, flds, fld1, fldz),
-# store it back as a double (fstl, fstpl) and pop it (fstp %st(N)), all exact.
+# a float or double result travels in st(0), loaded there by the callee (fld,
+# flds, fldl, fld1, fldz) and stored by the caller at its own width (fsts,
+# fstps, fstl, fstpl) or popped (fstp %st(N)): all exact. Built with
+# -mfpmath=sse, the compiler moves nothing else through the x87 unit.
 # cmake -DNM=<nm> -DOBJDUMP=<objdump> -DMODULE=<file> "-DOBJECTS=<objects>" -P CheckNoX87.cmake
 
-set( allowed fld fldl flds fld1 fldz fstl fstpl )
+set( allowed fld fldl flds fld1 fldz fsts fstps fstl fstpl )
 
 set( own "" )
 foreach ( object IN LISTS OBJECTS )

@@ -17,22 +17,18 @@
 #define TESTS_GRID_GRIDSCENE_H
 
 #include "standin/Host.h"
+#include "standin/ListBuilders.h"
 #include "tests/support/ViewObject.h"
 #include "xtra/QuilSc.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace grid_test {
-
-constexpr MoaLong kSelNew					= 0;
-constexpr MoaLong kSelNewViewAndPos			= 2;
-constexpr MoaLong kSelSetQuadDB				= 5;
-constexpr MoaLong kSelGetQuadList			= 6;
-constexpr MoaLong kSelSetGridParameters		= 8;
-constexpr MoaLong kSelSetGridLookUpTable	= 9;
 
 // the decimal quarter turn the start angle is built with
 constexpr double kQuarterTurn = 1.5707963265;
@@ -107,47 +103,33 @@ protected:
 		return Call( kSelSetGridParameters, { I( dimx ), I( dimy ), F( scale ), I( rays ) } );
 	}
 
+	// appends [x1, x2, ...] to list: integers (MoaLong) or floats (double)
+	template< typename T >
+	void AppendList( MoaMmValue & list, std::initializer_list<T> items ) {
+		static_assert( std::is_same_v<T, MoaLong> || std::is_same_v<T, double> );
+		MoaMmValue element;
+		if constexpr ( std::is_same_v<T, MoaLong> ) {
+			element = standin::IntegerList( host, std::vector<MoaLong>( items.begin(), items.end() ) );
+		} else {
+			element = standin::FloatList( host, items );
+		}
+		host.append( list, element );
+		host.release( element );
+	}
+
 	// quads 1 .. count, each on vertex 0 (no vertex: drawn as behind the camera)
 	void SetQuads( MoaLong count ) {
-		MoaMmValue list = host.makeList();
-		for ( MoaLong id = 1; id <= count; id++ ) {
-			MoaMmValue quad = host.makeList();
-			for ( MoaLong field : { 0, 0, 0, 0, id } ) {
-				MoaMmValue v = host.makeInteger( field );
-				host.append( quad, v );
-				host.release( v );
-			}
-			host.append( list, quad );
-			host.release( quad );
-		}
+		MoaMmValue list = standin::ListOf( host, static_cast<size_t>( count ), [&]( size_t i ) {
+			return standin::IntegerList( host, { 0, 0, 0, 0, static_cast<MoaLong>( i ) + 1 } );
+		} );
 		ASSERT_EQ( Call( kSelSetQuadDB, { list } ), 0 );
 	}
 
 	MoaMmValue LookupList( const TestGrid & grid ) {
-		static const char * const keys[6] = { "north", "south", "east", "west", "floor", "roof" };
-		MoaMmValue list = host.makeList();
-		for ( MoaLong x = 1; x <= grid.dimx; x++ ) {
-			MoaMmValue column = host.makeList();
-			for ( MoaLong y = 1; y <= grid.dimy; y++ ) {
-				const GridCell & c = grid.cells[static_cast<size_t>( ( x - 1 ) * grid.dimy + ( y - 1 ) )];
-				const MoaLong fields[6] = { c.north, c.south, c.east, c.west, c.floor, c.roof };
-				MoaMmValue cell = host.makePropList();
-				for ( int k = 0; k < 6; k++ ) {
-					if ( fields[k] != 0 ) {
-						MoaMmValue key = host.makeSymbol( keys[k] );
-						MoaMmValue v = host.makeInteger( fields[k] );
-						host.appendProp( cell, key, v );
-						host.release( key );
-						host.release( v );
-					}
-				}
-				host.append( column, cell );
-				host.release( cell );
-			}
-			host.append( list, column );
-			host.release( column );
-		}
-		return list;
+		return standin::LookupList( host, grid.dimx, grid.dimy, [&]( MoaLong x, MoaLong y ) {
+			const GridCell & c = grid.cells[static_cast<size_t>( ( x - 1 ) * grid.dimy + ( y - 1 ) )];
+			return standin::GridCellIds{ c.north, c.south, c.east, c.west, c.floor, c.roof };
+		} );
 	}
 
 	void SetTable( const TestGrid & grid ) {
@@ -165,8 +147,8 @@ protected:
 		EXPECT_EQ( host.kind( result ), standin::ValueKind::List );
 		for ( size_t i = 0; i < host.count( result ); i++ ) {
 			const MoaMmValue & record = host.elementAt( result, i );
-			EXPECT_EQ( host.symbolName( host.keyAt( record, 0 ) ), "ID" );
-			ids.push_back( host.integerOf( host.elementAt( record, 0 ) ) );
+			EXPECT_EQ( host.symbolName( host.keyAt( record, kKeyID ) ), kQuilScRecordKeys[kKeyID] );
+			ids.push_back( host.integerOf( host.elementAt( record, kKeyID ) ) );
 		}
 		host.release( result );
 		return ids;

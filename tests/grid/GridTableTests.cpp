@@ -52,7 +52,7 @@ TEST_F( GridTable, LookupListFillsNamedFieldsAndLeavesTheRestZero ) {
 	grid.at( 2, 1 ).west = 6;
 	SetTable( grid );
 	ASSERT_NE( rec->gridTable, nullptr );
-	EXPECT_EQ( host.allocSizes().back(), 3u * 2u * sizeof( GridCell ) );
+	EXPECT_EQ( host.allocSizes().back(), 3u * 2u * ( sizeof( GridCell ) + 1 ) );		// each record with its byte of walk bits
 	const GridCell & c1 = rec->gridTable[rec->gridCoords( 1, 1 )];
 	const GridCell & c2 = rec->gridTable[rec->gridCoords( 2, 1 )];
 	EXPECT_EQ( c1.north, 5 );
@@ -118,7 +118,7 @@ TEST_F( GridTable, SurplusColumnsAndCellsAreNeverFetched ) {
 	const uint64_t counted = host.hostCalls( "countElements" );
 	const uint64_t fetched = host.hostCalls( "getAt" );
 	SetTable( big );
-	EXPECT_EQ( host.allocSizes().back(), sizeof( GridCell ) );
+	EXPECT_EQ( host.allocSizes().back(), sizeof( GridCell ) + 1 );
 	EXPECT_NE( rec->gridTable, nullptr );
 	EXPECT_EQ( host.hostCalls( "countElements" ) - counted, 1u );
 	EXPECT_EQ( host.hostCalls( "getAt" ) - fetched, 0u );

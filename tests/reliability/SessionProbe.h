@@ -1,23 +1,18 @@
 /*
 ===============================================================================
 
-	A session run the way `tarnwick run --check-leaks` runs one, with every
-	step of it observed: the host's faults armed (counted from the start, as
-	the runner counts --fail-alloc and --fail-value), the module loaded into
-	a fresh stand-in host, the script run one statement at a time, every
-	view object and variable dropped, the module unloaded and the host asked
-	what is still alive.
+	A session run the way `tarnwick run --check-leaks` runs one, through the
+	runner's own steps (runner/SessionRun.h), with every step observed: the
+	host's faults armed (counted from the start, as the runner counts
+	--fail-alloc and --fail-value), the module loaded into a fresh stand-in
+	host, the script run one statement at a time, every view object and
+	variable dropped, the module unloaded and the host asked what is still
+	alive.
 
 	For each statement the probe keeps its part of the transcript and the
 	host's allocation and value counters before and after it; for each
 	allocation of the session, whether it was made while loading the module,
 	while a view object was being made, or inside a method call.
-
-	A guarded probe, for fuzzing, bounds the work a script may ask for: a
-	request to the host allocator above a cap is refused, and a getQuadList
-	over a grid table with more rays, or rays times walking steps, than a
-	budget is not delivered (its statement sees VOID). Guards change no
-	outcome the module is tested for.
 
 ===============================================================================
 */
@@ -25,6 +20,7 @@
 #define TESTS_RELIABILITY_SESSIONPROBE_H
 
 #include "runner/Script.h"
+#include "runner/SessionRun.h"
 #include "standin/Host.h"
 
 #include <cstdint>
@@ -33,15 +29,8 @@
 
 namespace reliability {
 
-struct ProbeOptions {
-	std::string		module;				// path of the plug-in module
-	bool			exact = false;
-	int32_t			stageWidth = 640;
-	int32_t			stageHeight = 480;
-	uint64_t		failAlloc = 0;		// N-th allocation of the session refused; 0 off
-	uint64_t		failValue = 0;		// N-th value-creating operation of the session fails; 0 off
-	bool			guarded = false;
-};
+// what a run is given: the module, the print form, the stage and the faults, as the runner takes them
+using ProbeOptions = runner::SessionConfig;
 
 struct StatementTrace {
 	int				line = 0;			// of the script
@@ -71,8 +60,8 @@ struct ProbeResult {
 	int							exitCode = 0;	// what `tarnwick run --check-leaks` exits with
 };
 
-// runs script (its statements are moved out and back, one at a time)
-ProbeResult		RunProbe( runner::Script & script, const ProbeOptions & options );
+// runs script one statement at a time
+ProbeResult		RunProbe( const runner::Script & script, const ProbeOptions & options );
 
 // the options a conformance script names on its "-- args:" lines; false if it names one the probe does not know
 bool			ScriptArgs( const std::string & text, ProbeOptions & options, std::string & why );

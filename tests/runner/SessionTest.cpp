@@ -6,6 +6,8 @@
 */
 #include "runner/Session.h"
 
+#include "standin/NameFold.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -57,7 +59,7 @@ public:
 	const std::string & xtraName() const override { return name; }
 	const standin::Method * findMethod( std::string_view wanted ) const override {
 		for ( const standin::Method & m : methods ) {
-			if ( FoldName( m.name ) == FoldName( wanted ) ) {
+			if ( standin::SameName( m.name, wanted ) ) {
 				return &m;
 			}
 		}

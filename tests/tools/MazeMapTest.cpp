@@ -2,7 +2,7 @@
 ===============================================================================
 
 	Maze map parser: what it refuses, where it says the fault is, and the
-	start it finds.
+	start it finds; the documented cells follow the cell-kind table.
 
 ===============================================================================
 */
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace tools;
@@ -131,4 +132,42 @@ TEST( MazeMap, BuiltInSampleIsAValidMap ) {
 	ASSERT_TRUE( ParseMazeMap( SampleMazeText(), map, err ) ) << FormatMapError( "<sample>", err );
 	EXPECT_TRUE( map.startMarked );
 	EXPECT_GT( map.openCount(), 20 );
+}
+
+// the maze format's documentation lists the cells and member options of the cell-kind table, in its order
+TEST( MazeMap, DocumentedCellsAndMembersFollowTheTable ) {
+	std::ifstream doc( TARNWICK_SOURCE_DIR "/docs/maze-format.md" );
+	ASSERT_TRUE( doc.good() );
+	std::string cells;
+	std::string members;
+	std::string line;
+	bool inCells = false;
+	while ( std::getline( doc, line ) ) {
+		if ( line.rfind( "## ", 0 ) == 0 ) {
+			inCells = line == "## Cells";
+		}
+		if ( line.rfind( "| `", 0 ) != 0 && line.find( "| `--" ) == std::string::npos ) {
+			continue;
+		}
+		const size_t start = line.find( '`' );
+		const std::string first = line.substr( start, line.find( " |", start ) - start );		// the first column
+		if ( first.rfind( "`--", 0 ) == 0 ) {
+			const size_t last = line.rfind( "| ", line.size() - 3 );
+			members += first.substr( 1, first.size() - 2 ) + "=" + line.substr( last + 2, line.size() - last - 4 ) + " ";
+		} else if ( inCells ) {
+			for ( size_t i = 0; i + 2 < first.size(); i++ ) {
+				if ( first[i] == '`' && first[i + 2] == '`' ) {
+					cells += cells.empty() ? "" : " ";
+					cells += first[i + 1];
+					i += 2;
+				}
+			}
+		}
+	}
+	EXPECT_EQ( cells, CellCharacters() );
+	std::string expected;
+	for ( const MemberKind & k : MemberKinds() ) {
+		expected += std::string( "--" ) + k.name + "-member=" + std::to_string( k.defaultMember ) + " ";
+	}
+	EXPECT_EQ( members, expected );
 }

@@ -89,7 +89,10 @@ TEST( MazeCompiler, MapRowsAndColumnsMapToGridCells ) {
 TEST( MazeCompiler, MembersFollowTheKindOfEachQuad ) {
 	const MazeMap map = Parse( kLMap );
 	MazeOptions options;
-	options.members = { 11, 12, 13, 14, 15, 16, 17, 18 };
+	int ref = 11;
+	for ( const MemberKind & k : MemberKinds() ) {		// floor, roof, north, east, south, west, marked, exit
+		RefOf( options.members, k ) = ref++;
+	}
 	MazeModel model;
 	CompileMaze( map, options, model );
 	const auto & q = model.quads;

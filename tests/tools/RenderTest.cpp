@@ -45,12 +45,12 @@ const char * Name( Seen s ) {
 // kinds in pure colours, so that darkening with distance keeps them apart
 Palette PureColours( const MemberRefs & m ) {
 	Palette p;
-	p.set( m.floor, { 0, 1, 0 } );
-	p.set( m.roof, { 0, 0, 1 } );
-	p.set( m.north, { 1, 0, 0 } );
-	p.set( m.east, { 1, 0, 1 } );
-	p.set( m.south, { 0, 1, 1 } );
-	p.set( m.west, { 1, 1, 0 } );
+	p.set( m.floorOf( MazeCell::Open ), { 0, 1, 0 } );
+	p.set( m.of( Surface::Roof ), { 0, 0, 1 } );
+	p.set( m.of( Surface::North ), { 1, 0, 0 } );
+	p.set( m.of( Surface::East ), { 1, 0, 1 } );
+	p.set( m.of( Surface::South ), { 0, 1, 1 } );
+	p.set( m.of( Surface::West ), { 1, 1, 0 } );
 	return p;
 }
 

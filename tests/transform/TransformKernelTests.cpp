@@ -49,7 +49,7 @@ TEST_F( TransformKernels, EverySizeMatchesThePlainSums ) {
 	std::uniform_real_distribution<double> coord( -3000.0, 3000.0 );
 	std::uniform_real_distribution<double> angle( -7.0, 7.0 );
 	const double kSpecial[] = { 0.0, -0.0, 1e-40, -3e-39, 1e38, -3e38, 0.1, 1.0 / 3.0 };
-	ASSERT_EQ( callFloats( 0, { 1.2, 0.5, 5000, 0.3, -0.2, 0.1, 10, 20, 30 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNew, { 1.2, 0.5, 5000, 0.3, -0.2, 0.1, 10, 20, 30 } ), 0 );
 
 	// one block is 32 vertices and 4 blocks are fetched ahead
 	for ( int count : { 1, 3, 4, 31, 32, 33, 63, 64, 65, 127, 159, 160, 161, 192, 1000, 1029 } ) {
@@ -65,7 +65,7 @@ TEST_F( TransformKernels, EverySizeMatchesThePlainSums ) {
 		ASSERT_EQ( rec().numVerts, count );
 		EXPECT_EQ( Mismatches( "model set" ), 0 ) << count << " vertices";
 		for ( int camera = 0; camera < 3; camera++ ) {
-			ASSERT_EQ( callFloats( 2, { angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
+			ASSERT_EQ( callFloats( kSelNewViewAndPos, { angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
 			EXPECT_EQ( Mismatches( "camera moved" ), 0 ) << count << " vertices";
 		}
 	}
@@ -74,7 +74,7 @@ TEST_F( TransformKernels, EverySizeMatchesThePlainSums ) {
 TEST_F( TransformKernels, InfiniteAndNotANumberCoordinatesMatchThePlainSums ) {
 	const double inf = std::numeric_limits<double>::infinity();
 	const double nan = std::numeric_limits<double>::quiet_NaN();
-	ASSERT_EQ( callFloats( 0, { 1.0, 1, 100, 0.5, 0.25, 0.125, 1, 2, 3 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNew, { 1.0, 1, 100, 0.5, 0.25, 0.125, 1, 2, 3 } ), 0 );
 	std::vector<std::array<double, 3>> verts;
 	// 70 vertices: two blocks and a rest, each with every kind of coordinate
 	for ( int i = 0; i < 70; i++ ) {

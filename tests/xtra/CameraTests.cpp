@@ -60,7 +60,7 @@ TEST_F( Camera, AnglesTurnTheScreenAxes ) {
 		{ "roll", 0, 0, p2, { 0, -1, 0, 3 }, { -1, 0, 0, 1 }, { 0, 0, 1, -2 } },
 	};
 	for ( const Case & c : cases ) {
-		ASSERT_EQ( callFloats( 0, { kPi / 2, 1, 3, c.phi, c.theta, c.psi, 1, 2, 3 } ), 0 );
+		ASSERT_EQ( callFloats( kSelNew, { kPi / 2, 1, 3, c.phi, c.theta, c.psi, 1, 2, 3 } ), 0 );
 		const Row rows[3] = { RowOf( rec(), 0 ), RowOf( rec(), 1 ), RowOf( rec(), 3 ) };
 		const Row expected[3] = { c.row0, c.row1, c.row3 };
 		for ( int k = 0; k < 3; k++ ) {
@@ -86,7 +86,7 @@ TEST_F( Camera, MatricesHaveTheSameBitsOnEveryBuild ) {
 		const double alpha = uniform( 0.2, 2.5 );
 		const double phi = uniform( -4, 4 ), theta = uniform( -4, 4 ), psi = uniform( -4, 4 );
 		const double a = uniform( -50, 50 ), b = uniform( -50, 50 ), h = uniform( -50, 50 );
-		ASSERT_EQ( callFloats( 0, { alpha, 0.5 + c * 0.01, 100, phi, theta, psi, a, b, h } ), 0 );
+		ASSERT_EQ( callFloats( kSelNew, { alpha, 0.5 + c * 0.01, 100, phi, theta, psi, a, b, h } ), 0 );
 		for ( float m : rec().transformMx ) {
 			uint32_t bits = 0;
 			std::memcpy( &bits, &m, sizeof( bits ) );
@@ -100,7 +100,7 @@ TEST_F( Camera, MatricesHaveTheSameBitsOnEveryBuild ) {
 
 // one turned camera, readable
 TEST_F( Camera, TurnedCameraMatrix ) {
-	ASSERT_EQ( callFloats( 0, { 1.2, 0.5, 100, 0.7, -0.3, 0.2, 3, -4, 1.5 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNew, { 1.2, 0.5, 100, 0.7, -0.3, 0.2, 3, -4, 1.5 } ), 0 );
 	const uint32_t expected[16] = {
 		0x3F852BB8u, 0xBE8E0A88u, 0xBF7D0F6Eu, 0xC0D51785u,		// 1.04039669 -0.277424097 -0.988516688 -6.65912104
 		0xBEFD5B10u, 0xBFAF2D81u, 0xBE0C0017u, 0x403F6441u,		// -0.494835377 -1.36857617 -0.136719093 2.99049401
@@ -118,7 +118,7 @@ TEST_F( Camera, FailedNewKeepsEarlierFieldsAndBuildsNothing ) {
 	ASSERT_EQ( newExampleCamera(), 0 );
 	const auto matrixBefore = Bytes( rec().transformMx, sizeof( rec().transformMx ) );
 	Values values( host );
-	const MoaError err = callValues( 0, { values.f( 0.5 ), values.f( 2 ), values.f( 4 ), values.str( "north" ),
+	const MoaError err = callValues( kSelNew, { values.f( 0.5 ), values.f( 2 ), values.f( 4 ), values.str( "north" ),
 		values.f( 9 ), values.f( 9 ), values.f( 9 ), values.f( 9 ), values.f( 9 ) } );
 	EXPECT_EQ( err, standin::kHostErr_BadType );
 	const ClQuilSc & r = rec();
@@ -137,30 +137,30 @@ TEST_F( Camera, FailedNewKeepsEarlierFieldsAndBuildsNothing ) {
 
 TEST_F( Camera, MissingArgumentsFailWithTheHostsCode ) {
 	// new delivered with two of its nine arguments
-	EXPECT_EQ( callFloats( 0, { 1.0, 2.0 } ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelNew, { 1.0, 2.0 } ), standin::kHostErr_BadType );
 	EXPECT_EQ( rec().alpha, 1.0f );
 	EXPECT_EQ( rec().near, 2.0f );
 	EXPECT_EQ( rec().far, 0.0f );
 	EXPECT_EQ( rec().projW, 0.0f );
-	EXPECT_EQ( callFloats( 2, { 0.25 } ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelNewViewAndPos, { 0.25 } ), standin::kHostErr_BadType );
 	EXPECT_EQ( rec().phi, 0.25f );
-	EXPECT_EQ( callFloats( 3, {} ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelSetPortParameters, {} ), standin::kHostErr_BadType );
 	EXPECT_EQ( rec().viewH, 320.0f );
 }
 
 TEST_F( Camera, NewLeavesTransformedVerticesAsTheyWere ) {
 	ASSERT_EQ( newExampleCamera(), 0 );
 	ASSERT_EQ( setVertices( { { 1, 3, 3 } } ), 0 );
-	ASSERT_EQ( callFloats( 0, { 1.0, 1, 10, 0.3, 0.2, 0.1, 5, 6, 7 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNew, { 1.0, 1, 10, 0.3, 0.2, 0.1, 5, 6, 7 } ), 0 );
 	EXPECT_EQ( Trans( rec(), 1 ), ( std::array<float, 4>{ 0, 0, 1, 1 } ) );
 }
 
 class CameraUpdate : public ViewTest {};
 
 TEST_F( CameraUpdate, NewViewAndPosRebuildsMatrixAndVertices ) {
-	ASSERT_EQ( callFloats( 0, { kPi / 2, 1, 3, 0.7, -0.2, 0.4, 8, -3, 1 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNew, { kPi / 2, 1, 3, 0.7, -0.2, 0.4, 8, -3, 1 } ), 0 );
 	ASSERT_EQ( setVertices( { { 1, 3, 3 }, { 1, 3, 5 } } ), 0 );
-	ASSERT_EQ( callFloats( 2, { 0, 0, 0, 1, 2, 3 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNewViewAndPos, { 0, 0, 0, 1, 2, 3 } ), 0 );
 	EXPECT_EQ( RowOf( rec(), 0 ), ( Row{ 1, 0, 0, -1 } ) );
 	EXPECT_EQ( RowOf( rec(), 1 ), ( Row{ 0, -1, 0, 3 } ) );
 	EXPECT_EQ( RowOf( rec(), 2 ), ( Row{ 0, 0, -2, 7 } ) );
@@ -170,8 +170,8 @@ TEST_F( CameraUpdate, NewViewAndPosRebuildsMatrixAndVertices ) {
 }
 
 TEST_F( CameraUpdate, NewViewAndPosWithoutModelRebuildsTheMatrix ) {
-	ASSERT_EQ( callFloats( 0, { kPi / 2, 1, 3, 0.7, -0.2, 0.4, 8, -3, 1 } ), 0 );
-	ASSERT_EQ( callFloats( 2, { 0, 0, 0, 1, 2, 3 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNew, { kPi / 2, 1, 3, 0.7, -0.2, 0.4, 8, -3, 1 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNewViewAndPos, { 0, 0, 0, 1, 2, 3 } ), 0 );
 	EXPECT_EQ( RowOf( rec(), 2 ), ( Row{ 0, 0, -2, 7 } ) );
 	EXPECT_EQ( rec().transVerts, nullptr );
 }
@@ -182,7 +182,7 @@ TEST_F( CameraUpdate, FailedNewViewAndPosKeepsMatrixAndVertices ) {
 	const auto matrix = Bytes( rec().transformMx, sizeof( rec().transformMx ) );
 	const auto verts = Bytes( rec().transVerts, 3 * sizeof( TransVertex ) );
 	Values values( host );
-	EXPECT_EQ( callValues( 2, { values.f( 0.5 ), values.f( 0.25 ), values.str( "x" ), values.f( 9 ), values.f( 9 ), values.f( 9 ) } ),
+	EXPECT_EQ( callValues( kSelNewViewAndPos, { values.f( 0.5 ), values.f( 0.25 ), values.str( "x" ), values.f( 9 ), values.f( 9 ), values.f( 9 ) } ),
 		standin::kHostErr_BadType );
 	EXPECT_EQ( rec().phi, 0.5f );
 	EXPECT_EQ( rec().theta, 0.25f );
@@ -199,7 +199,7 @@ TEST_F( CameraUpdate, SetPortParametersStoresAndRecomputesNothing ) {
 	ASSERT_EQ( setVertices( { { 1, 3, 3 } } ), 0 );
 	const auto matrix = Bytes( rec().transformMx, sizeof( rec().transformMx ) );
 	const auto verts = Bytes( rec().transVerts, 2 * sizeof( TransVertex ) );
-	ASSERT_EQ( callFloats( 3, { 100.5, -20, 3 } ), 0 );
+	ASSERT_EQ( callFloats( kSelSetPortParameters, { 100.5, -20, 3 } ), 0 );
 	EXPECT_EQ( rec().viewH, 100.5f );
 	EXPECT_EQ( rec().viewV, -20.0f );
 	EXPECT_EQ( rec().viewScale, 3.0f );
@@ -207,7 +207,7 @@ TEST_F( CameraUpdate, SetPortParametersStoresAndRecomputesNothing ) {
 	EXPECT_EQ( Bytes( rec().transVerts, 2 * sizeof( TransVertex ) ), verts );
 
 	Values values( host );
-	EXPECT_EQ( callValues( 3, { values.f( 7 ), values.str( "y" ), values.f( 8 ) } ), standin::kHostErr_BadType );
+	EXPECT_EQ( callValues( kSelSetPortParameters, { values.f( 7 ), values.str( "y" ), values.f( 8 ) } ), standin::kHostErr_BadType );
 	EXPECT_EQ( rec().viewH, 7.0f );
 	EXPECT_EQ( rec().viewV, -20.0f );
 	EXPECT_EQ( rec().viewScale, 3.0f );
@@ -229,7 +229,7 @@ TEST_F( ModelVertices, EmptyListGivesEmptyModelWithItsUnusedElement ) {
 
 TEST_F( ModelVertices, MissingArgumentIsAnEmptyList ) {
 	ASSERT_EQ( setVertices( { { 1, 2, 3 } } ), 0 );
-	EXPECT_EQ( callValues( 4, {} ), 0 );
+	EXPECT_EQ( callValues( kSelSetModelVertices, {} ), 0 );
 	EXPECT_EQ( rec().numVerts, 0 );
 }
 
@@ -253,7 +253,7 @@ TEST_F( ModelVertices, UnreadableCoordinatesAreZero ) {
 	host.append( list, values.str( "not a vertex" ) );
 	add( { host.makeSymbol( "x" ), host.makePropList(), host.makeFloat( 9 ) } );
 
-	ASSERT_EQ( callValues( 4, { list } ), 0 );
+	ASSERT_EQ( callValues( kSelSetModelVertices, { list } ), 0 );
 	ASSERT_EQ( rec().numVerts, 5 );
 	struct Expect { float x, y, z; };
 	const Expect expected[5] = { { 1.5f, -2, 3.25f }, { 4, 0, 6 }, { 7, 0, 0 }, { 0, 0, 0 }, { 0, 0, 9 } };
@@ -285,17 +285,17 @@ TEST_F( ModelVertices, RefusedAllocationLeavesAnEmptyModel ) {
 			Values values( h );
 			const MoaMmValue first = values.vertices( { { 1, 1, 1 } } );
 			const MoaMmValue second = values.vertices( { { 1, 3, 3 }, { 1, 3, 5 } } );
-			ASSERT_EQ( v.call( 4, { first } ), 0 );
+			ASSERT_EQ( v.call( kSelSetModelVertices, { first } ), 0 );
 			h.failAllocAt( h.allocRequests() + c.refused );
-			EXPECT_EQ( v.call( 4, { second } ), 0 );
+			EXPECT_EQ( v.call( kSelSetModelVertices, { second } ), 0 );
 			h.failAllocAt( 0 );
 			EXPECT_EQ( v.record->numVerts, 0 );
 			EXPECT_EQ( v.record->modelVerts != nullptr, c.modelKept );
 			EXPECT_EQ( v.record->transVerts, nullptr );
 			// the camera still moves safely over the empty model
-			EXPECT_EQ( v.call( 2, { values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } ), 0 );
+			EXPECT_EQ( v.call( kSelNewViewAndPos, { values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } ), 0 );
 			// and the next model takes the place of the stranded block
-			ASSERT_EQ( v.call( 4, { second } ), 0 );
+			ASSERT_EQ( v.call( kSelSetModelVertices, { second } ), 0 );
 			EXPECT_EQ( v.record->numVerts, 2 );
 		}
 		EXPECT_TRUE( h.alive().clean() ) << Leaks( h.alive() );
@@ -318,15 +318,15 @@ TEST_F( ModelVertices, TransformMatchesThePlainDoubleSumsBitForBit ) {
 	for ( int i = 0; i < kVerts; i++ ) {
 		verts.push_back( { coord( rng ), coord( rng ), coord( rng ) } );
 	}
-	ASSERT_EQ( callFloats( 0, { fov( rng ), 0.5, 800, angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
+	ASSERT_EQ( callFloats( kSelNew, { fov( rng ), 0.5, 800, angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
 	ASSERT_EQ( setVertices( verts ), 0 );
 
 	int mismatches = 0;
 	for ( int camera = 0; camera < 100; camera++ ) {
 		if ( camera % 10 == 0 ) {
-			ASSERT_EQ( callFloats( 0, { fov( rng ), 0.25 + camera, 900, 0, 0, 0, 0, 0, 0 } ), 0 );
+			ASSERT_EQ( callFloats( kSelNew, { fov( rng ), 0.25 + camera, 900, 0, 0, 0, 0, 0, 0 } ), 0 );
 		}
-		ASSERT_EQ( callFloats( 2, { angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
+		ASSERT_EQ( callFloats( kSelNewViewAndPos, { angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
 		const ClQuilSc & r = rec();
 		const float * m = r.transformMx;
 		for ( int i = 1; i <= kVerts; i++ ) {

@@ -76,7 +76,7 @@ protected:
 	// getQuadListByID; the result list is released with the test's values
 	MoaError queryRange( Values & values, MoaLong s, MoaLong n, MoaMmValue * result ) {
 		*result = MoaMmValue{ 0, 0 };
-		const MoaError err = callValues( 7, { values.i( s ), values.i( n ) }, result );
+		const MoaError err = callValues( kSelGetQuadListByID, { values.i( s ), values.i( n ) }, result );
 		values.keep( *result );
 		return err;
 	}
@@ -111,7 +111,7 @@ TEST_F( Quads, DatabaseStoresFiveFieldsOfEachElement ) {
 	host.append( list, mixed );
 	host.release( mixed );
 
-	ASSERT_EQ( callValues( 5, { list } ), 0 );
+	ASSERT_EQ( callValues( kSelSetQuadDB, { list } ), 0 );
 	ASSERT_EQ( rec().numQuads, 6 );
 	const QuadRec expected[6] = {
 		{ 1, 2, 3, 4, 101 }, { 3, 4, 5, 6, 102 }, { 0, -1, 70000, INT_MIN, -5 }, { 7, 8, 0, 0, 0 }, { 0, 0, 0, 0, 0 }, { 9, 0, 0, 4, 5 },
@@ -149,7 +149,7 @@ TEST_F( Quads, EveryNewDatabaseReplacesTheOldOneWhole ) {
 		if ( s.refuse ) {
 			host.failAllocAt( host.allocRequests() + 1 );
 		}
-		const MoaError err = s.missing ? callValues( 5, {} ) : setQuads( numberedQuads( s.quads ) );
+		const MoaError err = s.missing ? callValues( kSelSetQuadDB, {} ) : setQuads( numberedQuads( s.quads ) );
 		host.failAllocAt( 0 );
 		EXPECT_EQ( err, 0 ) << s.name;
 		EXPECT_EQ( rec().numQuads, s.numQuads ) << s.name;
@@ -197,7 +197,7 @@ TEST_F( QuadRecords, CornersAndDepthFromTheTransformedVertices ) {
 	for ( const Case & c : cases ) {
 		setTransformed( { c.tv.begin(), c.tv.end() } );
 		ASSERT_EQ( setQuads( { { c.corners[0], c.corners[1], c.corners[2], c.corners[3], -7 } } ), 0 );
-		ASSERT_EQ( callFloats( 3, { 320, 240, c.viewScale } ), 0 );
+		ASSERT_EQ( callFloats( kSelSetPortParameters, { 320, 240, c.viewScale } ), 0 );
 		Values values( host );
 		MoaMmValue result{};
 		ASSERT_EQ( queryRange( values, 1, 0, &result ), 0 );
@@ -217,7 +217,7 @@ TEST_F( QuadRecords, StageCoordinatesStayInDoublePrecision ) {
 	// 1 / w' is rounded to single precision; the stage sums are not
 	setTransformed( { { 1, 1, 0.5f, 3 } } );
 	ASSERT_EQ( setQuads( { { 1, 1, 1, 1, 0 } } ), 0 );
-	ASSERT_EQ( callFloats( 3, { 0.1, 0.2, 0.7 } ), 0 );
+	ASSERT_EQ( callFloats( kSelSetPortParameters, { 0.1, 0.2, 0.7 } ), 0 );
 	Values values( host );
 	MoaMmValue result{};
 	ASSERT_EQ( queryRange( values, 1, 0, &result ), 0 );
@@ -377,7 +377,7 @@ TEST_F( RangeQuery, UnconvertibleArgumentSetsNoResult ) {
 	};
 	for ( const Case & c : cases ) {
 		MoaMmValue result{ 0, 0 };
-		EXPECT_EQ( callValues( 7, c.args, &result ), standin::kHostErr_BadType ) << c.name;
+		EXPECT_EQ( callValues( kSelGetQuadListByID, c.args, &result ), standin::kHostErr_BadType ) << c.name;
 		EXPECT_EQ( host.kind( result ), standin::ValueKind::Void ) << c.name;
 		EXPECT_EQ( rec().visCount, 1 ) << c.name;
 		EXPECT_EQ( rec().visList[1], 2 ) << c.name;
@@ -395,9 +395,9 @@ TEST_F( RangeQuery, LongRangesAreReturnedWhole ) {
 			for ( int i = 1; i <= count; i++ ) {
 				rows.push_back( { 1, 2, 3, 4, i } );
 			}
-			ASSERT_EQ( v.call( 5, { values.quads( rows ) } ), 0 );
+			ASSERT_EQ( v.call( kSelSetQuadDB, { values.quads( rows ) } ), 0 );
 			MoaMmValue result{};
-			ASSERT_EQ( v.call( 7, { values.i( 1 ), values.i( count - 1 ) }, &result ), 0 );
+			ASSERT_EQ( v.call( kSelGetQuadListByID, { values.i( 1 ), values.i( count - 1 ) }, &result ), 0 );
 			values.keep( result );
 			ASSERT_EQ( h.count( result ), static_cast<size_t>( count ) );
 			for ( int i = 0; i < count; i++ ) {

@@ -1,6 +1,7 @@
 // View object: message table, creation and destruction, dispatch by selector.
 #include "ViewTestSupport.h"
 
+#include "tests/binding/ExpectedMsgTable.h"
 #include "xtra/QuilScHandlers.h"
 
 #include <climits>
@@ -11,26 +12,16 @@ using namespace xtra_tests;
 namespace {
 
 TEST( MessageTable, IsTheTwelveDeclaredLinesEachEndedByALineFeed ) {
-	const char * const lines[12] = {
-		"xtra Tarnwick",
-		"new object me, float alpha, float near, float far, float phi, float theta, float psi, float a, float b, float h",
-		"forget object me -- don't call this",
-		"-- Template handlers --",
-		"newViewAndPos object me, float phi, float theta, float psi, float a, float b, float h -- set a new camera view point",
-		"setPortParameters object me, float viewH, float viewV, float viewScale -- set the viewPort h, v offset and scale",
-		"setModelVertices object me, object vertexList -- set the model vertex list",
-		"setQuadDB object me, object quadDBList -- set the model quad database",
-		"getQuadList object me -- get a list of transformed quads",
-		"getQuadListByID object me, integer startQuadID, integer numQuads -- get a list of transformed quads starting at ID = startQuadID",
-		"setGridParameters object me, integer dimx, integer dimy, float verticesScale, integer numRaysPerView -- set the maze-grid parameters of the maze",
-		"setGridLookUpTable object me, object lookupList -- set the quad lookup table of the maze-grid",
-	};
-	std::string expected;
-	for ( const char * line : lines ) {
-		expected += line;
-		expected += '\n';
+	EXPECT_EQ( std::string( ClQuilSc_MsgTable ), kExpectedMsgTable );
+}
+
+// the declared arguments counted from each line, against the table as read
+TEST( MessageTable, DeclaredArgumentsAreThoseOfEachLine ) {
+	const int expected[] = { 9, 0, 6, 3, 1, 1, 0, 2, 4, 1 };
+	ASSERT_EQ( std::size( expected ), static_cast<size_t>( kNumSelectors ) );
+	for ( MoaLong s = 0; s < kNumSelectors; s++ ) {
+		EXPECT_EQ( kQuilScMethods[s].declaredArgs, expected[s] ) << kQuilScMethods[s].name;
 	}
-	EXPECT_EQ( std::string( ClQuilSc_MsgTable ), expected );
 }
 
 TEST( InterfaceTable, SlotsAreInSelectorOrder ) {
@@ -75,8 +66,8 @@ class Counts : public ViewTest {};
 TEST_F( Counts, NegativeOrOversizedCountsAreRefusedLikeAnAllocation ) {
 	struct Case { MoaLong selector; MoaLong count; };
 	const Case cases[] = {
-		{ 4, -1 }, { 4, INT_MIN }, { 4, 357913940 }, { 4, INT_MAX },	// 357913941 vertices: fits for x, y, z, not for x', y', z', w'
-		{ 5, -1 }, { 5, INT_MIN }, { 5, 178956970 }, { 5, INT_MAX },
+		{ kSelSetModelVertices, -1 }, { kSelSetModelVertices, INT_MIN }, { kSelSetModelVertices, 357913940 }, { kSelSetModelVertices, INT_MAX },	// 357913941 vertices: fits for x, y, z, not for x', y', z', w'
+		{ kSelSetQuadDB, -1 }, { kSelSetQuadDB, INT_MIN }, { kSelSetQuadDB, 178956970 }, { kSelSetQuadDB, INT_MAX },
 	};
 	for ( const Case & c : cases ) {
 		ASSERT_EQ( setVertices( { { 1, 2, 3 } } ), 0 );
@@ -92,7 +83,7 @@ TEST_F( Counts, NegativeOrOversizedCountsAreRefusedLikeAnAllocation ) {
 		log.restore( rec() );
 		EXPECT_EQ( err, 0 );
 		EXPECT_EQ( host.allocRequests(), before ) << c.selector << " " << c.count;
-		if ( c.selector == 4 ) {
+		if ( c.selector == kSelSetModelVertices ) {
 			EXPECT_EQ( rec().numVerts, 0 );
 			EXPECT_EQ( rec().modelVerts, nullptr );
 			EXPECT_EQ( rec().transVerts, nullptr );
@@ -255,11 +246,11 @@ TEST_F( Destruction, GivesBackEverythingAfterAFullRound ) {
 	ASSERT_EQ( newExampleCamera(), 0 );
 	ASSERT_EQ( setVertices( { { 1, 3, 3 }, { 1, 3, 5 }, { 0, 0, 4 }, { 2, 2, 4 } } ), 0 );
 	ASSERT_EQ( setQuads( { { 1, 2, 3, 4, 9 }, { 4, 3, 2, 1, 8 } } ), 0 );
-	ASSERT_EQ( callFloats( 2, { 0.1, 0.2, 0.3, 1, 2, 3 } ), 0 );
+	ASSERT_EQ( callFloats( kSelNewViewAndPos, { 0.1, 0.2, 0.3, 1, 2, 3 } ), 0 );
 	ASSERT_EQ( setVertices( { { 1, 1, 1 } } ), 0 );
 	Values values( host );
 	MoaMmValue result{};
-	ASSERT_EQ( callValues( 7, { values.i( 1 ), values.i( 5 ) }, &result ), 0 );
+	ASSERT_EQ( callValues( kSelGetQuadListByID, { values.i( 1 ), values.i( 5 ) }, &result ), 0 );
 	EXPECT_EQ( host.count( result ), 2u );
 	values.keep( result );
 	// TearDown destroys the object and checks that nothing is alive
@@ -278,7 +269,7 @@ class Dispatch : public ViewTest {};
 TEST_F( Dispatch, SelectorsOutsideTheTableAndForgetTouchNothing ) {
 	ASSERT_EQ( newExampleCamera(), 0 );
 	ASSERT_EQ( setVertices( { { 1, 3, 3 } } ), 0 );
-	const MoaLong selectors[] = { 10, 1000, -1, INT_MIN, 1 };
+	const MoaLong selectors[] = { kNumSelectors, 1000, -1, INT_MIN, kSelForget };
 	for ( MoaLong selector : selectors ) {
 		std::vector<unsigned char> before( sizeof( ClQuilSc ) );
 		std::memcpy( before.data(), &rec(), sizeof( ClQuilSc ) );
@@ -300,10 +291,10 @@ TEST_F( Dispatch, SelectorsOutsideTheTableAndForgetTouchNothing ) {
 
 TEST_F( Dispatch, ObjectStaysUsableAfterForget ) {
 	ASSERT_EQ( setQuads( { { 1, 1, 1, 1, 5 } } ), 0 );
-	ASSERT_EQ( callValues( 1, {} ), 0 );
+	ASSERT_EQ( callValues( kSelForget, {} ), 0 );
 	Values values( host );
 	MoaMmValue result{};
-	ASSERT_EQ( callValues( 7, { values.i( 1 ), values.i( 0 ) }, &result ), 0 );
+	ASSERT_EQ( callValues( kSelGetQuadListByID, { values.i( 1 ), values.i( 0 ) }, &result ), 0 );
 	values.keep( result );
 	EXPECT_EQ( host.count( result ), 1u );
 }
@@ -313,11 +304,11 @@ TEST_F( Dispatch, HandlersWithoutResultLeaveTheResultValue ) {
 	const MoaMmValue list = values.quads( { { 1, 2, 3, 4, 5 } } );
 	struct Case { MoaLong selector; std::vector<MoaMmValue> args; };
 	const Case cases[] = {
-		{ 0, { values.f( 1.0 ), values.f( 1 ), values.f( 3 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } },
-		{ 2, { values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } },
-		{ 3, { values.f( 1 ), values.f( 2 ), values.f( 3 ) } },
-		{ 4, { list } },
-		{ 5, { list } },
+		{ kSelNew, { values.f( 1.0 ), values.f( 1 ), values.f( 3 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } },
+		{ kSelNewViewAndPos, { values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } },
+		{ kSelSetPortParameters, { values.f( 1 ), values.f( 2 ), values.f( 3 ) } },
+		{ kSelSetModelVertices, { list } },
+		{ kSelSetQuadDB, { list } },
 	};
 	for ( const Case & c : cases ) {
 		std::vector<MoaMmValue> argv = { MoaMmValue{ 0, 0 } };

@@ -11,6 +11,7 @@
 #define TESTS_XTRA_VIEWTESTSUPPORT_H
 
 #include "standin/Host.h"
+#include "standin/ListBuilders.h"
 #include "tests/support/ViewObject.h"
 #include "xtra/QuilSc.h"
 
@@ -44,34 +45,14 @@ public:
 
 	// [[x, y, z], ...]
 	MoaMmValue	vertices( const std::vector<std::array<double, 3>> & verts ) {
-		MoaMmValue list = host.makeList();
-		for ( const auto & v : verts ) {
-			MoaMmValue vertex = host.makeList();
-			for ( double c : v ) {
-				MoaMmValue x = host.makeFloat( c );
-				host.append( vertex, x );
-				host.release( x );
-			}
-			host.append( list, vertex );
-			host.release( vertex );
-		}
-		return keep( list );
+		return keep( standin::ListOf( host, verts.size(), [&]( size_t i ) {
+			return standin::FloatList( host, { verts[i][0], verts[i][1], verts[i][2] } );
+		} ) );
 	}
 
 	// [[v1, v2, v3, v4, membRef], ...]; inner lists of any length
 	MoaMmValue	quads( const std::vector<std::vector<MoaLong>> & rows ) {
-		MoaMmValue list = host.makeList();
-		for ( const auto & row : rows ) {
-			MoaMmValue element = host.makeList();
-			for ( MoaLong x : row ) {
-				MoaMmValue item = host.makeInteger( x );
-				host.append( element, item );
-				host.release( item );
-			}
-			host.append( list, element );
-			host.release( element );
-		}
-		return keep( list );
+		return keep( standin::IntegerLists( host, rows ) );
 	}
 
 	MoaMmValue	keep( MoaMmValue v ) {
@@ -202,17 +183,17 @@ protected:
 
 	// alpha pi/2, near 1, far 3, no turn, camera at a 1, b 2, h 3
 	MoaError newExampleCamera() {
-		return callFloats( 0, { kPi / 2, 1.0, 3.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0 } );
+		return callFloats( kSelNew, { kPi / 2, 1.0, 3.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0 } );
 	}
 
 	MoaError setVertices( const std::vector<std::array<double, 3>> & verts ) {
 		Values values( host );
-		return callValues( 4, { values.vertices( verts ) } );
+		return callValues( kSelSetModelVertices, { values.vertices( verts ) } );
 	}
 
 	MoaError setQuads( const std::vector<std::vector<MoaLong>> & rows ) {
 		Values values( host );
-		return callValues( 5, { values.quads( rows ) } );
+		return callValues( kSelSetQuadDB, { values.quads( rows ) } );
 	}
 
 	standin::Host									host;

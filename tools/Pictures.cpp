@@ -1,0 +1,129 @@
+/*
+===============================================================================
+
+	The picture commands' module session and frames.
+
+===============================================================================
+*/
+#include "Pictures.h"
+
+#include "CommandSupport.h"
+#include "OutputFile.h"
+
+#include "standin/Module.h"
+
+#include <cairo-svg.h>
+
+namespace tools {
+
+bool OpenSession( ViewSession & session, const RenderArgs & args, const MazeModel & model, const ViewSetup & setup, std::string & why ) {
+	const std::string path = args.module.empty() ? standin::DefaultModulePath() : args.module;
+	return session.Open( path, why ) && session.Load( model, setup, why );
+}
+
+void DrawFrame( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,
+		const std::vector<QuadRecord> & records, const Palette & palette, bool inset, bool clip, PaintStats & stats ) {
+	PaintView( cr, records, setup, palette, stats, clip ? &model : nullptr );
+	if ( inset ) {
+		PaintInset( cr, map, model, setup, records, palette );
+	}
+}
+
+namespace {
+
+struct StreamTarget {
+	OutputFile *			out;
+	std::string				why;
+};
+
+cairo_status_t WriteToOutput( void * closure, const unsigned char * data, unsigned int length ) {
+	StreamTarget * t = static_cast<StreamTarget *>( closure );
+	if ( !t->why.empty() || !t->out->Write( data, length, t->why ) ) {
+		return CAIRO_STATUS_WRITE_ERROR;
+	}
+	return CAIRO_STATUS_SUCCESS;
+}
+
+// the write error first, then Cairo's own
+bool Outcome( cairo_status_t status, const StreamTarget & target, std::string & why ) {
+	if ( !target.why.empty() ) {
+		why = target.why;
+		return false;
+	}
+	if ( status != CAIRO_STATUS_SUCCESS ) {
+		why = std::string( "cannot draw the picture: " ) + cairo_status_to_string( status );
+		return false;
+	}
+	return true;
+}
+
+bool Finish( cairo_surface_t * surface, cairo_status_t status, StreamTarget & target, std::string & why ) {
+	cairo_surface_finish( surface );
+	if ( status == CAIRO_STATUS_SUCCESS ) {
+		status = cairo_surface_status( surface );
+	}
+	cairo_surface_destroy( surface );
+	return Outcome( status, target, why );
+}
+
+}
+
+bool FormatOfOutput( const char * command, const std::string & output, PictureFormat & format, std::string & why ) {
+	const bool numbered = output.find( '%' ) != std::string::npos;
+	for ( const OutputFormat & f : kOutputFormats ) {
+		if ( std::string( f.command ) == command && ( output == "-" ? !f.numbered : f.numbered == numbered && EndsWith( output, f.suffix ) ) ) {
+			format = f.format;
+			return true;
+		}
+	}
+	why = "-o must name " + OutputFormatList( command ) + ", or - for standard output";
+	return false;
+}
+
+std::string OutputFormatList( const char * command ) {
+	std::string s;
+	for ( const OutputFormat & f : kOutputFormats ) {
+		if ( std::string( f.command ) == command ) {
+			s += s.empty() ? "" : " or ";
+			s += f.what;
+			s += f.numbered ? "" : " file";
+		}
+	}
+	return s;
+}
+
+bool WritePng( cairo_surface_t * image, OutputFile & out, std::string & why ) {
+	StreamTarget target = { &out, std::string() };
+	return Outcome( cairo_surface_write_to_png_stream( image, WriteToOutput, &target ), target, why );
+}
+
+bool WritePicture( PictureFormat format, int width, int height, const std::function<void( cairo_t * )> & draw,
+		OutputFile & out, std::string & why ) {
+	StreamTarget target = { &out, std::string() };
+	cairo_surface_t * surface = nullptr;
+	switch ( format ) {
+	case PictureFormat::Svg:
+		surface = cairo_svg_surface_create_for_stream( WriteToOutput, &target, width, height );
+		cairo_svg_surface_set_document_unit( surface, CAIRO_SVG_UNIT_PX );		// --size counts pixels
+		break;
+	case PictureFormat::Png:
+		surface = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, width, height );
+		break;
+	default:
+		why = "not a single picture";
+		return false;
+	}
+	cairo_t * cr = cairo_create( surface );
+	draw( cr );
+	cairo_destroy( cr );
+	cairo_status_t status = cairo_surface_status( surface );
+	if ( status == CAIRO_STATUS_SUCCESS && format == PictureFormat::Png ) {
+		if ( !WritePng( surface, out, why ) ) {
+			cairo_surface_destroy( surface );
+			return false;
+		}
+	}
+	return Finish( surface, status, target, why );
+}
+
+}

@@ -1,0 +1,91 @@
+/*
+===============================================================================
+
+	The renderer's painting rules, as lists for the page.
+
+===============================================================================
+*/
+#include "PaintRules.h"
+
+#include <algorithm>
+
+namespace web {
+
+namespace {
+
+const tools::Palette & HousePalette() {
+	static const tools::Palette palette( ( tools::MemberRefs() ) );
+	return palette;
+}
+
+struct Table {
+	TwColour				rows[tools::kCellKindCount - 1 + tools::kSurfaceMembers.size() + tools::kCellKindCount];
+	int						count = 0;
+
+	void Add( int key, int isCell, const tools::Rgb & c, const char * name ) {
+		rows[count++] = { key, isCell, c.r, c.g, c.b, name };
+	}
+
+	Table() {
+		const tools::MemberRefs m;
+		const tools::Palette & p = HousePalette();
+		for ( const tools::MemberKind & k : tools::MemberKinds() ) {
+			const int ref = tools::RefOf( m, k );
+			Add( ref, 0, p.colourOf( ref ), k.name );
+		}
+		for ( const tools::CellKind & c : tools::kCellKinds ) {
+			Add( static_cast<int>( c.kind ), 1, tools::MapCellColour( c.kind ), c.member != nullptr ? c.member : "solid" );
+		}
+	}
+};
+
+}
+
+const TwColour * ColourTable( int & count ) {
+	static const Table table;
+	count = table.count;
+	return table.rows;
+}
+
+void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, std::vector<double> & out, int & leftOut ) {
+	std::vector<int> order;
+	order.reserve( quads.size() );
+	leftOut = 0;
+	for ( size_t i = 0; i < quads.size(); i++ ) {
+		if ( !tools::CornersOnStage( quads[i] ) || tools::CornerBehindCamera( quads[i], setup ) ) {
+			leftOut++;
+			continue;
+		}
+		order.push_back( static_cast<int>( i ) );
+	}
+	std::stable_sort( order.begin(), order.end(), [&]( int x, int y ) { return quads[x].depth < quads[y].depth; } );
+
+	out.assign( order.size() * kTwShapeSize, 0.0 );
+	for ( size_t k = 0; k < order.size(); k++ ) {
+		const tools::QuadRecord & q = quads[order[k]];
+		double * s = &out[k * kTwShapeSize];
+		const tools::Rgb fill = tools::LitColour( HousePalette().colourOf( q.membRef ), tools::MeanDistance( q, setup ), setup );
+		const tools::Rgb edge = tools::Scaled( fill, 0.55 );
+		s[kTwShapeRecord] = order[k];
+		s[kTwShapeFill + 0] = fill.r;
+		s[kTwShapeFill + 1] = fill.g;
+		s[kTwShapeFill + 2] = fill.b;
+		s[kTwShapeEdge + 0] = edge.r;
+		s[kTwShapeEdge + 1] = edge.g;
+		s[kTwShapeEdge + 2] = edge.b;
+		for ( int j = 0; j < 4; j++ ) {
+			s[kTwShapeCorners + 2 * j] = q.corner[j][0];
+			s[kTwShapeCorners + 2 * j + 1] = q.corner[j][1];
+		}
+	}
+}
+
+void RayEnds( const tools::MazeModel & model, const tools::ViewSetup & setup, std::vector<double> & out ) {
+	const int n = setup.numRays > 0 ? setup.numRays : 0;
+	out.resize( static_cast<size_t>( n ) * 2 );
+	for ( int i = 0; i < n; i++ ) {
+		tools::RayEnd( model, setup.gridX(), setup.gridY(), tools::RayAngle( setup, i ), out[2 * i], out[2 * i + 1] );
+	}
+}
+
+}

@@ -1,0 +1,35 @@
+/*
+===============================================================================
+
+	What the page draws, as lists: the renderer's colours as a table, its
+	paint list (the drawable records far to near, each with its lit fill
+	and outline) and the ends of the sweep's rays, all by the rules of
+	tools/ViewPaint.h.
+
+===============================================================================
+*/
+#ifndef WEB_PAINTRULES_H
+#define WEB_PAINTRULES_H
+
+#include "TarnwickWeb.h"
+
+#include "MazeModel.h"
+#include "ViewPaint.h"
+#include "ViewSession.h"
+#include "ViewSetup.h"
+
+#include <vector>
+
+namespace web {
+
+// member references of the default MemberRefs, then the map cell kinds
+const TwColour *	ColourTable( int & count );
+
+// kTwShapeSize doubles per drawable record, far to near; leftOut counts the others
+void		PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, std::vector<double> & out, int & leftOut );
+// x0, y0, x1, y1, ... for every ray of the setup's sweep
+void		RayEnds( const tools::MazeModel & model, const tools::ViewSetup & setup, std::vector<double> & out );
+
+}
+
+#endif

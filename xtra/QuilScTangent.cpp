@@ -1,0 +1,125 @@
+/*
+===============================================================================
+
+	The ray tangents: the plain path, the SSE2 lanes, and the choice of the
+	widest lanes the processor runs (QuilScTangent.h).
+
+===============================================================================
+*/
+#include "QuilScTangent.h"
+#include "XtraMath.h"
+
+namespace {
+
+// a plain double as a lane type
+struct ScalarLanes {
+	using D = double;
+	using Mask = bool;
+	static D		Set( double v ) { return v; }
+	static D		Select( Mask m, D yes, D no ) { return m ? yes : no; }
+	// the nearest integer to q, halves away from zero, and whether it is odd
+	static D		Nearest( D q, Mask * odd ) {
+		const int k = static_cast<int>( q >= 0.0 ? q + 0.5 : q - 0.5 );
+		*odd = ( k & 1 ) != 0;
+		return k;
+	}
+};
+
+}
+
+/*
+================
+RayTangent
+================
+*/
+float RayTangent( float theta ) {
+	const double x = theta;
+	if ( x == 0.0 ) {
+		return theta;									// the sign of zero is kept
+	}
+	if ( !( x >= -64.0 && x <= 64.0 ) ) {
+		return static_cast<float>( XtraTan( x ) );
+	}
+	const double t = TangentSeries<ScalarLanes>( x );
+	const double spread = ( t < 0.0 ? -t : t ) * kTangentMargin;
+	const float below = static_cast<float>( t - spread );
+	const float above = static_cast<float>( t + spread );
+	if ( below == above ) {
+		return static_cast<float>( t );
+	}
+	return static_cast<float>( XtraTan( x ) );
+}
+
+#if defined( XTRA_VECTOR_SSE2 )
+
+namespace {
+
+// two doubles in a register
+struct SSE2Lanes {
+	struct D {
+		__m128d		v;
+		friend D	operator+( D a, D b ) { return { _mm_add_pd( a.v, b.v ) }; }
+		friend D	operator-( D a, D b ) { return { _mm_sub_pd( a.v, b.v ) }; }
+		friend D	operator*( D a, D b ) { return { _mm_mul_pd( a.v, b.v ) }; }
+		friend D	operator/( D a, D b ) { return { _mm_div_pd( a.v, b.v ) }; }
+	};
+	using Mask = __m128d;
+	static constexpr int kLanes = 2;
+	static D		Set( double v ) { return { _mm_set1_pd( v ) }; }
+	static D		Select( Mask m, D yes, D no ) { return { _mm_or_pd( _mm_and_pd( m, yes.v ), _mm_andnot_pd( m, no.v ) ) }; }
+	static D		Nearest( D q, Mask * odd ) {
+		// q + 0.5 where q >= 0, else q - 0.5, truncated
+		const __m128d below = _mm_andnot_pd( _mm_cmpge_pd( q.v, _mm_setzero_pd() ), _mm_set1_pd( -0.0 ) );
+		const __m128i k = _mm_cvttpd_epi32( _mm_add_pd( q.v, _mm_or_pd( _mm_set1_pd( 0.5 ), below ) ) );
+		const __m128i bits = _mm_and_si128( _mm_shuffle_epi32( k, _MM_SHUFFLE( 1, 1, 0, 0 ) ), _mm_set1_epi32( 1 ) );
+		*odd = _mm_castsi128_pd( _mm_cmpeq_epi32( bits, _mm_set1_epi32( 1 ) ) );
+		return { _mm_cvtepi32_pd( k ) };
+	}
+	// thetas[0 .. 1], unaligned
+	static D		Load( const float * thetas ) {
+		return { _mm_cvtps_pd( _mm_castsi128_ps( _mm_loadl_epi64( reinterpret_cast<const __m128i *>( thetas ) ) ) ) };
+	}
+	// the lanes whose theta is a number with 0 < |theta| <= 64, as bits
+	static int		InRange( D x ) {
+		const __m128d size = _mm_andnot_pd( _mm_set1_pd( -0.0 ), x.v );
+		return _mm_movemask_pd( _mm_and_pd( _mm_cmple_pd( size, _mm_set1_pd( 64.0 ) ), _mm_cmpneq_pd( x.v, _mm_setzero_pd() ) ) );
+	}
+	// the singles of t into out[0 .. 1], unaligned; returns the lanes decided, as bits
+	static int		Store( D t, float * out ) {
+		const __m128d spread = _mm_mul_pd( _mm_andnot_pd( _mm_set1_pd( -0.0 ), t.v ), _mm_set1_pd( kTangentMargin ) );
+		const __m128 below = _mm_cvtpd_ps( _mm_sub_pd( t.v, spread ) );
+		const __m128 above = _mm_cvtpd_ps( _mm_add_pd( t.v, spread ) );
+		_mm_storel_epi64( reinterpret_cast<__m128i *>( out ), _mm_castps_si128( _mm_cvtpd_ps( t.v ) ) );
+		return _mm_movemask_ps( _mm_cmpeq_ps( below, above ) ) & 3;
+	}
+};
+
+}
+
+XTRA_ALIGN_STACK
+void RayTangentsSSE2( const float * thetas, float * tangents, int count ) {
+	RayTangentLanes<SSE2Lanes>( thetas, tangents, count );
+}
+
+#endif
+
+/*
+================
+RayTangents
+================
+*/
+void RayTangents( const float * thetas, float * tangents, int count ) {
+#if defined( XTRA_VECTOR_AVX2 )
+	if ( XtraHasAVX2() ) {
+		RayTangentsAVX2( thetas, tangents, count );
+		return;
+	}
+#endif
+#if defined( XTRA_VECTOR_SSE2 )
+	RayTangentsSSE2( thetas, tangents, count );
+#else
+	for ( int i = 0; i < count; i++ ) {
+		tangents[i] = RayTangent( thetas[i] );
+	}
+#endif
+}

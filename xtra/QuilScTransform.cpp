@@ -1,0 +1,199 @@
+/*
+===============================================================================
+
+	ClQuilSc::TransformVerts: every model vertex through transformMx, by the
+	widest kernel the processor runs. Every kernel gives the same bits.
+
+===============================================================================
+*/
+#include "QuilSc.h"
+#include "XtraVector.h"
+
+#if defined( XTRA_VECTOR_AVX2 )
+#include <cpuid.h>
+#endif
+
+/*
+================
+Vertex transform kernels
+
+Every kernel forms, for each row k of the matrix, ((M(k,1) * y + M(k,0) * x)
++ M(k,2) * z) + M(k,3) in double and rounds it once to single. The vector
+kernels hold the four rows of one column in the lanes of a register and do,
+lane by lane, exactly these multiplications and additions in this order, so
+every kernel gives the same bits. None of them fuses a multiply with an add:
+the module is built without contraction, and no kernel is compiled for a
+processor with fused multiply-add.
+
+On x86 the AVX2 kernel runs when the processor has AVX2 (asked at each
+call), the SSE2 kernel otherwise; the 32-bit Windows module is built for
+SSE2 and asks the same; other processors run the plain loop.
+================
+*/
+#if !defined( XTRA_VECTOR_SSE2 )
+
+static void TransformPlain( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	for ( MoaLong i = 0; i < count; i++ ) {
+		const double x = in[i].x;
+		const double y = in[i].y;
+		const double z = in[i].z;
+		float r[4];
+		for ( int k = 0; k < 4; k++ ) {
+			const float * row = m + 4 * k;
+			r[k] = static_cast<float>( ( ( row[1] * y + row[0] * x ) + row[2] * z ) + row[3] );
+		}
+		out[i].x = r[0];
+		out[i].y = r[1];
+		out[i].z = r[2];
+		out[i].w = r[3];
+	}
+}
+
+#else
+
+// entry (row, column) of every row, widened to double; rows 0 and 1 in lo, 2 and 3 in hi
+struct ColumnPairs {
+	__m128d		lo[4];
+	__m128d		hi[4];
+};
+
+XTRA_ALIGN_STACK
+static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	ColumnPairs c;
+	for ( int k = 0; k < 4; k++ ) {
+		c.lo[k] = _mm_setr_pd( m[k], m[4 + k] );
+		c.hi[k] = _mm_setr_pd( m[8 + k], m[12 + k] );
+	}
+	for ( MoaLong i = 0; i < count; i++ ) {
+		const __m128d x = _mm_set1_pd( in[i].x );
+		const __m128d y = _mm_set1_pd( in[i].y );
+		const __m128d z = _mm_set1_pd( in[i].z );
+		__m128d lo = _mm_mul_pd( c.lo[1], y );
+		lo = _mm_add_pd( lo, _mm_mul_pd( c.lo[0], x ) );
+		lo = _mm_add_pd( lo, _mm_mul_pd( c.lo[2], z ) );
+		lo = _mm_add_pd( lo, c.lo[3] );
+		__m128d hi = _mm_mul_pd( c.hi[1], y );
+		hi = _mm_add_pd( hi, _mm_mul_pd( c.hi[0], x ) );
+		hi = _mm_add_pd( hi, _mm_mul_pd( c.hi[2], z ) );
+		hi = _mm_add_pd( hi, c.hi[3] );
+		_mm_storeu_ps( &out[i].x, _mm_movelh_ps( _mm_cvtpd_ps( lo ), _mm_cvtpd_ps( hi ) ) );
+	}
+}
+
+#endif
+
+#if defined( XTRA_VECTOR_AVX2 )
+
+// one vertex: the four rows in the four lanes, summed in the fixed order
+__attribute__(( target( "avx2" ), always_inline ))
+static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __m256d z ) {
+	__m256d v = _mm256_mul_pd( c[1], y );
+	v = _mm256_add_pd( v, _mm256_mul_pd( c[0], x ) );
+	v = _mm256_add_pd( v, _mm256_mul_pd( c[2], z ) );
+	v = _mm256_add_pd( v, c[3] );
+	return _mm256_cvtpd_ps( v );
+}
+
+/*
+	Widening a coordinate to double costs more than the arithmetic done with
+	it when each is widened by itself, so the coordinates of a block of
+	vertices are widened four at a time into a buffer, from which the lanes
+	are filled by broadcasting loads. The next block is widened while this
+	one is transformed (two buffers), and the input and output some blocks
+	ahead are asked for early, so that a model larger than the caches is
+	streamed without waiting on memory. A rest of fewer than kBlock vertices
+	is widened one coordinate at a time.
+*/
+constexpr int kBlock = 32;						// vertices a block; a multiple of 4
+constexpr int kAhead = 4;						// blocks fetched ahead
+
+__attribute__(( target( "avx2" ), always_inline ))
+static inline void WidenQuad( const float * coords, double * wide ) {
+	_mm256_store_pd( wide, _mm256_cvtps_pd( _mm_loadu_ps( coords ) ) );
+}
+
+template< bool prefetchForWrite >
+__attribute__(( target( "avx2,prfchw" ) )) XTRA_ALIGN_STACK
+static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	__m256d c[4];
+	for ( int k = 0; k < 4; k++ ) {
+		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
+	}
+	// x, y, z of every vertex, packed without padding
+	const float * coords = reinterpret_cast<const float *>( in );
+	alignas( 32 ) double wide[2][3 * kBlock];
+	const MoaLong blocks = count / kBlock;
+	if ( blocks > 0 ) {
+		for ( int j = 0; j < 3 * kBlock; j += 4 ) {
+			WidenQuad( coords + j, wide[0] + j );
+		}
+	}
+	for ( MoaLong b = 0; b < blocks; b++ ) {
+		const ptrdiff_t first = static_cast<ptrdiff_t>( b ) * kBlock;		// the block's first vertex
+		const double * cur = wide[b & 1];
+		double * next = wide[( b + 1 ) & 1];
+		const float * nextCoords = coords + 3 * ( first + kBlock );		// at most the end of the model
+		TransVertex * o = out + first;
+		const bool more = b + 1 < blocks;
+		const bool ahead = b + kAhead < blocks;
+		for ( int j = 0; j < kBlock; j += 4 ) {
+			if ( more ) {
+				WidenQuad( nextCoords + 3 * j, next + 3 * j );
+				WidenQuad( nextCoords + 3 * j + 4, next + 3 * j + 4 );
+				WidenQuad( nextCoords + 3 * j + 8, next + 3 * j + 8 );
+			}
+			if ( ahead ) {
+				__builtin_prefetch( coords + 3 * ( first + kAhead * kBlock + j ), 0, 3 );
+				__builtin_prefetch( o + kAhead * kBlock + j, prefetchForWrite ? 1 : 0, 3 );
+			}
+			for ( int u = j; u < j + 4; u++ ) {
+				const double * p = cur + 3 * u;
+				const __m128 r = TransformLanes( c, _mm256_broadcast_sd( p ), _mm256_broadcast_sd( p + 1 ), _mm256_broadcast_sd( p + 2 ) );
+				_mm_storeu_ps( &o[u].x, r );
+			}
+		}
+	}
+	for ( MoaLong i = blocks * kBlock; i < count; i++ ) {
+		const __m128 r = TransformLanes( c, _mm256_set1_pd( in[i].x ), _mm256_set1_pd( in[i].y ), _mm256_set1_pd( in[i].z ) );
+		_mm_storeu_ps( &out[i].x, r );
+	}
+}
+
+// PREFETCHW, which asks for a line to be written; asked of the processor once
+static bool HasPrefetchForWrite() {
+	static const bool has = [] {
+		unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+		return __get_cpuid( 0x80000001u, &eax, &ebx, &ecx, &edx ) != 0 && ( ecx & ( 1u << 8 ) ) != 0;
+	}();
+	return has;
+}
+
+#endif
+
+/*
+================
+ClQuilSc::TransformVerts
+================
+*/
+void ClQuilSc::TransformVerts() {
+	if ( numVerts <= 0 ) {
+		return;
+	}
+	const ModelVertex * in = modelVerts + 1;
+	TransVertex * out = transVerts + 1;
+#if defined( XTRA_VECTOR_AVX2 )
+	if ( XtraHasAVX2() ) {
+		if ( HasPrefetchForWrite() ) {
+			TransformAVX2<true>( transformMx, in, out, numVerts );
+		} else {
+			TransformAVX2<false>( transformMx, in, out, numVerts );
+		}
+		return;
+	}
+#endif
+#if defined( XTRA_VECTOR_SSE2 )
+	TransformSSE2( transformMx, in, out, numVerts );
+#else
+	TransformPlain( transformMx, in, out, numVerts );
+#endif
+}
