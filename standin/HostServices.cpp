@@ -80,44 +80,37 @@ MoaError MOA_CALL CallbackQueryInterface( IMoaCallback * self, const MoaID * iid
 
 // ---- player, movie, stage ----
 
-MoaError MOA_CALL PlayerCurrentMovie( IMoaDrPlayer * self, IMoaDrMovie ** out ) {
-	HostState * s = StateOf( self );
-	s->opCalls[Op_currentMovie]++;
+// a step of reading the stage that hands out the next interface: failed,
+// hollow (success with a null interface) or the next interface referenced
+template<typename I>
+MoaError NextStageStep( HostState * s, Op op, StageStep step, IfaceObj<I> & next, I ** out ) {
+	s->opCalls[op]++;
 	if ( out == nullptr ) {
-		s->Misuse( "currentMovie: null out" );
+		s->Misuse( "%s: null out", kOpNames[op] );
 		return kHostErr_BadValue;
 	}
-	if ( s->failStageCode[static_cast<int>( StageStep::CurrentMovie )] != 0 ) {
+	const MoaError failure = s->failStageCode[static_cast<int>( step )];
+	if ( failure != 0 ) {
 		LeavePattern( out );
-		return s->failStageCode[static_cast<int>( StageStep::CurrentMovie )];
+		return failure;
 	}
-	if ( s->hollowStep[static_cast<int>( StageStep::CurrentMovie )] ) {
+	if ( s->hollowStep[static_cast<int>( step )] ) {
 		*out = nullptr;
 		return kMoaErr_NoErr;
 	}
-	s->movieObj.refs++;
-	*out = &s->movieObj.iface;
+	next.refs++;
+	*out = &next.iface;
 	return kMoaErr_NoErr;
+}
+
+MoaError MOA_CALL PlayerCurrentMovie( IMoaDrPlayer * self, IMoaDrMovie ** out ) {
+	HostState * s = StateOf( self );
+	return NextStageStep( s, Op_currentMovie, StageStep::CurrentMovie, s->movieObj, out );
 }
 
 MoaError MOA_CALL MovieStage( IMoaDrMovie * self, IMoaDrStage ** out ) {
 	HostState * s = StateOf( self );
-	s->opCalls[Op_movieStage]++;
-	if ( out == nullptr ) {
-		s->Misuse( "movieStage: null out" );
-		return kHostErr_BadValue;
-	}
-	if ( s->failStageCode[static_cast<int>( StageStep::MovieStage )] != 0 ) {
-		LeavePattern( out );
-		return s->failStageCode[static_cast<int>( StageStep::MovieStage )];
-	}
-	if ( s->hollowStep[static_cast<int>( StageStep::MovieStage )] ) {
-		*out = nullptr;
-		return kMoaErr_NoErr;
-	}
-	s->stageObj.refs++;
-	*out = &s->stageObj.iface;
-	return kMoaErr_NoErr;
+	return NextStageStep( s, Op_movieStage, StageStep::MovieStage, s->stageObj, out );
 }
 
 MoaError MOA_CALL StageRect( IMoaDrStage * self, MoaRect * out ) {
