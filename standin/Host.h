@@ -120,6 +120,7 @@ public:
 	const std::vector<RegistryEntry> & registry() const;
 	void					failNewRegistryEntry( MoaError code );		// 0: off
 	void					failStoreEntryValue( MoaError code );		// 0: off
+	void					hollowNewRegistryEntry( bool on = true );	// newRegistryEntry answers 0 with a null dictionary
 	int						registryCalls() const;					// newRegistryEntry + storeEntryValue calls made
 
 	// ---- configuration and faults ----

@@ -59,6 +59,10 @@ void Host::failStoreEntryValue( MoaError code ) {
 	impl->failStore = code;
 }
 
+void Host::hollowNewRegistryEntry( bool on ) {
+	impl->hollowNewEntry = on;
+}
+
 int Host::registryCalls() const {
 	return static_cast<int>( impl->opCalls[Op_newRegistryEntry] + impl->opCalls[Op_storeEntryValue] );
 }

@@ -142,6 +142,10 @@ MoaError MOA_CALL CacheNewRegistryEntry( IMoaCache * self, IMoaDict * xtraDict, 
 		LeavePattern( out );
 		return s->failNewEntry;
 	}
+	if ( s->hollowNewEntry ) {
+		*out = nullptr;
+		return kMoaErr_NoErr;
+	}
 	Host::RegistryEntry entry;
 	entry.classID = *classID;
 	entry.interfaceID = *interfaceID;

@@ -182,6 +182,7 @@ struct HostState {
 	Host::RegistryEntry xtraEntry;
 	MoaError failNewEntry = 0;
 	MoaError failStore = 0;
+	bool hollowNewEntry = false;
 
 	// configuration and faults
 	MoaRect stage = { 0, 0, 480, 640 };

@@ -41,5 +41,8 @@ MoaError MOA_CALL ClQulReg_Register( ClQulReg_IMoaRegister *, IMoaCache * cache,
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
+	if ( entry == nullptr ) {
+		return kMoaErr_NoInterface;		// success with no entry: nothing to store into
+	}
 	return entry->vtbl->storeEntryValue( entry, kMoaDictType_CString, ClQuilSc_MsgTable, kMsgTableSizeArg, "msgTable" );
 }

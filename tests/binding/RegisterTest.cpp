@@ -17,19 +17,22 @@ TEST( Register, StoresTheMessageTableForTheScriptClass ) {
 		const char *	name;
 		MoaError		failNew;
 		MoaError		failStore;
+		bool			hollowNew;		// newRegistryEntry answers 0 with no entry
 		MoaError		result;
 		int				hostCalls;		// newRegistryEntry + storeEntryValue
 		bool			stored;
 	} cases[] = {
-		{ "normal", 0, 0, kMoaErr_NoErr, 2, true },
-		{ "newRegistryEntry fails", kRefused, 0, kRefused, 1, false },
-		{ "storeEntryValue fails", 0, kRefused, kRefused, 2, false },
+		{ "normal", 0, 0, false, kMoaErr_NoErr, 2, true },
+		{ "newRegistryEntry fails", kRefused, 0, false, kRefused, 1, false },
+		{ "newRegistryEntry gives nothing", 0, 0, true, kMoaErr_NoInterface, 1, false },
+		{ "storeEntryValue fails", 0, kRefused, false, kRefused, 2, false },
 	};
 	for ( const Case & c : cases ) {
 		SCOPED_TRACE( c.name );
 		standin::Host host;
 		host.failNewRegistryEntry( c.failNew );
 		host.failStoreEntryValue( c.failStore );
+		host.hollowNewRegistryEntry( c.hollowNew );
 
 		MoaObjectHeader * inst = host.createInstance( sizeof( ClQulReg ), MoaDestroy_ClQulReg );
 		ASSERT_EQ( MoaCreate_ClQulReg( inst ), kMoaErr_NoErr );
@@ -39,7 +42,7 @@ TEST( Register, StoresTheMessageTableForTheScriptClass ) {
 
 		EXPECT_EQ( reg->vtbl->Register( reg, host.cache(), host.xtraDict() ), c.result );
 		EXPECT_EQ( host.registryCalls(), c.hostCalls );
-		EXPECT_EQ( host.hostCalls( "storeEntryValue" ), c.failNew != 0 ? 0u : 1u );
+		EXPECT_EQ( host.hostCalls( "storeEntryValue" ), c.failNew != 0 || c.hollowNew ? 0u : 1u );
 
 		bool stored = false;
 		for ( const standin::Host::RegistryEntry & entry : host.registry() ) {
