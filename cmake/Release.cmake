@@ -28,8 +28,9 @@ endif()
 set( TARNWICK_RELEASE_NAME tarnwick-${PROJECT_VERSION}-${TARNWICK_RELEASE_PLATFORM} )
 set( TARNWICK_RELEASE_LICENCE LICENSE${TARNWICK_RELEASE_TEXT} )
 
-# a built web page (its files, e.g. the page, its script and the wasm
-# module) for share/tarnwick/web; the static files of web/ go there anyway
+# the built walk page (build/wasm/page: index.html, its script and style,
+# and tarnwick-core.js with the WebAssembly inside) for share/tarnwick/web;
+# scripts/release.sh builds it and names its files here
 set( TARNWICK_RELEASE_WEB_FILES "" CACHE STRING "built files of the web page for the native archive" )
 
 install( TARGETS tarnwick RUNTIME DESTINATION ${TARNWICK_RELEASE_BIN} )
@@ -44,10 +45,6 @@ install( DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${TARNWICK_RELEASE_DO
 install( DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${TARNWICK_RELEASE_DOC}/examples )
 
 if ( NOT TARNWICK_WIN32 )
-	if ( EXISTS ${PROJECT_SOURCE_DIR}/web )
-		install( DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION share/tarnwick/web
-			FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.js" PATTERN "*.png" PATTERN "*.svg" )
-	endif()
 	if ( TARNWICK_RELEASE_WEB_FILES )
 		install( FILES ${TARNWICK_RELEASE_WEB_FILES} DESTINATION share/tarnwick/web )
 	endif()

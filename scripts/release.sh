@@ -3,6 +3,7 @@
 # preset and the 32-bit Windows archive from the win32 preset (its tests
 # under Wine), into out/release/ (OUT=DIR to change):
 #   tarnwick-VERSION-linux-x86_64.tar.gz   bin/tarnwick, bin/Pellavon.so, share/
+#                                          (the walk page in share/tarnwick/web)
 #   tarnwick-VERSION-win32.zip             Pellavon.x32, tarnwick.exe, docs, examples
 # each with a .sha256 beside it. Every test of both builds must pass first,
 # among them release.package, which unpacks the archive and runs it.
@@ -10,16 +11,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh release
+scripts/deps.sh release web
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 out=${OUT:-out/release}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
+# the walk page first: the native archive carries it
+echo "== wasm: build the walk page"
+cmake --preset wasm >/dev/null
+cmake --build --preset wasm -j "$jobs" --target web_page
+page=$(pwd)/build/wasm/page
+web_files="$page/index.html;$page/tarnwick.js;$page/tarnwick.css;$page/tarnwick-core.js"
+
 for p in release win32; do
 	echo "== $p: configure, build and test"
-	cmake --preset "$p" >/dev/null
+	if [ "$p" = release ]; then
+		cmake --preset "$p" "-DTARNWICK_RELEASE_WEB_FILES=$web_files" >/dev/null
+	else
+		cmake --preset "$p" >/dev/null
+	fi
 	cmake --build --preset "$p" -j "$jobs"
 	ctest --preset "$p" -j "$jobs"
 	echo "== $p: pack"
