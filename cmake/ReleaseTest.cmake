@@ -2,7 +2,7 @@
 # out: the files an author needs are there, the binaries are stripped, the
 # unpacked program loads the module beside it and gives the example
 # session's transcript, and natively its renderer draws the sample maze.
-#   cmake -DCPACK= -DCONFIG= -DWORK= -DNAME= -DWIN32=ON|OFF -DRENDER=ON|OFF
+#   cmake -DCPACK= -DCONFIG= -DWORK= -DNAME= -DVERSION= -DWIN32=ON|OFF -DRENDER=ON|OFF
 #         -DNM= -DEMULATOR= -DEXPECTED= -P ReleaseTest.cmake
 
 function( fail why )
@@ -56,6 +56,13 @@ foreach ( f ${program} ${module} )
 		fail( "${f} is not stripped" )
 	endif()
 endforeach()
+
+# the program says the version the archive is named for
+execute_process( COMMAND ${EMULATOR} ${program} --version
+	OUTPUT_VARIABLE said ERROR_VARIABLE err RESULT_VARIABLE status )
+if ( NOT status EQUAL 0 OR NOT said STREQUAL "tarnwick ${VERSION}\n" )
+	fail( "the unpacked program's --version (exit ${status}) says '${said}', not 'tarnwick ${VERSION}'" )
+endif()
 
 # the program finds the module beside it: no --module
 execute_process( COMMAND ${EMULATOR} ${program} run first-view.ls

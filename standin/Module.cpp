@@ -1,3 +1,13 @@
+/*
+===============================================================================
+
+	The stand-in host's loader: loads the module through its five exports
+	(dlopen or LoadLibrary, or entry points handed over directly), reads its
+	class table, registers it, creates view objects and delivers their calls
+	under the caller's environment, and unloads it only when it says it may.
+
+===============================================================================
+*/
 #include "Module.h"
 #include "CallerEnv.h"
 #include "NameFold.h"

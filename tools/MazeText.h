@@ -27,6 +27,7 @@
 #define TOOLS_MAZETEXT_H
 
 #include "MazeModel.h"
+#include "ViewSession.h"
 #include "ViewSetup.h"
 
 #include <string>
@@ -46,6 +47,9 @@ std::string		CellLiteral( const MazeGridCell & cell );
 std::string		MazeAsLingo( const MazeModel & model, const ViewSetup & view, const MemberRefs & members );
 std::string		MazeAsSession( const MazeModel & model, const ViewSetup & view, const std::string & sourceName );
 std::string		MazeAsJson( const MazeModel & model, const ViewSetup & view, const MemberRefs & members );
+
+// the records as the session runner prints them with --exact: "-- [...]"
+std::string		RecordsTranscriptLine( const std::vector<QuadRecord> & records );
 
 }
 

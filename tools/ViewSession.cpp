@@ -6,7 +6,6 @@
 ===============================================================================
 */
 #include "ViewSession.h"
-#include "MazeText.h"
 
 #include "standin/ListBuilders.h"
 #include "standin/Module.h"
@@ -240,23 +239,6 @@ bool ReadQuadRecords( const standin::Host & host, const MoaMmValue & list, std::
 		out.push_back( q );
 	}
 	return true;
-}
-
-std::string RecordsTranscriptLine( const std::vector<QuadRecord> & records ) {
-	std::string s = "-- [";
-	for ( size_t i = 0; i < records.size(); i++ ) {
-		const QuadRecord & q = records[i];
-		if ( i > 0 ) {
-			s += ", ";
-		}
-		s += "[#ID: " + std::to_string( q.id ) + ", #quad: [";
-		for ( int c = 0; c < 4; c++ ) {
-			s += c > 0 ? ", [" : "[";
-			s += FormatExact( q.corner[c][0] ) + ", " + FormatExact( q.corner[c][1] ) + "]";
-		}
-		s += "], #depth: " + FormatExact( q.depth ) + ", #membRef: " + std::to_string( q.membRef ) + "]";
-	}
-	return s + "]";
 }
 
 }

@@ -70,9 +70,6 @@ private:
 // reads a getQuadList result; false when it is not a list of well-formed records
 bool		ReadQuadRecords( const standin::Host & host, const MoaMmValue & list, std::vector<QuadRecord> & out, std::string & why );
 
-// the records as the session runner prints them with --exact: "-- [...]"
-std::string	RecordsTranscriptLine( const std::vector<QuadRecord> & records );
-
 }
 
 #endif

@@ -207,7 +207,8 @@ static MoaError CreateRecord( void * instance ) {
 		self->symMembRef = kVoidValue;
 		self->symDepth = kVoidValue;
 		mmValue->vtbl->floatToValue( mmValue, 0.0, &self->zeroFloat );
-		const char * const names[4] = { "ID", "quad", "membRef", "depth" };
+		// made in this order: #ID, #quad, #membRef, #depth
+		const char * const names[4] = { kQuilScRecordKeys[kKeyID], kQuilScRecordKeys[kKeyQuad], kQuilScRecordKeys[kKeyMembRef], kQuilScRecordKeys[kKeyDepth] };
 		MoaMmValue * const values[4] = { &self->symID, &self->symQuad, &self->symMembRef, &self->symDepth };
 		for ( int i = 0; i < 4; i++ ) {
 			MoaMmSymbol symbol = 0;

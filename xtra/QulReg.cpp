@@ -1,3 +1,11 @@
+/*
+===============================================================================
+
+	The registration class: creation, destruction and Register, which puts
+	the message table in the host's registry under "msgTable".
+
+===============================================================================
+*/
 #include "QulReg.h"
 #include "QulXTR.h"
 #include "QuilSc.h"

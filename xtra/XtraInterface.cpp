@@ -1,3 +1,12 @@
+/*
+===============================================================================
+
+	The interface objects of both classes: their function tables' reference
+	arithmetic, the module's count of live interfaces, and the allocation of
+	interface objects through the host's allocator with the new-handler retry.
+
+===============================================================================
+*/
 #include "QulXTR.h"
 
 #include <new>
