@@ -80,7 +80,7 @@ std::string UnknownFirst( const CLI::App & app, int argc, char ** argv ) {
 int Main( int argc, char ** argv ) {
 	CLI::App app( "Tarnwick: session runner and tools for the Tarnwick plug-in", "tarnwick" );
 	app.require_subcommand( 1 );
-	app.allow_windows_style_options( false );		// "/path/to/script.ls" is a file, not an option
+	app.allow_windows_style_options( false );  // "/path/to/script.ls" is a file, not an option
 	app.set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING );
 	app.footer( kExitRule );
 	int exitCode = 0;
@@ -92,7 +92,8 @@ int Main( int argc, char ** argv ) {
 	}
 	const std::string unknown = UnknownFirst( app, argc, argv );
 	if ( !unknown.empty() ) {
-		std::cerr << unknown << "\n" << CommandList( app );
+		std::cerr << unknown << "\n"
+				  << CommandList( app );
 		return kExitUsage;
 	}
 	if ( std::string( argv[1] ) == "help" ) {

@@ -16,20 +16,20 @@ namespace {
 
 enum Kind : uint32_t {
 	kVoid = 0,
-	kFloat,				// w1: the bits of a single
-	kInteger,			// w1: the integer
+	kFloat,	   // w1: the bits of a single
+	kInteger,  // w1: the integer
 	kVertexList,
-	kVertex,			// w1: vertex number
-	kCoord,				// w1: index into vertXYZ
+	kVertex,  // w1: vertex number
+	kCoord,	  // w1: index into vertXYZ
 	kQuadList,
-	kQuad,				// w1: quad number
-	kQuadField,			// w1: index into quadFields
+	kQuad,		 // w1: quad number
+	kQuadField,	 // w1: index into quadFields
 	kLookupList,
-	kColumn,			// w1: grid x
-	kCell,				// w1: cell index, (x - 1) * dimy + (y - 1)
-	kCellField,			// w1: index into cellFields
-	kSymbol,			// w1: the symbol
-	kMade				// anything the module created
+	kColumn,	 // w1: grid x
+	kCell,		 // w1: cell index, (x - 1) * dimy + (y - 1)
+	kCellField,	 // w1: index into cellFields
+	kSymbol,	 // w1: the symbol
+	kMade		 // anything the module created
 };
 
 // the symbols of a lookup cell's keys are 1 .. kNumCellKeys in GridCell order; others after
@@ -99,10 +99,10 @@ MoaError MOA_CALL FloatToValue( IMoaMmValue *, double v, MoaMmValue * out ) {
 MoaError MOA_CALL ValueToInteger( IMoaMmValue * self, const MoaMmValue * v, MoaLong * out ) {
 	const BenchHost * h = OwnerOf( self );
 	switch ( v->w0 ) {
-		case kInteger:		*out = static_cast<MoaLong>( v->w1 ); return kMoaErr_NoErr;
-		case kQuadField:	*out = h->quadFields[v->w1]; return kMoaErr_NoErr;
-		case kCellField:	*out = h->cellFields[v->w1]; return kMoaErr_NoErr;
-		default:			return kBadValue;
+		case kInteger: *out = static_cast<MoaLong>( v->w1 ); return kMoaErr_NoErr;
+		case kQuadField: *out = h->quadFields[v->w1]; return kMoaErr_NoErr;
+		case kCellField: *out = h->cellFields[v->w1]; return kMoaErr_NoErr;
+		default: return kBadValue;
 	}
 }
 
@@ -115,9 +115,9 @@ MoaError MOA_CALL ValueToFloat( IMoaMmValue * self, const MoaMmValue * v, double
 			*out = f;
 			return kMoaErr_NoErr;
 		}
-		case kInteger:	*out = static_cast<MoaLong>( v->w1 ); return kMoaErr_NoErr;
-		case kCoord:	*out = h->vertXYZ[v->w1]; return kMoaErr_NoErr;
-		default:		return kBadValue;
+		case kInteger: *out = static_cast<MoaLong>( v->w1 ); return kMoaErr_NoErr;
+		case kCoord: *out = h->vertXYZ[v->w1]; return kMoaErr_NoErr;
+		default: return kBadValue;
 	}
 }
 
@@ -134,7 +134,7 @@ MoaError MOA_CALL ReleaseValue( IMoaMmValue *, MoaMmValue * v ) {
 const IMoaMmValueVtbl kValueVtbl = {
 	QueryInterface<IMoaMmValue>, AddRef<IMoaMmValue>, Release<IMoaMmValue>,
 	SymbolFromString, SymbolToValue, IntegerToValue, FloatToValue,
-	ValueToInteger, ValueToFloat, ValueType, ReleaseValue,
+	ValueToInteger, ValueToFloat, ValueType, ReleaseValue
 };
 
 // ---- IMoaMmList ----
@@ -163,14 +163,14 @@ MoaError MOA_CALL AppendProp( IMoaMmList * self, MoaMmValue *, const MoaMmValue 
 MoaLong MOA_CALL CountElements( IMoaMmList * self, const MoaMmValue * list ) {
 	const BenchHost * h = OwnerOf( self );
 	switch ( list->w0 ) {
-		case kVertexList:	return h->vertCount;
-		case kVertex:		return 3;
-		case kQuadList:		return h->quadCount;
-		case kQuad:			return 5;
-		case kLookupList:	return h->dimx;
-		case kColumn:		return h->dimy;
-		case kCell:			return kNumCellKeys;
-		default:			return 0;
+		case kVertexList: return h->vertCount;
+		case kVertex: return 3;
+		case kQuadList: return h->quadCount;
+		case kQuad: return 5;
+		case kLookupList: return h->dimx;
+		case kColumn: return h->dimy;
+		case kCell: return kNumCellKeys;
+		default: return 0;
 	}
 }
 
@@ -180,19 +180,34 @@ MoaError MOA_CALL GetAt( IMoaMmList * self, const MoaMmValue * list, MoaLong ind
 	*out = MoaMmValue{ 0, 0 };
 	switch ( list->w0 ) {
 		case kVertexList:
-			if ( index >= 1 && index <= h->vertCount ) { *out = Make( kVertex, i ); return kMoaErr_NoErr; }
+			if ( index >= 1 && index <= h->vertCount ) {
+				*out = Make( kVertex, i );
+				return kMoaErr_NoErr;
+			}
 			break;
 		case kVertex:
-			if ( index >= 1 && index <= 3 ) { *out = Make( kCoord, 3 * ( list->w1 - 1 ) + ( i - 1 ) ); return kMoaErr_NoErr; }
+			if ( index >= 1 && index <= 3 ) {
+				*out = Make( kCoord, 3 * ( list->w1 - 1 ) + ( i - 1 ) );
+				return kMoaErr_NoErr;
+			}
 			break;
 		case kQuadList:
-			if ( index >= 1 && index <= h->quadCount ) { *out = Make( kQuad, i ); return kMoaErr_NoErr; }
+			if ( index >= 1 && index <= h->quadCount ) {
+				*out = Make( kQuad, i );
+				return kMoaErr_NoErr;
+			}
 			break;
 		case kQuad:
-			if ( index >= 1 && index <= 5 ) { *out = Make( kQuadField, 5 * ( list->w1 - 1 ) + ( i - 1 ) ); return kMoaErr_NoErr; }
+			if ( index >= 1 && index <= 5 ) {
+				*out = Make( kQuadField, 5 * ( list->w1 - 1 ) + ( i - 1 ) );
+				return kMoaErr_NoErr;
+			}
 			break;
 		case kLookupList:
-			if ( index >= 1 && index <= h->dimx ) { *out = Make( kColumn, i ); return kMoaErr_NoErr; }
+			if ( index >= 1 && index <= h->dimx ) {
+				*out = Make( kColumn, i );
+				return kMoaErr_NoErr;
+			}
 			break;
 		case kColumn:
 			if ( index >= 1 && index <= h->dimy ) {
@@ -217,7 +232,7 @@ MoaError MOA_CALL GetProp( IMoaMmList *, const MoaMmValue * propList, const MoaM
 
 const IMoaMmListVtbl kListVtbl = {
 	QueryInterface<IMoaMmList>, AddRef<IMoaMmList>, Release<IMoaMmList>,
-	NewList, NewPropList, AppendToList, AppendProp, CountElements, GetAt, GetProp,
+	NewList, NewPropList, AppendToList, AppendProp, CountElements, GetAt, GetProp
 };
 
 }

@@ -30,43 +30,49 @@ namespace bench {
 
 class BenchHost {
 public:
-							BenchHost();
-							BenchHost( const BenchHost & ) = delete;
-	BenchHost &				operator=( const BenchHost & ) = delete;
+	BenchHost();
+	BenchHost( const BenchHost & ) = delete;
+	BenchHost & operator=( const BenchHost & ) = delete;
 
-	IMoaMmValue *			values() { return &valueIface.iface; }
-	IMoaMmList *			lists() { return &listIface.iface; }
+	IMoaMmValue * values() { return &valueIface.iface; }
+	IMoaMmList * lists() { return &listIface.iface; }
 
 	// ---- argument values ----
-	MoaMmValue				number( double v ) const;		// a float argument (the module keeps singles)
-	MoaMmValue				integer( MoaLong v ) const;
+	MoaMmValue number( double v ) const;  // a float argument (the module keeps singles)
+	MoaMmValue integer( MoaLong v ) const;
 	// vertex list over xyz triples, vertex n at xyz[3 * (n - 1)]
-	MoaMmValue				vertexList( const float * xyz, MoaLong count );
+	MoaMmValue vertexList( const float * xyz, MoaLong count );
 	// quad database over records of five integers: vertex1 .. vertex4, membRef
-	MoaMmValue				quadList( const MoaLong * fields, MoaLong count );
+	MoaMmValue quadList( const MoaLong * fields, MoaLong count );
 	// lookup list over cells of six integers in GridCell order (north .. roof),
 	// cell (x, y) at cells[6 * ((x - 1) * dimy + (y - 1))]
-	MoaMmValue				lookupList( const MoaLong * cells, MoaLong dimx, MoaLong dimy );
+	MoaMmValue lookupList( const MoaLong * cells, MoaLong dimx, MoaLong dimy );
 
 	// ---- what the module built ----
-	uint64_t				records = 0;		// property lists made (one per emitted quad)
-	uint64_t				appends = 0;		// appendToList and appendProp calls
+	uint64_t records = 0;  // property lists made (one per emitted quad)
+	uint64_t appends = 0;  // appendToList and appendProp calls
 
 	// ---- used by the service functions ----
-	struct ValueIface { IMoaMmValue iface; BenchHost * owner; };
-	struct ListIface { IMoaMmList iface; BenchHost * owner; };
+	struct ValueIface {
+		IMoaMmValue iface;
+		BenchHost * owner;
+	};
+	struct ListIface {
+		IMoaMmList iface;
+		BenchHost * owner;
+	};
 
-	const float *			vertXYZ = nullptr;
-	MoaLong					vertCount = 0;
-	const MoaLong *			quadFields = nullptr;
-	MoaLong					quadCount = 0;
-	const MoaLong *			cellFields = nullptr;
-	MoaLong					dimx = 0;
-	MoaLong					dimy = 0;
+	const float * vertXYZ = nullptr;
+	MoaLong vertCount = 0;
+	const MoaLong * quadFields = nullptr;
+	MoaLong quadCount = 0;
+	const MoaLong * cellFields = nullptr;
+	MoaLong dimx = 0;
+	MoaLong dimy = 0;
 
 private:
-	ValueIface				valueIface;
-	ListIface				listIface;
+	ValueIface valueIface;
+	ListIface listIface;
 };
 
 /*
@@ -89,9 +95,9 @@ public:
 	UseBenchHost & operator=( const UseBenchHost & ) = delete;
 
 private:
-	ClQuilSc *				record;
-	IMoaMmValue *			savedValue;
-	IMoaMmList *			savedList;
+	ClQuilSc * record;
+	IMoaMmValue * savedValue;
+	IMoaMmList * savedList;
 };
 
 /*
@@ -99,11 +105,11 @@ private:
 	arguments in a fixed array: nothing is allocated to make the call.
 */
 struct ScriptCall {
-	static constexpr int	kMaxArgs = 9;
-	MoaMmValue				args[kMaxArgs + 1] = {};
-	MoaMmCallInfo			info = {};
+	static constexpr int kMaxArgs = 9;
+	MoaMmValue args[kMaxArgs + 1] = {};
+	MoaMmCallInfo info = {};
 
-	MoaError				invoke( ClQuilSc_IMoaMmXScript * iface, MoaLong selector, const MoaMmValue * argv, int argc ) {
+	MoaError invoke( ClQuilSc_IMoaMmXScript * iface, MoaLong selector, const MoaMmValue * argv, int argc ) {
 		args[0] = MoaMmValue{ 0, 0 };
 		for ( int i = 0; i < argc && i < kMaxArgs; i++ ) {
 			args[i + 1] = argv[i];

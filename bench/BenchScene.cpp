@@ -47,7 +47,7 @@ std::vector<bool> RandomSolids( int side, int percent, uint32_t seed ) {
 std::vector<bool> PerfectMaze( int side, uint32_t seed ) {
 	std::mt19937 rng( seed );
 	std::vector<bool> solid( static_cast<size_t>( side ) * side, true );
-	const int rooms = ( side - 1 ) / 2;			// per axis; room (i, j) at (2i + 1, 2j + 1)
+	const int rooms = ( side - 1 ) / 2;	 // per axis; room (i, j) at (2i + 1, 2j + 1)
 	auto open = [&]( int x, int y ) { solid[static_cast<size_t>( y ) * side + x] = false; };
 	std::vector<bool> seen( static_cast<size_t>( rooms ) * rooms, false );
 	std::vector<std::pair<int, int>> stack = { { 0, 0 } };
@@ -75,7 +75,7 @@ std::vector<bool> PerfectMaze( int side, uint32_t seed ) {
 		const int ni = next[k][0];
 		const int nj = next[k][1];
 		seen[static_cast<size_t>( nj ) * rooms + ni] = true;
-		open( i + ni + 1, j + nj + 1 );			// the wall between the rooms
+		open( i + ni + 1, j + nj + 1 );	 // the wall between the rooms
 		open( 2 * ni + 1, 2 * nj + 1 );
 		stack.push_back( { ni, nj } );
 	}
@@ -115,7 +115,7 @@ void StartView( Scene & scene, int side ) {
 	const double farDist = kCellSize * ( side + 2 ) * 2.0;
 	const MoaMmValue newArgs[9] = {
 		bh.number( kFieldOfView ), bh.number( 1.0 ), bh.number( farDist ),
-		bh.number( p.phi ), bh.number( 0.0 ), bh.number( 0.0 ), bh.number( p.a ), bh.number( p.b ), bh.number( p.h ),
+		bh.number( p.phi ), bh.number( 0.0 ), bh.number( 0.0 ), bh.number( p.a ), bh.number( p.b ), bh.number( p.h )
 	};
 	const MoaMmValue portArgs[3] = { bh.number( 320.0 ), bh.number( 240.0 ), bh.number( 320.0 ) };
 	UseBenchHost use( scene.record(), bh );
@@ -142,7 +142,7 @@ void LoadGrid( Scene & scene, const MoaLong * cells ) {
 }
 
 struct MazeCtx {
-	const tools::MazeMap *	map;
+	const tools::MazeMap * map;
 };
 
 bool MazeOpen( const void * ctx, int x, int y ) {
@@ -152,7 +152,7 @@ bool MazeOpen( const void * ctx, int x, int y ) {
 
 struct SolidCtx {
 	const std::vector<bool> * solid;
-	int						side;
+	int side;
 };
 
 bool SolidOpen( const void * ctx, int x, int y ) {
@@ -239,10 +239,10 @@ Scene & MazeScene( int side ) {
 
 const char * WalkKindName( WalkKind kind ) {
 	switch ( kind ) {
-		case WalkKind::Empty:	return "empty";
-		case WalkKind::Sparse:	return "sparse";
-		case WalkKind::Solid30:	return "solid30";
-		case WalkKind::Perfect:	return "perfect";
+		case WalkKind::Empty: return "empty";
+		case WalkKind::Sparse: return "sparse";
+		case WalkKind::Solid30: return "solid30";
+		case WalkKind::Perfect: return "perfect";
 	}
 	return "";
 }
@@ -258,7 +258,9 @@ Scene & WalkScene( WalkKind kind, int side ) {
 	// solid[(y - 1) * side + (x - 1)] for grid cell (x, y)
 	const uint32_t seed = 3000u + static_cast<uint32_t>( side ) + 17u * static_cast<uint32_t>( kind );
 	const std::vector<bool> solid = kind == WalkKind::Perfect ? PerfectMaze( side, seed )
-		: RandomSolids( side, kind == WalkKind::Empty ? 0 : kind == WalkKind::Sparse ? 1 : 30, seed );
+															  : RandomSolids( side, kind == WalkKind::Empty ? 0 : kind == WalkKind::Sparse ? 1
+																																		   : 30,
+																	seed );
 	const SolidCtx ctx = { &solid, side };
 	auto isSolid = [&]( int x, int y ) {
 		return x < 1 || y < 1 || x > side || y > side || solid[static_cast<size_t>( y - 1 ) * side + ( x - 1 )];
@@ -270,7 +272,7 @@ Scene & WalkScene( WalkKind kind, int side ) {
 			if ( isSolid( x, y ) ) {
 				continue;
 			}
-			MoaLong * c = &cells[kNumCellKeys * ( static_cast<size_t>( x - 1 ) * side + ( y - 1 ) )];	// north .. roof
+			MoaLong * c = &cells[kNumCellKeys * ( static_cast<size_t>( x - 1 ) * side + ( y - 1 ) )];  // north .. roof
 			c[0] = isSolid( x, y + 1 );
 			c[1] = isSolid( x, y - 1 );
 			c[2] = isSolid( x + 1, y );

@@ -33,46 +33,51 @@
 
 namespace bench {
 
-constexpr double kFieldOfView = 1.0471975511965976;		// 60 degrees
-constexpr double kCellSize = 100.0;						// verticesScale
+constexpr double kFieldOfView = 1.0471975511965976;	 // 60 degrees
+constexpr double kCellSize = 100.0;					 // verticesScale
 constexpr double kRoofHeight = 100.0;
-constexpr int kPoses = 8;								// camera poses a benchmark cycles through
+constexpr int kPoses = 8;  // camera poses a benchmark cycles through
 
 struct Pose {
-	double					phi = 0.0;
-	double					a = 0.0;
-	double					b = 0.0;
-	double					h = 0.0;
+	double phi = 0.0;
+	double a = 0.0;
+	double b = 0.0;
+	double h = 0.0;
 };
 
 struct Scene {
-							Scene();
-							~Scene();
-	standin::Host			host;
-	BenchHost				bench;
+	Scene();
+	~Scene();
+	standin::Host host;
+	BenchHost bench;
 	std::unique_ptr<testing_support::ViewObject> view;
-	int						side = 0;
-	MoaLong					numVerts = 0;
-	MoaLong					numQuads = 0;
-	std::vector<Pose>		poses;
-	std::vector<MoaMmValue>	benchPoseArgs;		// six newViewAndPos arguments per pose, BenchHost values
-	std::vector<MoaMmValue>	hostPoseArgs;		// the same, stand-in host values
+	int side = 0;
+	MoaLong numVerts = 0;
+	MoaLong numQuads = 0;
+	std::vector<Pose> poses;
+	std::vector<MoaMmValue> benchPoseArgs;	// six newViewAndPos arguments per pose, BenchHost values
+	std::vector<MoaMmValue> hostPoseArgs;	// the same, stand-in host values
 
-	ClQuilSc *				record() const { return view->record; }
+	ClQuilSc * record() const { return view->record; }
 	ClQuilSc_IMoaMmXScript * iface() const { return view->iface; }
-	void					setRays( int rays );	// setGridParameters with the scene's grid
+	void setRays( int rays );  // setGridParameters with the scene's grid
 };
 
 // the compiled D x D maze
-Scene &			MazeScene( int side );
-enum class WalkKind { Empty, Sparse, Solid30, Perfect };
-const char *	WalkKindName( WalkKind kind );
+Scene & MazeScene( int side );
+enum class WalkKind {
+	Empty,
+	Sparse,
+	Solid30,
+	Perfect
+};
+const char * WalkKindName( WalkKind kind );
 // a D x D grid of walls around the solid cells of its kind, no quads
-Scene &			WalkScene( WalkKind kind, int side );
+Scene & WalkScene( WalkKind kind, int side );
 // count vertices at random positions, no quads and no grid
-Scene &			VertexScene( MoaLong count );
+Scene & VertexScene( MoaLong count );
 // destroys every scene; false, with the leaks printed, when a host still holds something
-bool			ReleaseScenes();
+bool ReleaseScenes();
 
 }
 

@@ -12,9 +12,9 @@
 
 namespace bench {
 
-void	RegisterTransformBenchmarks();
-void	RegisterWalkBenchmarks();
-void	RegisterFrameBenchmarks();
+void RegisterTransformBenchmarks();
+void RegisterWalkBenchmarks();
+void RegisterFrameBenchmarks();
 
 }
 

@@ -79,8 +79,8 @@ void Frame( benchmark::State & state, bool standin ) {
 
 // the matrix and fan of every pose of the frames above
 struct PeerPose {
-	float					matrix[16];
-	Fan						fan;
+	float matrix[16];
+	Fan fan;
 };
 
 std::vector<PeerPose> PeerPoses( Scene & scene, int rays ) {

@@ -19,10 +19,10 @@
 
 namespace bench {
 
-void	EigenTransform( const float * rowMajor16, const float * xyz, float * out, long count );
-void	EigenTransformMapped( const float * rowMajor16, const float * xyz, float * out, long count );
-void	StreamCopy( const float * xyz, float * out, long count );
-void	StreamCopyNT( const float * xyz, float * out, long count );
+void EigenTransform( const float * rowMajor16, const float * xyz, float * out, long count );
+void EigenTransformMapped( const float * rowMajor16, const float * xyz, float * out, long count );
+void StreamCopy( const float * xyz, float * out, long count );
+void StreamCopyNT( const float * xyz, float * out, long count );
 
 }
 

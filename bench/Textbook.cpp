@@ -45,33 +45,33 @@ namespace {
 
 // a dense grid of wall masks: nothing to emit
 struct MaskCells {
-	const uint32_t *		cells;
-	uint32_t				xWall = 0;
-	uint32_t				yWall = 0;
-	void					aim( bool east, bool north ) {
+	const uint32_t * cells;
+	uint32_t xWall = 0;
+	uint32_t yWall = 0;
+	void aim( bool east, bool north ) {
 		xWall = east ? kWallEast : kWallWest;
 		yWall = north ? kWallNorth : kWallSouth;
 	}
-	bool					xStops( ptrdiff_t i ) const { return ( cells[i] & xWall ) != 0; }
-	bool					yStops( ptrdiff_t i ) const { return ( cells[i] & yWall ) != 0; }
-	void					enter( ptrdiff_t ) const {}
-	void					stop( ptrdiff_t, bool ) const {}
+	bool xStops( ptrdiff_t i ) const { return ( cells[i] & xWall ) != 0; }
+	bool yStops( ptrdiff_t i ) const { return ( cells[i] & yWall ) != 0; }
+	void enter( ptrdiff_t ) const {}
+	void stop( ptrdiff_t, bool ) const {}
 };
 
 // the module's table, emitting through the view object
 struct QuadCells {
-	ClQuilSc *				record;
-	const MoaLong *			cells;				// six IDs a cell, cell index i at 6 * i
-	MoaMmValue *			resultList;
-	int						xWall = 0;			// field of the wall on each side of travel
-	int						yWall = 0;
-	void					aim( bool east, bool north ) {
+	ClQuilSc * record;
+	const MoaLong * cells;	// six IDs a cell, cell index i at 6 * i
+	MoaMmValue * resultList;
+	int xWall = 0;	// field of the wall on each side of travel
+	int yWall = 0;
+	void aim( bool east, bool north ) {
 		xWall = east ? 2 : 3;
 		yWall = north ? 0 : 1;
 	}
-	bool					xStops( ptrdiff_t i ) const { return cells[6 * i + xWall] != 0; }
-	bool					yStops( ptrdiff_t i ) const { return cells[6 * i + yWall] != 0; }
-	void					enter( ptrdiff_t i ) const {
+	bool xStops( ptrdiff_t i ) const { return cells[6 * i + xWall] != 0; }
+	bool yStops( ptrdiff_t i ) const { return cells[6 * i + yWall] != 0; }
+	void enter( ptrdiff_t i ) const {
 		const MoaLong * c = cells + 6 * i;
 		if ( c[4] != 0 ) {
 			record->addToVisList( c[4], resultList );
@@ -80,7 +80,7 @@ struct QuadCells {
 			}
 		}
 	}
-	void					stop( ptrdiff_t i, bool xSide ) const {
+	void stop( ptrdiff_t i, bool xSide ) const {
 		record->addToVisList( cells[6 * i + ( xSide ? xWall : yWall )], resultList );
 	}
 };

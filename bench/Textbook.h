@@ -38,30 +38,30 @@ constexpr uint32_t kWallEast = 1, kWallWest = 2, kWallNorth = 4, kWallSouth = 8;
 
 // a dense grid of wall masks, cell (x, y) at (x - 1) * dimy + (y - 1)
 struct WallGrid {
-	std::vector<uint32_t>	walls;
-	MoaLong					dimx = 0;
-	MoaLong					dimy = 0;
-	double					scale = 0.0;		// cell edge
+	std::vector<uint32_t> walls;
+	MoaLong dimx = 0;
+	MoaLong dimy = 0;
+	double scale = 0.0;	 // cell edge
 };
 
 struct Fan {
-	double					a = 0.0;			// camera in the grid plane
-	double					b = 0.0;
-	double					firstAngle = 0.0;	// counter-clockwise edge of the view
-	double					step = 0.0;			// angle between rays
-	int						rays = 0;
+	double a = 0.0;	 // camera in the grid plane
+	double b = 0.0;
+	double firstAngle = 0.0;  // counter-clockwise edge of the view
+	double step = 0.0;		  // angle between rays
+	int rays = 0;
 };
 
 // the wall masks of a view object's table, and the fan of its next query
-WallGrid		WallGridOf( const ClQuilSc & record );
-Fan				FanOf( const ClQuilSc & record );
+WallGrid WallGridOf( const ClQuilSc & record );
+Fan FanOf( const ClQuilSc & record );
 
 // cells entered by all rays of the fan, nothing emitted
-uint64_t		TextbookFan( const WallGrid & grid, const Fan & fan );
+uint64_t TextbookFan( const WallGrid & grid, const Fan & fan );
 // the fan over the record's own table, emitting into resultList through its
 // addToVisList; the visible list is started afresh. Returns the cells entered.
-uint64_t		TextbookFanEmit( ClQuilSc & record, const Fan & fan, MoaMmValue * resultList );
-uint64_t		ModuleFanCells( const ClQuilSc & record );
+uint64_t TextbookFanEmit( ClQuilSc & record, const Fan & fan, MoaMmValue * resultList );
+uint64_t ModuleFanCells( const ClQuilSc & record );
 
 }
 

@@ -22,7 +22,13 @@ namespace bench {
 
 namespace {
 
-enum class Subject { Module, Eigen, EigenMapped, Stream, StreamNT };
+enum class Subject {
+	Module,
+	Eigen,
+	EigenMapped,
+	Stream,
+	StreamNT
+};
 
 void Transform( benchmark::State & state, Subject subject ) {
 	const MoaLong count = static_cast<MoaLong>( state.range( 0 ) );
@@ -32,11 +38,11 @@ void Transform( benchmark::State & state, Subject subject ) {
 	float * out = &r->transVerts[1].x;
 	for ( auto _ : state ) {
 		switch ( subject ) {
-			case Subject::Module:		r->TransformVerts(); break;
-			case Subject::Eigen:		EigenTransform( r->transformMx, in, out, count ); break;
-			case Subject::EigenMapped:	EigenTransformMapped( r->transformMx, in, out, count ); break;
-			case Subject::Stream:		StreamCopy( in, out, count ); break;
-			case Subject::StreamNT:		StreamCopyNT( in, out, count ); break;
+			case Subject::Module: r->TransformVerts(); break;
+			case Subject::Eigen: EigenTransform( r->transformMx, in, out, count ); break;
+			case Subject::EigenMapped: EigenTransformMapped( r->transformMx, in, out, count ); break;
+			case Subject::Stream: StreamCopy( in, out, count ); break;
+			case Subject::StreamNT: StreamCopyNT( in, out, count ); break;
 		}
 		benchmark::ClobberMemory();
 	}
@@ -47,19 +53,23 @@ void Transform( benchmark::State & state, Subject subject ) {
 }
 
 void RegisterTransformBenchmarks() {
-	const struct { const char * name; Subject subject; } subjects[] = {
+	const struct {
+		const char * name;
+		Subject subject;
+	} subjects[] = {
 		{ "module", Subject::Module },
 		{ "eigen", Subject::Eigen },
 		{ "eigen-mapped", Subject::EigenMapped },
 		{ "stream", Subject::Stream },
-		{ "stream-nt", Subject::StreamNT },
+		{ "stream-nt", Subject::StreamNT }
 	};
 	// the subjects of one size run back to back, on the same arrays
 	for ( long n = 1024; n <= 4L * 1024 * 1024; n *= 4 ) {
 		for ( const auto & s : subjects ) {
 			const Subject subject = s.subject;
 			benchmark::RegisterBenchmark( ( std::string( "transform/" ) + s.name ).c_str(),
-				[subject]( benchmark::State & st ) { Transform( st, subject ); } )->Arg( n );
+				[subject]( benchmark::State & st ) { Transform( st, subject ); } )
+				->Arg( n );
 		}
 	}
 }

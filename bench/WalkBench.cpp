@@ -27,11 +27,11 @@ namespace {
 constexpr int kWalkRays = 640;
 
 struct WalkSet {
-	Scene *					scene = nullptr;
-	WallGrid				grid;
-	std::vector<Fan>		fans;				// one per pose
-	uint64_t				moduleCells = 0;	// per iteration, all poses
-	uint64_t				textbookCells = 0;
+	Scene * scene = nullptr;
+	WallGrid grid;
+	std::vector<Fan> fans;	   // one per pose
+	uint64_t moduleCells = 0;  // per iteration, all poses
+	uint64_t textbookCells = 0;
 };
 
 void PlaceCamera( ClQuilSc * r, const Pose & p ) {
@@ -90,8 +90,11 @@ void WalkTextbook( benchmark::State & state, WalkKind kind ) {
 }
 
 void RegisterWalkBenchmarks() {
-	const struct { WalkKind kind; int side; } grids[] = {
-		{ WalkKind::Empty, 1024 }, { WalkKind::Sparse, 1024 }, { WalkKind::Solid30, 64 }, { WalkKind::Perfect, 256 },
+	const struct {
+		WalkKind kind;
+		int side;
+	} grids[] = {
+		{ WalkKind::Empty, 1024 }, { WalkKind::Sparse, 1024 }, { WalkKind::Solid30, 64 }, { WalkKind::Perfect, 256 }
 	};
 	for ( const auto & g : grids ) {
 		const WalkKind kind = g.kind;

@@ -46,15 +46,27 @@
 
 namespace fuzzcalls {
 
-constexpr int		kMaxCalls		= 48;
-constexpr int		kMaxArgs		= 16;
-constexpr int		kMaxListLength	= 63;
-constexpr int		kMaxDepth		= 8;
-constexpr int		kMaxLevels		= 256;
+constexpr int kMaxCalls = 48;
+constexpr int kMaxArgs = 16;
+constexpr int kMaxListLength = 63;
+constexpr int kMaxDepth = 8;
+constexpr int kMaxLevels = 256;
 
 enum Kind : uint8_t {
-	Kind_Void, Kind_Int8, Kind_Int32, Kind_IntIndex, Kind_FloatIndex, Kind_Float64, Kind_FloatSmall,
-	Kind_NameIndex, Kind_Symbol, Kind_String, Kind_List, Kind_PropList, Kind_Deep, Kind_Self
+	Kind_Void,
+	Kind_Int8,
+	Kind_Int32,
+	Kind_IntIndex,
+	Kind_FloatIndex,
+	Kind_Float64,
+	Kind_FloatSmall,
+	Kind_NameIndex,
+	Kind_Symbol,
+	Kind_String,
+	Kind_List,
+	Kind_PropList,
+	Kind_Deep,
+	Kind_Self
 };
 
 constexpr MoaLong kOutsideSelectors[10] = {
@@ -64,7 +76,7 @@ constexpr MoaLong kOutsideSelectors[10] = {
 constexpr MoaLong kIntegers[] = {
 	0, 1, -1, 2, 3, 4, 8, 199, 200, 255, 65535, 65536, 100000, 1 << 30,
 	std::numeric_limits<MoaLong>::min(), std::numeric_limits<MoaLong>::min() + 1,
-	std::numeric_limits<MoaLong>::max(), std::numeric_limits<MoaLong>::max() - 1,
+	std::numeric_limits<MoaLong>::max(), std::numeric_limits<MoaLong>::max() - 1
 };
 constexpr int kNumIntegers = sizeof( kIntegers ) / sizeof( kIntegers[0] );
 
@@ -74,7 +86,7 @@ constexpr double kFloats[] = {
 	std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
 	std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
 	3.141592653, 1.5707963265, 6.283185306, 1.5707963267948966, 3.141592653589793,
-	2147483648.0, -2147483649.0, 1e10, 1e300,
+	2147483648.0, -2147483649.0, 1e10, 1e300
 };
 constexpr int kNumFloats = sizeof( kFloats ) / sizeof( kFloats[0] );
 
@@ -86,15 +98,32 @@ constexpr int kNumNames = sizeof( kNames ) / sizeof( kNames[0] );
 // reads the input front to back; zeros past the end
 class Reader {
 public:
-					Reader( const uint8_t * data, size_t size ) : data( data ), size( size ) {}
-	bool			AtEnd() const { return pos >= size; }
-	uint8_t			U8() { return pos < size ? data[pos++] : 0; }
-	uint16_t		U16() { uint16_t lo = U8(); return static_cast<uint16_t>( lo | ( U8() << 8 ) ); }
-	uint32_t		U32() { uint32_t lo = U16(); return lo | ( static_cast<uint32_t>( U16() ) << 16 ); }
-	uint64_t		U64() { uint64_t lo = U32(); return lo | ( static_cast<uint64_t>( U32() ) << 32 ); }
-	double			F64() { const uint64_t bits = U64(); double d; std::memcpy( &d, &bits, sizeof( d ) ); return d; }
-	int				Length() { const uint8_t n = U8(); return n < 192 ? n % 9 : n - 192; }
-	std::string		Str() {
+	Reader( const uint8_t * data, size_t size ) : data( data ), size( size ) {}
+	bool AtEnd() const { return pos >= size; }
+	uint8_t U8() { return pos < size ? data[pos++] : 0; }
+	uint16_t U16() {
+		uint16_t lo = U8();
+		return static_cast<uint16_t>( lo | ( U8() << 8 ) );
+	}
+	uint32_t U32() {
+		uint32_t lo = U16();
+		return lo | ( static_cast<uint32_t>( U16() ) << 16 );
+	}
+	uint64_t U64() {
+		uint64_t lo = U32();
+		return lo | ( static_cast<uint64_t>( U32() ) << 32 );
+	}
+	double F64() {
+		const uint64_t bits = U64();
+		double d;
+		std::memcpy( &d, &bits, sizeof( d ) );
+		return d;
+	}
+	int Length() {
+		const uint8_t n = U8();
+		return n < 192 ? n % 9 : n - 192;
+	}
+	std::string Str() {
 		const int n = U8() % 17;
 		std::string s;
 		for ( int i = 0; i < n; i++ ) {
@@ -104,20 +133,33 @@ public:
 	}
 
 private:
-	const uint8_t *	data;
-	size_t			size;
-	size_t			pos = 0;
+	const uint8_t * data;
+	size_t size;
+	size_t pos = 0;
 };
 
 // the writer's side of the same form
 class Writer {
 public:
-	void			U8( uint8_t v ) { bytes.push_back( v ); }
-	void			U16( uint16_t v ) { U8( static_cast<uint8_t>( v ) ); U8( static_cast<uint8_t>( v >> 8 ) ); }
-	void			U32( uint32_t v ) { U16( static_cast<uint16_t>( v ) ); U16( static_cast<uint16_t>( v >> 16 ) ); }
-	void			U64( uint64_t v ) { U32( static_cast<uint32_t>( v ) ); U32( static_cast<uint32_t>( v >> 32 ) ); }
-	void			F64( double d ) { uint64_t bits; std::memcpy( &bits, &d, sizeof( d ) ); U64( bits ); }
-	void			Str( const std::string & s ) {
+	void U8( uint8_t v ) { bytes.push_back( v ); }
+	void U16( uint16_t v ) {
+		U8( static_cast<uint8_t>( v ) );
+		U8( static_cast<uint8_t>( v >> 8 ) );
+	}
+	void U32( uint32_t v ) {
+		U16( static_cast<uint16_t>( v ) );
+		U16( static_cast<uint16_t>( v >> 16 ) );
+	}
+	void U64( uint64_t v ) {
+		U32( static_cast<uint32_t>( v ) );
+		U32( static_cast<uint32_t>( v >> 32 ) );
+	}
+	void F64( double d ) {
+		uint64_t bits;
+		std::memcpy( &bits, &d, sizeof( d ) );
+		U64( bits );
+	}
+	void Str( const std::string & s ) {
 		const size_t n = s.size() < 16 ? s.size() : 16;
 		U8( static_cast<uint8_t>( n ) );
 		for ( size_t i = 0; i < n; i++ ) {
@@ -125,9 +167,9 @@ public:
 		}
 	}
 	// a length that reads back as n (n <= kMaxListLength)
-	void			Length( int n ) { U8( static_cast<uint8_t>( n <= 8 ? n : 192 + n ) ); }
+	void Length( int n ) { U8( static_cast<uint8_t>( n <= 8 ? n : 192 + n ) ); }
 
-	std::vector<uint8_t>	bytes;
+	std::vector<uint8_t> bytes;
 };
 
 }

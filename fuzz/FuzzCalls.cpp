@@ -44,28 +44,28 @@ namespace {
 
 using namespace fuzzcalls;
 
-constexpr MoaUlong	kAllocCap		= 16u * 1024u * 1024u;
-constexpr int64_t	kWalkBudget		= 200000;
-constexpr MoaLong	kMaxRays		= 2000;
-constexpr int		kValueBudget	= 20000;
+constexpr MoaUlong kAllocCap = 16u * 1024u * 1024u;
+constexpr int64_t kWalkBudget = 200000;
+constexpr MoaLong kMaxRays = 2000;
+constexpr int kValueBudget = 20000;
 
-const MoaMmValue	kVoid			= { 0, 0 };
+const MoaMmValue kVoid = { 0, 0 };
 
 // turns input bytes into host values; every value made is the caller's
 class ValueMaker {
 public:
-					ValueMaker( standin::Host & host, Reader & in, IMoaMmXScript * self )
-						: host( host ), in( in ), self( self ) {}
+	ValueMaker( standin::Host & host, Reader & in, IMoaMmXScript * self )
+		: host( host ), in( in ), self( self ) {}
 
-	MoaMmValue		Any( int depth );
+	MoaMmValue Any( int depth );
 
 private:
-	bool			Spend() { return budget-- > 0; }
+	bool Spend() { return budget-- > 0; }
 
-	standin::Host &	host;
-	Reader &		in;
-	IMoaMmXScript *	self;
-	int				budget = kValueBudget;
+	standin::Host & host;
+	Reader & in;
+	IMoaMmXScript * self;
+	int budget = kValueBudget;
 };
 
 MoaMmValue ValueMaker::Any( int depth ) {
@@ -77,15 +77,15 @@ MoaMmValue ValueMaker::Any( int depth ) {
 		return kVoid;
 	}
 	switch ( kind ) {
-		case Kind_Void:			return kVoid;
-		case Kind_Int32:		return host.makeInteger( static_cast<MoaLong>( in.U32() ) );
-		case Kind_IntIndex:		return host.makeInteger( kIntegers[in.U8() % kNumIntegers] );
-		case Kind_FloatIndex:	return host.makeFloat( kFloats[in.U8() % kNumFloats] );
-		case Kind_Float64:		return host.makeFloat( in.F64() );
-		case Kind_FloatSmall:	return host.makeFloat( static_cast<int16_t>( in.U16() ) / 256.0 );
-		case Kind_NameIndex:	return host.makeSymbol( kNames[in.U8() % kNumNames] );
-		case Kind_Symbol:		return host.makeSymbol( in.Str() );
-		case Kind_String:		return host.makeString( in.Str() );
+		case Kind_Void: return kVoid;
+		case Kind_Int32: return host.makeInteger( static_cast<MoaLong>( in.U32() ) );
+		case Kind_IntIndex: return host.makeInteger( kIntegers[in.U8() % kNumIntegers] );
+		case Kind_FloatIndex: return host.makeFloat( kFloats[in.U8() % kNumFloats] );
+		case Kind_Float64: return host.makeFloat( in.F64() );
+		case Kind_FloatSmall: return host.makeFloat( static_cast<int16_t>( in.U16() ) / 256.0 );
+		case Kind_NameIndex: return host.makeSymbol( kNames[in.U8() % kNumNames] );
+		case Kind_Symbol: return host.makeSymbol( in.Str() );
+		case Kind_String: return host.makeString( in.Str() );
 		case Kind_List: {
 			MoaMmValue list = host.makeList();
 			const int n = in.Length();
@@ -120,9 +120,9 @@ MoaMmValue ValueMaker::Any( int depth ) {
 			return v;
 		}
 		case Kind_Self:
-			self->vtbl->AddRef( self );		// the value takes this reference over
+			self->vtbl->AddRef( self );	 // the value takes this reference over
 			return host.makeObject( self );
-		default:				return host.makeInteger( static_cast<int8_t>( in.U8() ) );
+		default: return host.makeInteger( static_cast<int8_t>( in.U8() ) );
 	}
 }
 
@@ -141,9 +141,9 @@ int ReadCount( Reader & in, MoaLong selector ) {
 		return b - 128 < kMaxArgs ? b - 128 : kMaxArgs;
 	}
 	switch ( b % 8 ) {
-		case 6:		return in.U8() % ( declared + 1 );
-		case 7:		return declared + 1 + in.U8() % 4;
-		default:	return declared;
+		case 6: return in.U8() % ( declared + 1 );
+		case 7: return declared + 1 + in.U8() % 4;
+		default: return declared;
 	}
 }
 
@@ -172,7 +172,7 @@ void RunCalls( standin::Host & host, Reader & in ) {
 	const uint16_t failValue = in.U16();
 	const uint8_t faults = in.U8();
 	if ( failAlloc < 64 ) {
-		host.failAllocAt( failAlloc );		// 0: none
+		host.failAllocAt( failAlloc );	// 0: none
 	}
 	if ( failValue < 8192 ) {
 		host.failValueAt( failValue );
@@ -213,7 +213,7 @@ void RunCalls( standin::Host & host, Reader & in ) {
 	}
 	void * out = nullptr;
 	const MoaError built = Build_ClQuilSc_IMoaMmXScript( inst, &out );
-	inst->unknown.vtbl->Release( &inst->unknown );		// the interface, if any, keeps the record alive
+	inst->unknown.vtbl->Release( &inst->unknown );	// the interface, if any, keeps the record alive
 	if ( built != kMoaErr_NoErr ) {
 		if ( out != nullptr ) {
 			Fail( host, "a failed build gave an interface" );
@@ -241,7 +241,7 @@ void RunCalls( standin::Host & host, Reader & in ) {
 			ci.resultValue = kVoid;
 			ci.pArgs = args.data();
 			self->vtbl->Call( self, &ci );
-			host.release( ci.resultValue );		// the result is the host's
+			host.release( ci.resultValue );	 // the result is the host's
 		}
 		for ( size_t i = 1; i < args.size(); i++ ) {
 			host.release( args[i] );

@@ -44,13 +44,13 @@
 
 namespace {
 
-constexpr MoaUlong	kGuardAllocCap		= 16u * 1024u * 1024u;
-constexpr int64_t	kGuardWalkBudget	= 200000;
-constexpr MoaLong	kGuardMaxRays		= 2000;
+constexpr MoaUlong kGuardAllocCap = 16u * 1024u * 1024u;
+constexpr int64_t kGuardWalkBudget = 200000;
+constexpr MoaLong kGuardMaxRays = 2000;
 
 struct Stage {
-	int32_t		width;
-	int32_t		height;
+	int32_t width;
+	int32_t height;
 };
 
 const Stage kStages[4] = { { 640, 480 }, { 1, 1 }, { 0, 0 }, { -641, -481 } };
@@ -63,12 +63,12 @@ ClQuilSc * RecordOf( IMoaMmXScript * iface ) {
 // the module, with getQuadList withheld when its walk would exceed the budget
 class GuardTarget : public runner::ModuleTarget {
 public:
-	explicit						GuardTarget( standin::Module & module ) : runner::ModuleTarget( module ) {
+	explicit GuardTarget( standin::Module & module ) : runner::ModuleTarget( module ) {
 		const standin::Method * m = module.findMethod( "getQuadList" );
 		querySelector = m != nullptr ? m->selector : -1;
 	}
 
-	MoaError						call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
+	MoaError call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
 		if ( selector == querySelector && !Affordable( RecordOf( object ) ) ) {
 			*result = MoaMmValue{ 0, 0 };
 			return kMoaErr_NoErr;
@@ -78,7 +78,7 @@ public:
 
 private:
 	// rays times the longest walk of a ray, over a grid that has a table
-	static bool						Affordable( const ClQuilSc * record ) {
+	static bool Affordable( const ClQuilSc * record ) {
 		if ( record->gridTable == nullptr || record->numRaysPerView <= 0 ) {
 			return true;
 		}
@@ -86,7 +86,7 @@ private:
 		return record->numRaysPerView <= kGuardMaxRays && ( walk <= 0 || record->numRaysPerView <= kGuardWalkBudget / walk );
 	}
 
-	MoaLong							querySelector;
+	MoaLong querySelector;
 };
 
 }
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * data, size_t size ) {
 			std::abort();
 		}
 	} else {
-		run.host().setAllocLimit( kGuardAllocCap );		// larger blocks are refused
+		run.host().setAllocLimit( kGuardAllocCap );	 // larger blocks are refused
 		GuardTarget target( *run.module() );
 		std::ostringstream out;
 		run.Begin( out, &target );

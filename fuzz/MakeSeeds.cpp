@@ -35,26 +35,26 @@ using namespace fuzzcalls;
 namespace {
 
 struct Number {
-	bool		ok = false;
-	bool		integer = false;
-	int64_t		i = 0;
-	double		f = 0.0;
+	bool ok = false;
+	bool integer = false;
+	int64_t i = 0;
+	double f = 0.0;
 };
 
 class Encoder {
 public:
-	void						Statement( const runner::Statement & s );
-	Writer						out;
-	int							calls = 0;
+	void Statement( const runner::Statement & s );
+	Writer out;
+	int calls = 0;
 
 private:
-	void						Call( MoaLong selector, const runner::Node & node, size_t firstArg );
-	void						Value( const runner::Node & node, int depth );
-	Number						Eval( const runner::Node & node, int depth );
-	const runner::Node *		Lookup( const runner::Node & node ) const;
-	void						Calls( const runner::Node & node );
+	void Call( MoaLong selector, const runner::Node & node, size_t firstArg );
+	void Value( const runner::Node & node, int depth );
+	Number Eval( const runner::Node & node, int depth );
+	const runner::Node * Lookup( const runner::Node & node ) const;
+	void Calls( const runner::Node & node );
 
-	std::map<std::string, const runner::Node *>	variables;		// the expression last assigned
+	std::map<std::string, const runner::Node *> variables;	// the expression last assigned
 };
 
 const runner::Node * Encoder::Lookup( const runner::Node & node ) const {
@@ -97,10 +97,22 @@ Number Encoder::Eval( const runner::Node & node, int depth ) {
 			const double a = x.integer ? static_cast<double>( x.i ) : x.f;
 			const double b = y.integer ? static_cast<double>( y.i ) : y.f;
 			switch ( node.op ) {
-				case '+':	n.i = x.i + y.i; n.f = a + b; break;
-				case '-':	n.i = x.i - y.i; n.f = a - b; break;
-				case '*':	n.i = x.i * y.i; n.f = a * b; break;
-				default:	n.i = y.i != 0 ? x.i / y.i : 0; n.f = a / b; break;
+				case '+':
+					n.i = x.i + y.i;
+					n.f = a + b;
+					break;
+				case '-':
+					n.i = x.i - y.i;
+					n.f = a - b;
+					break;
+				case '*':
+					n.i = x.i * y.i;
+					n.f = a * b;
+					break;
+				default:
+					n.i = y.i != 0 ? x.i / y.i : 0;
+					n.f = a / b;
+					break;
 			}
 			break;
 		}
@@ -236,11 +248,11 @@ int main( int argc, char ** argv ) {
 		runner::Script script;
 		runner::SyntaxError syntax;
 		if ( !runner::ReadScript( text.str(), script, syntax ) ) {
-			continue;		// nothing runs: no calls to take
+			continue;  // nothing runs: no calls to take
 		}
 		Encoder encoder;
 		for ( int k = 0; k < 4; k++ ) {
-			encoder.out.U8( 0 );		// no faults, no stage
+			encoder.out.U8( 0 );  // no faults, no stage
 		}
 		for ( const runner::Statement & s : script.statements ) {
 			encoder.Statement( s );

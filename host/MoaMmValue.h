@@ -16,6 +16,7 @@
 #include "MoaUnknown.h"
 
 struct IMoaMmValue;
+// clang-format off
 struct IMoaMmValueVtbl {
 	MOA_UNKNOWN_SLOTS( IMoaMmValue )
 	MoaError	( MOA_CALL * symbolFromString )( IMoaMmValue * self, const char * name, MoaMmSymbol * out );
@@ -27,14 +28,18 @@ struct IMoaMmValueVtbl {
 	MoaError	( MOA_CALL * valueType )( IMoaMmValue * self, const MoaMmValue * v, MoaLong * out );
 	MoaError	( MOA_CALL * releaseValue )( IMoaMmValue * self, MoaMmValue * v );
 };
+// clang-format on
+// clang-format off
 struct IMoaMmValue {
 	const IMoaMmValueVtbl *	vtbl;
 };
+// clang-format on
 static_assert( sizeof( IMoaMmValueVtbl ) == 11 * MOA_SLOT_SIZE );
 static_assert( offsetof( IMoaMmValueVtbl, symbolFromString ) == 3 * MOA_SLOT_SIZE );
 static_assert( offsetof( IMoaMmValueVtbl, releaseValue ) == 10 * MOA_SLOT_SIZE );
 
 struct IMoaMmList;
+// clang-format off
 struct IMoaMmListVtbl {
 	MOA_UNKNOWN_SLOTS( IMoaMmList )
 	MoaError	( MOA_CALL * newList )( IMoaMmList * self, MoaMmValue * out );
@@ -45,9 +50,12 @@ struct IMoaMmListVtbl {
 	MoaError	( MOA_CALL * getAt )( IMoaMmList * self, const MoaMmValue * list, MoaLong index, MoaMmValue * out );	// 1-based
 	MoaError	( MOA_CALL * getProp )( IMoaMmList * self, const MoaMmValue * propList, const MoaMmValue * key, MoaMmValue * out );
 };
+// clang-format on
+// clang-format off
 struct IMoaMmList {
 	const IMoaMmListVtbl *	vtbl;
 };
+// clang-format on
 static_assert( sizeof( IMoaMmListVtbl ) == 10 * MOA_SLOT_SIZE );
 static_assert( offsetof( IMoaMmListVtbl, newList ) == 3 * MOA_SLOT_SIZE );
 static_assert( offsetof( IMoaMmListVtbl, getProp ) == 9 * MOA_SLOT_SIZE );

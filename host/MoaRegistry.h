@@ -15,22 +15,30 @@
 constexpr MoaLong kMoaDictType_CString = 9;
 
 struct IMoaDict;
+// clang-format off
 struct IMoaDictVtbl {
 	MOA_UNKNOWN_SLOTS( IMoaDict )
 	MoaError	( MOA_CALL * storeEntryValue )( IMoaDict * self, MoaLong type, const void * data, MoaLong size, const char * key );
 };
+// clang-format on
+// clang-format off
 struct IMoaDict {
 	const IMoaDictVtbl *	vtbl;
 };
+// clang-format on
 
 struct IMoaCache;
+// clang-format off
 struct IMoaCacheVtbl {
 	MOA_UNKNOWN_SLOTS( IMoaCache )
 	MoaError	( MOA_CALL * newRegistryEntry )( IMoaCache * self, IMoaDict * xtraDict, const MoaID * classID, const MoaID * interfaceID, IMoaDict ** out );
 };
+// clang-format on
+// clang-format off
 struct IMoaCache {
 	const IMoaCacheVtbl *	vtbl;
 };
+// clang-format on
 
 static_assert( sizeof( IMoaDictVtbl ) == 4 * MOA_SLOT_SIZE );
 static_assert( sizeof( IMoaCacheVtbl ) == 4 * MOA_SLOT_SIZE );

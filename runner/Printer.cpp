@@ -25,7 +25,7 @@ void FormatFloat( double v, bool exact, std::string & out ) {
 	// fixed with 4 decimals of the largest double is 309 + 5 characters
 	char buf[400];
 	std::to_chars_result r = exact ? std::to_chars( buf, buf + sizeof( buf ), v )
-		: std::to_chars( buf, buf + sizeof( buf ), v, std::chars_format::fixed, 4 );
+								   : std::to_chars( buf, buf + sizeof( buf ), v, std::chars_format::fixed, 4 );
 	if ( r.ec != std::errc() ) {
 		out += "NAN";
 		return;
@@ -48,38 +48,38 @@ void FormatFloat( double v, bool exact, std::string & out ) {
 namespace {
 
 struct Frame {
-	MoaMmValue		list;
-	size_t			next;
-	size_t			count;
-	bool			prop;
+	MoaMmValue list;
+	size_t next;
+	size_t count;
+	bool prop;
 };
 
 void Scalar( const standin::Host & host, const MoaMmValue & v, const PrintOptions & options, std::string & out ) {
 	switch ( host.kind( v ) ) {
-	case standin::ValueKind::Void:
-		out += "<Void>";
-		break;
-	case standin::ValueKind::Integer:
-		out += std::to_string( host.integerOf( v ) );
-		break;
-	case standin::ValueKind::Float:
-		FormatFloat( host.floatOf( v ), options.exact, out );
-		break;
-	case standin::ValueKind::Symbol:
-		out += '#';
-		out += host.symbolName( v );
-		break;
-	case standin::ValueKind::String:
-		out += '"';
-		out += host.stringOf( v );
-		out += '"';
-		break;
-	case standin::ValueKind::Object:
-		out += "<Xtra child \"" + options.xtraName + "\">";
-		break;
-	default:
-		out += "<invalid value>";
-		break;
+		case standin::ValueKind::Void:
+			out += "<Void>";
+			break;
+		case standin::ValueKind::Integer:
+			out += std::to_string( host.integerOf( v ) );
+			break;
+		case standin::ValueKind::Float:
+			FormatFloat( host.floatOf( v ), options.exact, out );
+			break;
+		case standin::ValueKind::Symbol:
+			out += '#';
+			out += host.symbolName( v );
+			break;
+		case standin::ValueKind::String:
+			out += '"';
+			out += host.stringOf( v );
+			out += '"';
+			break;
+		case standin::ValueKind::Object:
+			out += "<Xtra child \"" + options.xtraName + "\">";
+			break;
+		default:
+			out += "<invalid value>";
+			break;
 	}
 }
 

@@ -24,21 +24,21 @@
 
 namespace runner {
 
-constexpr size_t	kMaxPrintBytes	= 16 * 1024 * 1024;		// the longest literal printed
+constexpr size_t kMaxPrintBytes = 16 * 1024 * 1024;	 // the longest literal printed
 
 struct PrintOptions {
-	bool			exact = false;				// shortest round-trip floats
-	std::string		xtraName = "Tarnwick";		// how view objects are named
-	size_t			maxBytes = kMaxPrintBytes;
+	bool exact = false;					// shortest round-trip floats
+	std::string xtraName = "Tarnwick";	// how view objects are named
+	size_t maxBytes = kMaxPrintBytes;
 };
 
 // appends the literal form of v
-void		FormatFloat( double v, bool exact, std::string & out );
+void FormatFloat( double v, bool exact, std::string & out );
 
 // appends the literal form of v to out; false, with out as it was, when the
 // literal would be longer than options.maxBytes. Nested lists are walked
 // without recursion.
-bool		FormatValue( const standin::Host & host, const MoaMmValue & v, const PrintOptions & options, std::string & out );
+bool FormatValue( const standin::Host & host, const MoaMmValue & v, const PrintOptions & options, std::string & out );
 
 }
 

@@ -154,7 +154,8 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 		auto r = std::from_chars( s.data(), s.data() + s.size(), n );
 		bool whole = !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 		return whole && n >= 1 ? std::string() : std::string( "expected a count from 1 to 18446744073709551615" );
-	}, "N>=1" );
+	},
+		"N>=1" );
 	auto options = std::make_shared<RunOptions>();
 	auto stage = std::make_shared<std::string>( "640x480" );
 	CLI::App * run = app.add_subcommand( "run", "Run a session script against the plug-in and print its transcript" );
@@ -170,14 +171,14 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 	run->add_flag( "--check-leaks", options->checkLeaks,
 		"at the end drop every view object, unload the module and fail (exit 3) if any host value, block or interface reference is alive" );
 	run->add_option( "--fail-alloc", options->failAlloc,
-		"the host allocator refuses its N-th request (1-based, counted from loading the module on)" )
+		   "the host allocator refuses its N-th request (1-based, counted from loading the module on)" )
 		->check( firstOrLater );
 	run->add_option( "--fail-value", options->failValue,
-		"the host's N-th value-creating operation fails (1-based)" )
+		   "the host's N-th value-creating operation fails (1-based)" )
 		->check( firstOrLater );
 	run->add_option( "--fp-env", options->fpEnv,
-		"floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "
-		"ftz-daz, traps, all-traps, x87-24; one the module does not give back is reported like a leak" )
+		   "floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "
+		   "ftz-daz, traps, all-traps, x87-24; one the module does not give back is reported like a leak" )
 		->capture_default_str();
 	run->callback( [options, stage, &exitCode]() {
 		ParseStageSize( *stage, options->stageWidth, options->stageHeight );

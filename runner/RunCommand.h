@@ -22,30 +22,32 @@
 #include <ostream>
 #include <string>
 
-namespace CLI { class App; }
+namespace CLI {
+class App;
+}
 
 namespace runner {
 
 struct RunOptions {
-	std::string		file;
-	bool			exact = false;
-	int32_t			stageWidth = 640;
-	int32_t			stageHeight = 480;
-	std::string		module;					// empty: the module beside the program
-	bool			checkLeaks = false;
-	uint64_t		failAlloc = 0;			// the N-th allocation of the session is refused; 0 off
-	uint64_t		failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
-	std::string		fpEnv = "default";		// floating-point environment held around every call into the module
+	std::string file;
+	bool exact = false;
+	int32_t stageWidth = 640;
+	int32_t stageHeight = 480;
+	std::string module;	 // empty: the module beside the program
+	bool checkLeaks = false;
+	uint64_t failAlloc = 0;			// the N-th allocation of the session is refused; 0 off
+	uint64_t failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
+	std::string fpEnv = "default";	// floating-point environment held around every call into the module
 };
 
 // runs one session; the transcript goes to out, diagnostics to err; returns the exit code
-int			RunSession( const RunOptions & options, std::ostream & out, std::ostream & err );
+int RunSession( const RunOptions & options, std::ostream & out, std::ostream & err );
 
 // "WxH" to two 32-bit integers; false if malformed
-bool		ParseStageSize( const std::string & text, int32_t & width, int32_t & height );
+bool ParseStageSize( const std::string & text, int32_t & width, int32_t & height );
 
 // adds the `run` subcommand; its callback stores the exit code in exitCode
-void		RegisterRunCommand( CLI::App & app, int & exitCode );
+void RegisterRunCommand( CLI::App & app, int & exitCode );
 
 }
 

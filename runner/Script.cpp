@@ -23,14 +23,22 @@ namespace runner {
 
 namespace {
 
-enum class TokenKind { End, Ident, Integer, Float, String, Symbol, Punct };
+enum class TokenKind {
+	End,
+	Ident,
+	Integer,
+	Float,
+	String,
+	Symbol,
+	Punct
+};
 
 struct Token {
-	TokenKind			kind = TokenKind::End;
-	int					column = 0;
-	std::string_view	text;			// the source of the token; the contents of a string; a symbol's name
-	double				number = 0.0;	// Float
-	char				punct = 0;		// Punct
+	TokenKind kind = TokenKind::End;
+	int column = 0;
+	std::string_view text;	// the source of the token; the contents of a string; a symbol's name
+	double number = 0.0;	// Float
+	char punct = 0;			// Punct
 };
 
 const char * const kKeywords[] = { "put", "set", "new", "xtra", "void", "pi" };
@@ -58,22 +66,22 @@ std::string Describe( const Token & t ) {
 	const char * open = "'";
 	const char * close = "'";
 	switch ( t.kind ) {
-	case TokenKind::End:
-		return "end of line";
-	case TokenKind::Punct:
-		s.append( "'" );
-		s.push_back( t.punct );
-		s.append( "'" );
-		return s;
-	case TokenKind::String:
-		open = "\"";
-		close = "\"";
-		break;
-	case TokenKind::Symbol:
-		open = "'#";
-		break;
-	default:
-		break;
+		case TokenKind::End:
+			return "end of line";
+		case TokenKind::Punct:
+			s.append( "'" );
+			s.push_back( t.punct );
+			s.append( "'" );
+			return s;
+		case TokenKind::String:
+			open = "\"";
+			close = "\"";
+			break;
+		case TokenKind::Symbol:
+			open = "'#";
+			break;
+		default:
+			break;
 	}
 	s.append( open );
 	s.append( t.text.substr( 0, 20 ) );
@@ -94,16 +102,16 @@ std::string Describe( const Token & t ) {
 
 class Lexer {
 public:
-						Lexer( std::string_view line, int lineNo, SyntaxError & error ) : line( line ), lineNo( lineNo ), error( error ) {}
-	bool				Run( std::vector<Token> & tokens );
+	Lexer( std::string_view line, int lineNo, SyntaxError & error ) : line( line ), lineNo( lineNo ), error( error ) {}
+	bool Run( std::vector<Token> & tokens );
 
 private:
-	bool				Fail( size_t pos, const std::string & message );
-	bool				Number( size_t & pos, Token & t );
+	bool Fail( size_t pos, const std::string & message );
+	bool Number( size_t & pos, Token & t );
 
-	std::string_view	line;
-	int					lineNo;
-	SyntaxError &		error;
+	std::string_view line;
+	int lineNo;
+	SyntaxError & error;
 };
 
 bool Lexer::Fail( size_t pos, const std::string & message ) {
@@ -206,7 +214,7 @@ bool Lexer::Run( std::vector<Token> & tokens ) {
 			t.text = line.substr( pos + 1, close - pos - 1 );
 			pos = close + 1;
 		} else if ( c == '(' || c == ')' || c == '[' || c == ']' || c == ',' || c == ':' || c == '.' ||
-				c == '+' || c == '-' || c == '*' || c == '/' || c == '=' ) {
+			c == '+' || c == '-' || c == '*' || c == '/' || c == '=' ) {
 			t.kind = TokenKind::Punct;
 			t.punct = c;
 			t.text = line.substr( pos, 1 );
@@ -236,39 +244,41 @@ typedef std::unique_ptr<Node> NodePtr;
 
 class Parser {
 public:
-						Parser( const std::vector<Token> & tokens, int lineNo, SyntaxError & error ) : tokens( tokens ), lineNo( lineNo ), error( error ) {}
+	Parser( const std::vector<Token> & tokens, int lineNo, SyntaxError & error ) : tokens( tokens ), lineNo( lineNo ), error( error ) {}
 	// false on a fault; true with statement.expr null for an empty line
-	bool				Statement( runner::Statement & statement );
+	bool Statement( runner::Statement & statement );
 
 private:
-	const Token &		Peek( size_t ahead = 0 ) const;
-	bool				IsPunct( char c, size_t ahead = 0 ) const;
-	void				Next() { if ( tokens[pos].kind != TokenKind::End ) { pos++; } }
-	bool				Fail( const Token & at, const std::string & message );
-	bool				Expected( const std::string & what );
-	bool				Expect( char c );
-	NodePtr				Make( NodeKind kind, const Token & at ) const;
-	bool				Deeper( const Token & at );
-	bool				Grow( NodePtr & node, int childDepth, int & depth, const Token & at );
+	const Token & Peek( size_t ahead = 0 ) const;
+	bool IsPunct( char c, size_t ahead = 0 ) const;
+	void Next() {
+		if ( tokens[pos].kind != TokenKind::End ) { pos++; }
+	}
+	bool Fail( const Token & at, const std::string & message );
+	bool Expected( const std::string & what );
+	bool Expect( char c );
+	NodePtr Make( NodeKind kind, const Token & at ) const;
+	bool Deeper( const Token & at );
+	bool Grow( NodePtr & node, int childDepth, int & depth, const Token & at );
 
-	NodePtr				BinaryLevel( int & depth, const char * ops, NodePtr ( Parser::*operand )( int & ) );
-	NodePtr				Expr( int & depth );
-	NodePtr				Term( int & depth );
-	NodePtr				Unary( int & depth );
-	NodePtr				Postfix( int & depth );
-	NodePtr				Primary( int & depth );
-	NodePtr				ListLiteral( int & depth );
-	NodePtr				NewObject( int & depth );
-	NodePtr				XtraNew( int & depth );
-	bool				Arguments( Node & call, int & depth );
-	bool				ExprList( Node & node, int & depth );
-	NodePtr				Negative( const Token & minus );
+	NodePtr BinaryLevel( int & depth, const char * ops, NodePtr ( Parser::*operand )( int & ) );
+	NodePtr Expr( int & depth );
+	NodePtr Term( int & depth );
+	NodePtr Unary( int & depth );
+	NodePtr Postfix( int & depth );
+	NodePtr Primary( int & depth );
+	NodePtr ListLiteral( int & depth );
+	NodePtr NewObject( int & depth );
+	NodePtr XtraNew( int & depth );
+	bool Arguments( Node & call, int & depth );
+	bool ExprList( Node & node, int & depth );
+	NodePtr Negative( const Token & minus );
 
 	const std::vector<Token> & tokens;
-	size_t				pos = 0;
-	int					lineNo;
-	int					nesting = 0;
-	SyntaxError &		error;
+	size_t pos = 0;
+	int lineNo;
+	int nesting = 0;
+	SyntaxError & error;
 };
 
 const Token & Parser::Peek( size_t ahead ) const {
@@ -342,7 +352,7 @@ bool Parser::Statement( runner::Statement & statement ) {
 		statement.kind = StatementKind::Put;
 		statement.expr = Expr( depth );
 	} else if ( ( first.kind == TokenKind::Ident && standin::SameName( first.text, "set" ) ) ||
-			( first.kind == TokenKind::Ident && !IsKeyword( first.text ) && IsPunct( '=', 1 ) ) ) {
+		( first.kind == TokenKind::Ident && !IsKeyword( first.text ) && IsPunct( '=', 1 ) ) ) {
 		if ( standin::SameName( first.text, "set" ) ) {
 			Next();
 			if ( Peek().kind != TokenKind::Ident || IsKeyword( Peek().text ) ) {
@@ -548,88 +558,88 @@ NodePtr Parser::Primary( int & depth ) {
 	depth = 1;
 	NodePtr n;
 	switch ( t.kind ) {
-	case TokenKind::Integer: {
-		int64_t v = 0;
-		auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
-		if ( r.ec != std::errc() || v > 2147483647LL ) {
-			Fail( t, "integer literal out of the 32-bit range: " + std::string( t.text.substr( 0, 40 ) ) );
-			return nullptr;
-		}
-		n = Make( NodeKind::Integer, t );
-		n->integer = static_cast<int32_t>( v );
-		Next();
-		return n;
-	}
-	case TokenKind::Float:
-		n = Make( NodeKind::Float, t );
-		n->number = t.number;
-		Next();
-		return n;
-	case TokenKind::String:
-		n = Make( NodeKind::String, t );
-		n->text = std::string( t.text );
-		Next();
-		return n;
-	case TokenKind::Symbol:
-		n = Make( NodeKind::Symbol, t );
-		n->text = std::string( t.text );
-		Next();
-		return n;
-	case TokenKind::Ident:
-		if ( standin::SameName( t.text, "void" ) ) {
-			n = Make( NodeKind::Void, t );
+		case TokenKind::Integer: {
+			int64_t v = 0;
+			auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
+			if ( r.ec != std::errc() || v > 2147483647LL ) {
+				Fail( t, "integer literal out of the 32-bit range: " + std::string( t.text.substr( 0, 40 ) ) );
+				return nullptr;
+			}
+			n = Make( NodeKind::Integer, t );
+			n->integer = static_cast<int32_t>( v );
 			Next();
 			return n;
 		}
-		if ( standin::SameName( t.text, "pi" ) ) {
+		case TokenKind::Float:
 			n = Make( NodeKind::Float, t );
-			n->number = kPi;
+			n->number = t.number;
 			Next();
 			return n;
-		}
-		if ( standin::SameName( t.text, "new" ) ) {
-			return NewObject( depth );
-		}
-		if ( standin::SameName( t.text, "xtra" ) ) {
-			return XtraNew( depth );
-		}
-		if ( IsKeyword( t.text ) ) {
-			Expected( "an expression" );
-			return nullptr;
-		}
-		if ( IsPunct( '(', 1 ) ) {
-			n = Make( NodeKind::Call, t );
+		case TokenKind::String:
+			n = Make( NodeKind::String, t );
 			n->text = std::string( t.text );
 			Next();
-			int d = 0;
-			if ( !Arguments( *n, d ) || !Grow( n, d, depth, t ) ) {
-				return nullptr;
-			}
 			return n;
-		}
-		n = Make( NodeKind::Variable, t );
-		n->text = std::string( t.text );
-		Next();
-		return n;
-	case TokenKind::Punct:
-		if ( t.punct == '(' ) {
-			if ( !Deeper( t ) ) {
-				return nullptr;
-			}
+		case TokenKind::Symbol:
+			n = Make( NodeKind::Symbol, t );
+			n->text = std::string( t.text );
 			Next();
-			n = Expr( depth );
-			nesting--;
-			if ( n == nullptr || !Expect( ')' ) ) {
+			return n;
+		case TokenKind::Ident:
+			if ( standin::SameName( t.text, "void" ) ) {
+				n = Make( NodeKind::Void, t );
+				Next();
+				return n;
+			}
+			if ( standin::SameName( t.text, "pi" ) ) {
+				n = Make( NodeKind::Float, t );
+				n->number = kPi;
+				Next();
+				return n;
+			}
+			if ( standin::SameName( t.text, "new" ) ) {
+				return NewObject( depth );
+			}
+			if ( standin::SameName( t.text, "xtra" ) ) {
+				return XtraNew( depth );
+			}
+			if ( IsKeyword( t.text ) ) {
+				Expected( "an expression" );
 				return nullptr;
 			}
+			if ( IsPunct( '(', 1 ) ) {
+				n = Make( NodeKind::Call, t );
+				n->text = std::string( t.text );
+				Next();
+				int d = 0;
+				if ( !Arguments( *n, d ) || !Grow( n, d, depth, t ) ) {
+					return nullptr;
+				}
+				return n;
+			}
+			n = Make( NodeKind::Variable, t );
+			n->text = std::string( t.text );
+			Next();
 			return n;
-		}
-		if ( t.punct == '[' ) {
-			return ListLiteral( depth );
-		}
-		break;
-	default:
-		break;
+		case TokenKind::Punct:
+			if ( t.punct == '(' ) {
+				if ( !Deeper( t ) ) {
+					return nullptr;
+				}
+				Next();
+				n = Expr( depth );
+				nesting--;
+				if ( n == nullptr || !Expect( ')' ) ) {
+					return nullptr;
+				}
+				return n;
+			}
+			if ( t.punct == '[' ) {
+				return ListLiteral( depth );
+			}
+			break;
+		default:
+			break;
 	}
 	Expected( "an expression" );
 	return nullptr;

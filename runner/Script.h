@@ -34,61 +34,65 @@
 
 namespace runner {
 
-constexpr size_t	kMaxScriptBytes		= 64 * 1024 * 1024;	// whole file (read and checked, then run one line at a time)
-constexpr size_t	kMaxLineBytes		= 64 * 1024;		// one line, without its line end
-constexpr int		kMaxNesting			= 100;				// brackets, parentheses, unary minus, calls inside calls
-constexpr int		kMaxExprDepth		= 1000;				// depth of one expression tree, operator chains included
+constexpr size_t kMaxScriptBytes = 64 * 1024 * 1024;  // whole file (read and checked, then run one line at a time)
+constexpr size_t kMaxLineBytes = 64 * 1024;			  // one line, without its line end
+constexpr int kMaxNesting = 100;					  // brackets, parentheses, unary minus, calls inside calls
+constexpr int kMaxExprDepth = 1000;					  // depth of one expression tree, operator chains included
 
 enum class NodeKind {
-	Integer,		// integer
-	Float,			// number (PI is read as its float)
-	String,			// text
-	Symbol,			// text: the name as written, without '#'
+	Integer,  // integer
+	Float,	  // number (PI is read as its float)
+	String,	  // text
+	Symbol,	  // text: the name as written, without '#'
 	Void,
-	Variable,		// text: the name as written
-	List,			// children: the elements
-	PropList,		// children: key, value, key, value, ...
-	Negate,			// children[0]
-	Binary,			// op; children[0] op children[1]
-	Call,			// text: method name as written; children: object first, then the arguments
-	New				// text: the xtra name; children: the arguments
+	Variable,  // text: the name as written
+	List,	   // children: the elements
+	PropList,  // children: key, value, key, value, ...
+	Negate,	   // children[0]
+	Binary,	   // op; children[0] op children[1]
+	Call,	   // text: method name as written; children: object first, then the arguments
+	New		   // text: the xtra name; children: the arguments
 };
 
 struct Node {
-	NodeKind			kind = NodeKind::Void;
-	int					line = 0;
-	int					column = 0;
-	int32_t				integer = 0;
-	double				number = 0.0;
-	char				op = 0;				// '+', '-', '*', '/'
-	std::string			text;
-	std::vector<std::unique_ptr<Node>>	children;
+	NodeKind kind = NodeKind::Void;
+	int line = 0;
+	int column = 0;
+	int32_t integer = 0;
+	double number = 0.0;
+	char op = 0;  // '+', '-', '*', '/'
+	std::string text;
+	std::vector<std::unique_ptr<Node>> children;
 };
 
-enum class StatementKind { Put, Assign, Call };
+enum class StatementKind {
+	Put,
+	Assign,
+	Call
+};
 
 struct Statement {
-	StatementKind			kind = StatementKind::Call;
-	int						line = 0;
-	int						column = 0;
-	std::string				name;			// Assign: the variable as written
-	std::unique_ptr<Node>	expr;			// Call: a Call or New node
+	StatementKind kind = StatementKind::Call;
+	int line = 0;
+	int column = 0;
+	std::string name;			 // Assign: the variable as written
+	std::unique_ptr<Node> expr;	 // Call: a Call or New node
 };
 
 struct Script {
-	std::vector<Statement>	statements;
+	std::vector<Statement> statements;
 };
 
 struct SyntaxError {
-	int						line = 0;
-	int						column = 0;
-	std::string				message;		// e.g. "expected ')', found end of line"
+	int line = 0;
+	int column = 0;
+	std::string message;  // e.g. "expected ')', found end of line"
 };
 
 // reads the whole text; false with error filled on the first fault
-bool				ReadScript( std::string_view text, Script & script, SyntaxError & error );
+bool ReadScript( std::string_view text, Script & script, SyntaxError & error );
 // reads the text one statement at a time, handing each to take; false with error filled on the first fault
-bool				ForEachStatement( std::string_view text, SyntaxError & error, const std::function<void( Statement & )> & take );
+bool ForEachStatement( std::string_view text, SyntaxError & error, const std::function<void( Statement & )> & take );
 
 }
 

@@ -27,15 +27,15 @@ const MoaMmValue kVoid = { 0, 0 };
 
 const char * KindPhrase( standin::ValueKind kind ) {
 	switch ( kind ) {
-	case standin::ValueKind::Void:		return "VOID";
-	case standin::ValueKind::Integer:	return "an integer";
-	case standin::ValueKind::Float:		return "a float";
-	case standin::ValueKind::Symbol:	return "a symbol";
-	case standin::ValueKind::String:	return "a string";
-	case standin::ValueKind::List:		return "a list";
-	case standin::ValueKind::PropList:	return "a property list";
-	case standin::ValueKind::Object:	return "a view object";
-	default:							return "an invalid value";
+		case standin::ValueKind::Void: return "VOID";
+		case standin::ValueKind::Integer: return "an integer";
+		case standin::ValueKind::Float: return "a float";
+		case standin::ValueKind::Symbol: return "a symbol";
+		case standin::ValueKind::String: return "a string";
+		case standin::ValueKind::List: return "a list";
+		case standin::ValueKind::PropList: return "a property list";
+		case standin::ValueKind::Object: return "a view object";
+		default: return "an invalid value";
 	}
 }
 
@@ -76,14 +76,18 @@ bool IsNumber( standin::ValueKind kind ) {
 // one reference, released when the holder goes unless taken
 class Session::Owned {
 public:
-	explicit			Owned( standin::Host & host ) : host( host ) {}
-						~Owned() { host.release( v ); }
-						Owned( const Owned & ) = delete;
-	Owned &				operator=( const Owned & ) = delete;
-	MoaMmValue			Take() { MoaMmValue r = v; v = kVoid; return r; }
+	explicit Owned( standin::Host & host ) : host( host ) {}
+	~Owned() { host.release( v ); }
+	Owned( const Owned & ) = delete;
+	Owned & operator=( const Owned & ) = delete;
+	MoaMmValue Take() {
+		MoaMmValue r = v;
+		v = kVoid;
+		return r;
+	}
 
-	standin::Host &		host;
-	MoaMmValue			v = kVoid;
+	standin::Host & host;
+	MoaMmValue v = kVoid;
 };
 
 namespace {
@@ -91,12 +95,14 @@ namespace {
 // the values of a call's arguments, released together
 class Args {
 public:
-	explicit			Args( standin::Host & host ) : host( host ) {}
-						~Args() { for ( MoaMmValue & v : values ) { host.release( v ); } }
-						Args( const Args & ) = delete;
-	Args &				operator=( const Args & ) = delete;
+	explicit Args( standin::Host & host ) : host( host ) {}
+	~Args() {
+		for ( MoaMmValue & v : values ) { host.release( v ); }
+	}
+	Args( const Args & ) = delete;
+	Args & operator=( const Args & ) = delete;
 
-	standin::Host &		host;
+	standin::Host & host;
 	std::vector<MoaMmValue> values;
 };
 
@@ -145,84 +151,84 @@ void Session::Run( const Statement & s ) {
 		return;
 	}
 	switch ( s.kind ) {
-	case StatementKind::Put: {
-		std::string text = "-- ";
-		if ( !FormatValue( host, value.v, print, text ) ) {
-			Error( "value too large to print" );
+		case StatementKind::Put: {
+			std::string text = "-- ";
+			if ( !FormatValue( host, value.v, print, text ) ) {
+				Error( "value too large to print" );
+				break;
+			}
+			text += '\n';
+			out << text;
 			break;
 		}
-		text += '\n';
-		out << text;
-		break;
-	}
-	case StatementKind::Assign: {
-		MoaMmValue & slot = variables[standin::FoldName( s.name )];
-		MoaMmValue old = slot;
-		slot = value.Take();
-		host.release( old );
-		break;
-	}
-	case StatementKind::Call:
-		break;
+		case StatementKind::Assign: {
+			MoaMmValue & slot = variables[standin::FoldName( s.name )];
+			MoaMmValue old = slot;
+			slot = value.Take();
+			host.release( old );
+			break;
+		}
+		case StatementKind::Call:
+			break;
 	}
 }
 
 bool Session::Eval( const Node & node, MoaMmValue & result ) {
 	result = kVoid;
 	switch ( node.kind ) {
-	case NodeKind::Integer:
-		result = host.makeInteger( node.integer );
-		return true;
-	case NodeKind::Float:
-		result = host.makeFloat( node.number );
-		return true;
-	case NodeKind::String:
-		result = host.makeString( node.text );
-		return true;
-	case NodeKind::Symbol:
-		result = host.makeSymbol( node.text );
-		return true;
-	case NodeKind::Void:
-		return true;
-	case NodeKind::Variable: {
-		auto it = variables.find( standin::FoldName( node.text ) );
-		if ( it == variables.end() ) {
-			Error( "variable not set: " + node.text );
-			return false;
-		}
-		result = host.retain( it->second );
-		return true;
-	}
-	case NodeKind::List:
-	case NodeKind::PropList: {
-		Owned list( host );
-		list.v = node.kind == NodeKind::List ? host.makeList() : host.makePropList();
-		for ( size_t i = 0; i < node.children.size(); i++ ) {
-			Owned e( host );
-			if ( !Eval( *node.children[i], e.v ) ) {
+		case NodeKind::Integer:
+			result = host.makeInteger( node.integer );
+			return true;
+		case NodeKind::Float:
+			result = host.makeFloat( node.number );
+			return true;
+		case NodeKind::String:
+			result = host.makeString( node.text );
+			return true;
+		case NodeKind::Symbol:
+			result = host.makeSymbol( node.text );
+			return true;
+		case NodeKind::Void:
+			return true;
+		case NodeKind::Variable: {
+			auto it = variables.find( standin::FoldName( node.text ) );
+			if ( it == variables.end() ) {
+				Error( "variable not set: " + node.text );
 				return false;
 			}
-			if ( node.kind == NodeKind::List ) {
-				host.append( list.v, e.v );
-				continue;
-			}
-			Owned value( host );
-			if ( !Eval( *node.children[++i], value.v ) ) {
-				return false;
-			}
-			host.appendProp( list.v, e.v, value.v );
+			result = host.retain( it->second );
+			return true;
 		}
-		result = list.Take();
-		return true;
-	}
-	case NodeKind::Negate:
-		return EvalNegate( node, result );
-	case NodeKind::Binary:
-		return EvalBinary( node, result );
-	case NodeKind::Call:
-		return EvalCall( node, result );
-	case NodeKind::New:
-		return EvalNew( node, result );
+		case NodeKind::List:
+		case NodeKind::PropList: {
+			Owned list( host );
+			list.v = node.kind == NodeKind::List ? host.makeList() : host.makePropList();
+			for ( size_t i = 0; i < node.children.size(); i++ ) {
+				Owned e( host );
+				if ( !Eval( *node.children[i], e.v ) ) {
+					return false;
+				}
+				if ( node.kind == NodeKind::List ) {
+					host.append( list.v, e.v );
+					continue;
+				}
+				Owned value( host );
+				if ( !Eval( *node.children[++i], value.v ) ) {
+					return false;
+				}
+				host.appendProp( list.v, e.v, value.v );
+			}
+			result = list.Take();
+			return true;
+		}
+		case NodeKind::Negate:
+			return EvalNegate( node, result );
+		case NodeKind::Binary:
+			return EvalBinary( node, result );
+		case NodeKind::Call:
+			return EvalCall( node, result );
+		case NodeKind::New:
+			return EvalNew( node, result );
 	}
 	return false;
 }
@@ -267,16 +273,16 @@ bool Session::EvalBinary( const Node & node, MoaMmValue & result ) {
 		int64_t y = host.integerOf( rhs.v );
 		int64_t r = 0;
 		switch ( node.op ) {
-		case '+':	r = x + y; break;
-		case '-':	r = x - y; break;
-		case '*':	r = x * y; break;
-		default:
-			if ( y == 0 ) {
-				Error( "integer division by zero" );
-				return false;
-			}
-			r = x / y;		// truncates toward zero; INT32_MIN / -1 is caught below
-			break;
+			case '+': r = x + y; break;
+			case '-': r = x - y; break;
+			case '*': r = x * y; break;
+			default:
+				if ( y == 0 ) {
+					Error( "integer division by zero" );
+					return false;
+				}
+				r = x / y;	// truncates toward zero; INT32_MIN / -1 is caught below
+				break;
 		}
 		if ( r < INT32_MIN || r > INT32_MAX ) {
 			Error( "integer overflow: " + std::to_string( x ) + " " + node.op + " " + std::to_string( y ) );
@@ -289,10 +295,10 @@ bool Session::EvalBinary( const Node & node, MoaMmValue & result ) {
 	double y = host.floatOf( rhs.v );
 	double r = 0.0;
 	switch ( node.op ) {
-	case '+':	r = x + y; break;
-	case '-':	r = x - y; break;
-	case '*':	r = x * y; break;
-	default:	r = x / y; break;
+		case '+': r = x + y; break;
+		case '-': r = x - y; break;
+		case '*': r = x * y; break;
+		default: r = x / y; break;
 	}
 	result = host.makeFloat( r );
 	return true;
@@ -350,7 +356,7 @@ bool Session::EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & result ) 
 
 bool Session::EvalNew( const Node & node, MoaMmValue & result ) {
 	Args args( host );
-	args.values.push_back( kVoid );			// the object, once it exists
+	args.values.push_back( kVoid );	 // the object, once it exists
 	for ( const auto & child : node.children ) {
 		Owned v( host );
 		if ( !Eval( *child, v.v ) ) {

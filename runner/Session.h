@@ -40,49 +40,52 @@ namespace runner {
 // what a session calls: the loaded module, or a test's stand-in for it
 class ScriptTarget {
 public:
-	virtual							~ScriptTarget() = default;
-	virtual const std::string &		xtraName() const = 0;
-	virtual const standin::Method *	findMethod( std::string_view name ) const = 0;		// case-insensitive, null if none
+	virtual ~ScriptTarget() = default;
+	virtual const std::string & xtraName() const = 0;
+	virtual const standin::Method * findMethod( std::string_view name ) const = 0;	// case-insensitive, null if none
 	// a new view object, before `new` is delivered; out gets a reference the caller owns
-	virtual MoaError				createObject( IMoaMmXScript ** out ) = 0;
-	virtual MoaError				call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) = 0;
+	virtual MoaError createObject( IMoaMmXScript ** out ) = 0;
+	virtual MoaError call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) = 0;
 };
 
 class Session {
 public:
-						Session( standin::Host & host, ScriptTarget & target, const PrintOptions & print, std::ostream & out );
-						~Session();						// drops the variables
-						Session( const Session & ) = delete;
-	Session &			operator=( const Session & ) = delete;
+	Session( standin::Host & host, ScriptTarget & target, const PrintOptions & print, std::ostream & out );
+	~Session();	 // drops the variables
+	Session( const Session & ) = delete;
+	Session & operator=( const Session & ) = delete;
 
-	void				Run( const Script & script );
-	void				Run( const Statement & statement );	// one statement, the transcript not flushed
-	void				DropVariables();				// releases every variable's value
+	void Run( const Script & script );
+	void Run( const Statement & statement );  // one statement, the transcript not flushed
+	void DropVariables();					  // releases every variable's value
 	// runtime errors also to err as "FILE:LINE: what"
-	void				ReportTo( std::ostream & err, const std::string & fileName ) { diagnostics = &err; scriptName = fileName; }
-	size_t				Errors() const { return errors; }	// error lines printed so far
+	void ReportTo( std::ostream & err, const std::string & fileName ) {
+		diagnostics = &err;
+		scriptName = fileName;
+	}
+	size_t Errors() const { return errors; }  // error lines printed so far
 
 private:
 	class Owned;
 
-	bool				Eval( const Node & node, MoaMmValue & out );
-	bool				EvalNegate( const Node & node, MoaMmValue & out );
-	bool				EvalBinary( const Node & node, MoaMmValue & out );
-	bool				EvalCall( const Node & node, MoaMmValue & out );
-	bool				EvalNew( const Node & node, MoaMmValue & out );
-	bool				EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & out );
-	void				Error( const std::string & text );
-	void				ErrorCode( const std::string & method, MoaError code );
+	bool Eval( const Node & node, MoaMmValue & out );
+	bool EvalNegate( const Node & node, MoaMmValue & out );
+	bool EvalBinary( const Node & node, MoaMmValue & out );
+	bool EvalCall( const Node & node, MoaMmValue & out );
+	bool EvalNew( const Node & node, MoaMmValue & out );
+	bool EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & out );
+	void Error( const std::string & text );
+	void ErrorCode( const std::string & method, MoaError code );
 
-	standin::Host &		host;
-	ScriptTarget &		target;
-	PrintOptions		print;
-	std::ostream &		out;
-	std::map<std::string, MoaMmValue> variables;		// by folded name
-	size_t				errors = 0;
-	std::ostream *		diagnostics = nullptr;
-	std::string			scriptName;
-	int					line = 0;				// of the statement being run
+	standin::Host & host;
+	ScriptTarget & target;
+	PrintOptions print;
+	std::ostream & out;
+	std::map<std::string, MoaMmValue> variables;  // by folded name
+	size_t errors = 0;
+	std::ostream * diagnostics = nullptr;
+	std::string scriptName;
+	int line = 0;  // of the statement being run
 };
 
 }

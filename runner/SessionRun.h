@@ -35,67 +35,67 @@
 namespace runner {
 
 struct SessionConfig {
-	std::string		module;					// path of the plug-in module
-	bool			exact = false;
-	int32_t			stageWidth = 640;
-	int32_t			stageHeight = 480;
-	uint64_t		failAlloc = 0;			// the N-th allocation of the session is refused; 0 off
-	uint64_t		failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
+	std::string module;	 // path of the plug-in module
+	bool exact = false;
+	int32_t stageWidth = 640;
+	int32_t stageHeight = 480;
+	uint64_t failAlloc = 0;	 // the N-th allocation of the session is refused; 0 off
+	uint64_t failValue = 0;	 // the N-th value-creating operation of the session fails; 0 off
 };
 
 // the loaded module as a session sees it; a probe derives from it to observe or guard calls
 class ModuleTarget : public ScriptTarget {
 public:
-	explicit						ModuleTarget( standin::Module & module ) : module( module ) {}
-	const std::string &				xtraName() const override { return module.xtraName(); }
-	const standin::Method *			findMethod( std::string_view name ) const override { return module.findMethod( name ); }
-	MoaError						createObject( IMoaMmXScript ** out ) override { return module.createObject( out ); }
-	MoaError						call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
+	explicit ModuleTarget( standin::Module & module ) : module( module ) {}
+	const std::string & xtraName() const override { return module.xtraName(); }
+	const standin::Method * findMethod( std::string_view name ) const override { return module.findMethod( name ); }
+	MoaError createObject( IMoaMmXScript ** out ) override { return module.createObject( out ); }
+	MoaError call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
 		return standin::Module::call( object, selector, args, nargs, result );
 	}
 
 protected:
-	standin::Module &				module;
+	standin::Module & module;
 };
 
 class SessionRun {
 public:
-	explicit						SessionRun( const SessionConfig & config );
-									~SessionRun();
-									SessionRun( const SessionRun & ) = delete;
-	SessionRun &					operator=( const SessionRun & ) = delete;
+	explicit SessionRun( const SessionConfig & config );
+	~SessionRun();
+	SessionRun( const SessionRun & ) = delete;
+	SessionRun & operator=( const SessionRun & ) = delete;
 
-	bool							Load( std::string & why );			// false: the module is not loaded
+	bool Load( std::string & why );	 // false: the module is not loaded
 	// the session writes its transcript to out; target null: the module itself
 	// with err, runtime errors are also reported there as "FILE:LINE: error: what"
-	void							Begin( std::ostream & out, ScriptTarget * target = nullptr, std::ostream * err = nullptr,
-										const std::string & fileName = std::string() );
-	void							Run( const Statement & statement );
-	void							Run( const Script & script );
-	void							End();								// drops every variable; the session ends
-	bool							Unload( std::string & why );		// false: the module would not unload
-	int								ExitCode( bool checkLeaks ) const;
+	void Begin( std::ostream & out, ScriptTarget * target = nullptr, std::ostream * err = nullptr,
+		const std::string & fileName = std::string() );
+	void Run( const Statement & statement );
+	void Run( const Script & script );
+	void End();						   // drops every variable; the session ends
+	bool Unload( std::string & why );  // false: the module would not unload
+	int ExitCode( bool checkLeaks ) const;
 	// "leaks: V values, ..." and one line per item on err; false when something is alive
-	bool							ReportLeaks( std::ostream & err ) const;
+	bool ReportLeaks( std::ostream & err ) const;
 
-	standin::Host &					host() { return hostServices; }
-	standin::Module *				module() { return loaded.get(); }
-	bool							loadedModule() const { return wasLoaded; }
-	uint64_t						loadAllocs() const { return allocsOfLoad; }
-	uint64_t						loadValues() const { return valuesOfLoad; }
-	size_t							Errors() const { return errors; }
+	standin::Host & host() { return hostServices; }
+	standin::Module * module() { return loaded.get(); }
+	bool loadedModule() const { return wasLoaded; }
+	uint64_t loadAllocs() const { return allocsOfLoad; }
+	uint64_t loadValues() const { return valuesOfLoad; }
+	size_t Errors() const { return errors; }
 
 private:
-	SessionConfig					config;
-	standin::Host					hostServices;
+	SessionConfig config;
+	standin::Host hostServices;
 	std::unique_ptr<standin::Module> loaded;
-	std::unique_ptr<ModuleTarget>	moduleTarget;
-	std::unique_ptr<Session>		session;
-	bool							wasLoaded = false;
-	bool							unloaded = false;
-	uint64_t						allocsOfLoad = 0;
-	uint64_t						valuesOfLoad = 0;
-	size_t							errors = 0;
+	std::unique_ptr<ModuleTarget> moduleTarget;
+	std::unique_ptr<Session> session;
+	bool wasLoaded = false;
+	bool unloaded = false;
+	uint64_t allocsOfLoad = 0;
+	uint64_t valuesOfLoad = 0;
+	size_t errors = 0;
 };
 
 }

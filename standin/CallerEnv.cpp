@@ -37,7 +37,7 @@ const EnvSpec kEnvs[] = {
 	{ "ftz-daz", 0x9FC0, kX87Default },
 	{ "traps", 0x1900, kX87Default },	   // invalid, division by zero, overflow unmasked
 	{ "all-traps", 0x0000, kX87Default },  // all six unmasked
-	{ "x87-24", 0x1F80, 0x087F },		   // x87 24-bit precision, rounding up
+	{ "x87-24", 0x1F80, 0x087F }		   // x87 24-bit precision, rounding up
 };
 constexpr size_t kEnvCount = sizeof( kEnvs ) / sizeof( kEnvs[0] );
 

@@ -211,7 +211,7 @@ Alive Host::alive() const {
 		{ kIfaceNames[If_Movie], s.movieObj.refs },
 		{ kIfaceNames[If_Stage], s.stageObj.refs },
 		{ kIfaceNames[If_Cache], s.cacheObj.refs },
-		{ kIfaceNames[If_Dict], s.xtraDictObj.refs },
+		{ kIfaceNames[If_Dict], s.xtraDictObj.refs }
 	};
 	for ( const auto & dict : s.entryDicts ) {
 		ifaces.push_back( { kIfaceNames[If_Dict], dict->refs } );

@@ -59,7 +59,7 @@ MoaError MOA_CALL CallbackQueryInterface( IMoaCallback * self, const MoaID * iid
 		{ &IID_IMoaCalloc, static_cast<int>( Service::Calloc ), &s->callocObj.iface, &s->callocObj.refs },
 		{ &IID_IMoaCache, static_cast<int>( Service::Cache ), &s->cacheObj.iface, &s->cacheObj.refs },
 		{ &IID_IMoaCallback, -1, &s->callbackObj.iface, &s->callbackObj.refs },
-		{ &IID_IMoaUnknown, -1, &s->callbackObj.iface, &s->callbackObj.refs },
+		{ &IID_IMoaUnknown, -1, &s->callbackObj.iface, &s->callbackObj.refs }
 	};
 	for ( const Offer & o : offers ) {
 		if ( !MoaSameID( *iid, *o.iid ) ) {

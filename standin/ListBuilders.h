@@ -32,17 +32,17 @@ constexpr std::array<const char *, kGridCellKeyCount> kGridCellKeys = { "north",
 typedef std::array<MoaLong, kGridCellKeyCount> GridCellIds;
 
 // [x, y, ...]
-MoaMmValue		FloatList( Host & host, std::initializer_list<double> values );
+MoaMmValue FloatList( Host & host, std::initializer_list<double> values );
 // [n, m, ...]
-MoaMmValue		IntegerList( Host & host, const std::vector<MoaLong> & values );
+MoaMmValue IntegerList( Host & host, const std::vector<MoaLong> & values );
 // [element( 0 ), element( 1 ), ...]: count elements, each a new reference handed over
-MoaMmValue		ListOf( Host & host, size_t count, const std::function<MoaMmValue( size_t )> & element );
+MoaMmValue ListOf( Host & host, size_t count, const std::function<MoaMmValue( size_t )> & element );
 // [[n, ...], ...]: one integer list per row
-MoaMmValue		IntegerLists( Host & host, const std::vector<std::vector<MoaLong>> & rows );
+MoaMmValue IntegerLists( Host & host, const std::vector<std::vector<MoaLong>> & rows );
 // [#key: value, ...] for every key whose value is not 0; keys are symbol values the caller keeps
-MoaMmValue		PropListOf( Host & host, const MoaMmValue * keys, const MoaLong * values, size_t count );
+MoaMmValue PropListOf( Host & host, const MoaMmValue * keys, const MoaLong * values, size_t count );
 // the lookup list of setGridLookUpTable: dimx columns of dimy cells, each [#north: ID, ...] without its zero IDs
-MoaMmValue		LookupList( Host & host, MoaLong dimx, MoaLong dimy, const std::function<GridCellIds( MoaLong x, MoaLong y )> & cell );
+MoaMmValue LookupList( Host & host, MoaLong dimx, MoaLong dimy, const std::function<GridCellIds( MoaLong x, MoaLong y )> & cell );
 
 }
 

@@ -32,7 +32,7 @@
 namespace standin {
 
 static constexpr MoaID kNullID = { 0, 0, 0, { 0, 0, 0, 0, 0, 0, 0, 0 } };
-static constexpr size_t kMaxClassInfoEntries = 4096;		// a module that never terminates its array
+static constexpr size_t kMaxClassInfoEntries = 4096;  // a module that never terminates its array
 
 /*
 ===============================================================================
@@ -259,15 +259,15 @@ static bool ParseMsgTable( const std::string & text, std::string & xtraName, std
 */
 
 struct Module::Impl {
-	Host &				host;
-	void *				handle = nullptr;		// null for a module linked into the program
-	std::string			path;					// the file it was loaded from
-	std::string			xtraName;
-	std::string			msgTable;
-	std::vector<Method>	methods;
-	MoaID				scriptClass = kNullID;		// the class that offers IMoaMmXScript
+	Host & host;
+	void * handle = nullptr;  // null for a module linked into the program
+	std::string path;		  // the file it was loaded from
+	std::string xtraName;
+	std::string msgTable;
+	std::vector<Method> methods;
+	MoaID scriptClass = kNullID;  // the class that offers IMoaMmXScript
 
-	explicit			Impl( Host & host ) : host( host ) {}
+	explicit Impl( Host & host ) : host( host ) {}
 };
 
 // the class whose interface entry names iid; false when no class offers it
@@ -294,16 +294,12 @@ std::unique_ptr<Module> Module::load( Host & host, const std::string & path, std
 	}
 	EntryPoints entries;
 	std::unique_ptr<Module> module;
-	if ( FindExport( handle, "DllGetClassInfo", entries.getClassInfo, why )
-			&& FindExport( handle, "DllGetClassForm", entries.getClassForm, why )
-			&& FindExport( handle, "DllGetInterface", entries.getInterface, why )
-			&& FindExport( handle, "DllCanUnloadNow", entries.canUnloadNow, why )
-			&& FindExport( handle, "DllGetClassObject", entries.getClassObject, why ) ) {
+	if ( FindExport( handle, "DllGetClassInfo", entries.getClassInfo, why ) && FindExport( handle, "DllGetClassForm", entries.getClassForm, why ) && FindExport( handle, "DllGetInterface", entries.getInterface, why ) && FindExport( handle, "DllCanUnloadNow", entries.canUnloadNow, why ) && FindExport( handle, "DllGetClassObject", entries.getClassObject, why ) ) {
 		module = load( host, entries, why );
 	}
 	if ( module == nullptr ) {
 		if ( entries.canUnloadNow == nullptr || CallModule( "DllCanUnloadNow", entries.canUnloadNow ) == kMoaErr_NoErr ) {
-			CloseLibrary( handle );		// a module still in use stays open
+			CloseLibrary( handle );	 // a module still in use stays open
 		}
 		return nullptr;
 	}
@@ -323,8 +319,7 @@ std::unique_ptr<Module> Module::load( Host & host, const EntryPoints & entries, 
 	std::unique_ptr<Module> module( new Module() );
 	module->impl = std::make_unique<Impl>( host );
 	Impl & impl = *module->impl;
-	if ( entries.getClassInfo == nullptr || entries.getClassForm == nullptr || entries.getInterface == nullptr
-			|| entries.canUnloadNow == nullptr || entries.getClassObject == nullptr ) {
+	if ( entries.getClassInfo == nullptr || entries.getClassForm == nullptr || entries.getInterface == nullptr || entries.canUnloadNow == nullptr || entries.getClassObject == nullptr ) {
 		why = "an entry point of the module is missing";
 		return nullptr;
 	}
@@ -491,7 +486,7 @@ MoaError Module::createObject( IMoaMmXScript ** out ) {
 	}
 	void * iface = nullptr;
 	err = CallModule( "DllGetInterface", getInterface, static_cast<void *>( inst ), static_cast<const MoaID *>( &impl->scriptClass ), &IID_IMoaMmXScript, &iface );
-	inst->unknown.vtbl->Release( &inst->unknown );		// the interface, if any, keeps the record alive
+	inst->unknown.vtbl->Release( &inst->unknown );	// the interface, if any, keeps the record alive
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}

@@ -39,63 +39,63 @@ namespace standin {
 
 // the five entry points of a module, as the host finds them by name
 struct EntryPoints {
-	DllGetClassInfoFn			getClassInfo = nullptr;
-	DllGetClassFormFn			getClassForm = nullptr;
-	DllGetInterfaceFn			getInterface = nullptr;
-	DllCanUnloadNowFn			canUnloadNow = nullptr;
-	DllGetClassObjectFn			getClassObject = nullptr;
+	DllGetClassInfoFn getClassInfo = nullptr;
+	DllGetClassFormFn getClassForm = nullptr;
+	DllGetInterfaceFn getInterface = nullptr;
+	DllCanUnloadNowFn canUnloadNow = nullptr;
+	DllGetClassObjectFn getClassObject = nullptr;
 };
 
 struct Method {
-	std::string					name;			// as the message table spells it
-	MoaLong						selector;
-	std::vector<std::string>	argTypes;		// declared types after `me`, e.g. "float"
-	std::vector<std::string>	argNames;
+	std::string name;  // as the message table spells it
+	MoaLong selector;
+	std::vector<std::string> argTypes;	// declared types after `me`, e.g. "float"
+	std::vector<std::string> argNames;
 };
 
 class Module {
 public:
 	// null on failure, with the reason in why
-	static std::unique_ptr<Module>	load( Host & host, const std::string & path, std::string & why );
+	static std::unique_ptr<Module> load( Host & host, const std::string & path, std::string & why );
 	// the same from entry points already in the program (none may be null); unload then closes nothing
-	static std::unique_ptr<Module>	load( Host & host, const EntryPoints & entries, std::string & why );
-									~Module();		// unloads if still loaded
+	static std::unique_ptr<Module> load( Host & host, const EntryPoints & entries, std::string & why );
+	~Module();	// unloads if still loaded
 
-	const std::string &			xtraName() const;		// "Tarnwick"
-	const std::string &			msgTable() const;		// the registered text, unchanged
-	const std::vector<Method> &	methods() const;
-	const Method *				findMethod( std::string_view name ) const;	// case-insensitive, null if none
+	const std::string & xtraName() const;  // "Tarnwick"
+	const std::string & msgTable() const;  // the registered text, unchanged
+	const std::vector<Method> & methods() const;
+	const Method * findMethod( std::string_view name ) const;  // case-insensitive, null if none
 
 	// a new view object, before `new` is delivered; out gets an interface reference the caller owns
-	MoaError					createObject( IMoaMmXScript ** out );
+	MoaError createObject( IMoaMmXScript ** out );
 
 	// delivers one call: args[0] is `me`; result receives the call's result value (VOID if untouched)
-	static MoaError				call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result );
+	static MoaError call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result );
 
-	MoaError					canUnloadNow() const;
+	MoaError canUnloadNow() const;
 	// on Windows, true when the module was placed away from its preferred
 	// base (load occupies that base first, so it always is); false elsewhere
-	bool						relocated() const;
-	bool						unload( std::string & why );
+	bool relocated() const;
+	bool unload( std::string & why );
 
 	// The floating-point environment a host holds while it calls into the
 	// module, for every Module of the process (CallerEnv.h lists the names);
 	// false, with why, for a name this build does not offer.
-	static bool					setCallerEnv( const std::string & name, std::string & why );
+	static bool setCallerEnv( const std::string & name, std::string & why );
 
 	// the five exports, for tests
-	DllGetClassInfoFn			getClassInfo = nullptr;
-	DllGetClassFormFn			getClassForm = nullptr;
-	DllGetInterfaceFn			getInterface = nullptr;
-	DllCanUnloadNowFn			canUnloadNowFn = nullptr;
-	DllGetClassObjectFn			getClassObject = nullptr;
+	DllGetClassInfoFn getClassInfo = nullptr;
+	DllGetClassFormFn getClassForm = nullptr;
+	DllGetInterfaceFn getInterface = nullptr;
+	DllCanUnloadNowFn canUnloadNowFn = nullptr;
+	DllGetClassObjectFn getClassObject = nullptr;
 
-	std::vector<XtraClassInfoEntry>	classInfo;			// without the terminator
+	std::vector<XtraClassInfoEntry> classInfo;	// without the terminator
 
 private:
-								Module() = default;
+	Module() = default;
 	struct Impl;
-	std::unique_ptr<Impl>		impl;
+	std::unique_ptr<Impl> impl;
 };
 
 // the module built beside the running program (Pellavon.so, or Pellavon.x32 on Windows)

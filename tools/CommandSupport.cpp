@@ -30,7 +30,8 @@ void AddMazeOptions( CLI::App * cmd, MazeArgs & args ) {
 	cmd->add_option( "--height", args.maze.roofHeight, "model y of the roof (positive in single precision, below 1e9)" )->capture_default_str();
 	for ( const MemberKind & k : MemberKinds() ) {
 		cmd->add_option( std::string( "--" ) + k.name + "-member", RefOf( args.maze.members, k ),
-			std::string( "member reference of " ) + k.help )->capture_default_str();
+			   std::string( "member reference of " ) + k.help )
+			->capture_default_str();
 	}
 }
 
@@ -42,8 +43,7 @@ void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, 
 	}
 	cmd->add_option( "--fov", args.view.fov, "horizontal field of view, degrees (between 0 and 180)" )->capture_default_str();
 	cmd->add_option( "--rays", args.view.rays, "rays per view, numRaysPerView (1 to " + std::to_string( kMaxRays ) + ")" )->capture_default_str();
-	cmd->add_option( "--size", args.size, "image size WxH, also the stage mapping (" + std::to_string( kMinImageSide ) + " to " +
-		std::to_string( kMaxImageSide ) + " each way)" )->capture_default_str();
+	cmd->add_option( "--size", args.size, "image size WxH, also the stage mapping (" + std::to_string( kMinImageSide ) + " to " + std::to_string( kMaxImageSide ) + " each way)" )->capture_default_str();
 	args.eyeOption = cmd->add_option( "--eye", args.view.eye, "camera height, finite (default: half the roof height)" );
 }
 
@@ -169,7 +169,10 @@ int LoadMaze( const char * command, const MazeArgs & args, MazeMap & map, MazeMo
 	}
 	MapError err;
 	if ( !ParseMazeMap( text, map, err ) ) {
-		std::cerr << FormatMapError( sample ? "<sample>" : args.mapFile == "-" ? "<stdin>" : args.mapFile, err ) << "\n";
+		std::cerr << FormatMapError( sample ? "<sample>" : args.mapFile == "-" ? "<stdin>"
+																			   : args.mapFile,
+						 err )
+				  << "\n";
 		return kExitBadInput;
 	}
 	CompileMaze( map, args.maze, model );
@@ -179,7 +182,7 @@ int LoadMaze( const char * command, const MazeArgs & args, MazeMap & map, MazeMo
 }
 
 int LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, MazeMap & map, MazeModel & model,
-		std::string & name, ViewSetup & setup ) {
+	std::string & name, ViewSetup & setup ) {
 	if ( int code = LoadMaze( command, mazeArgs, map, model, name ) ) {
 		return code;
 	}
@@ -191,8 +194,7 @@ int LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewAr
 	const double x = setup.gridX();
 	const double y = setup.gridY();
 	if ( !map.isOpen( MapColumn( static_cast<int>( std::floor( x ) ) ), MapRow( map, static_cast<int>( std::floor( y ) ) ) ) ) {
-		std::cerr << "tarnwick " << command << ": warning: the camera at (" << FormatNumber( x ) << ", " << FormatNumber( y ) <<
-			") stands in a solid cell\n";
+		std::cerr << "tarnwick " << command << ": warning: the camera at (" << FormatNumber( x ) << ", " << FormatNumber( y ) << ") stands in a solid cell\n";
 	}
 	return 0;
 }

@@ -20,11 +20,11 @@ namespace tools {
 
 namespace {
 
-constexpr int kBins = 32768;		// 5 bits per channel
+constexpr int kBins = 32768;  // 5 bits per channel
 
 struct Bin {
-	uint64_t	count = 0;
-	uint64_t	sum[3] = { 0, 0, 0 };
+	uint64_t count = 0;
+	uint64_t sum[3] = { 0, 0, 0 };
 };
 
 int BinOf( uint32_t p ) {
@@ -36,10 +36,10 @@ int Channel( int bin, int c ) {
 }
 
 struct Box {
-	size_t		begin, end;			// bins [begin, end) of the sorted list
-	uint64_t	count;
-	int			axis;				// the longest side
-	int			range;
+	size_t begin, end;	// bins [begin, end) of the sorted list
+	uint64_t count;
+	int axis;  // the longest side
+	int range;
 };
 
 void Measure( const std::vector<int> & bins, const std::vector<Bin> & hist, Box & box ) {
@@ -303,9 +303,9 @@ bool GifWriter::Start( int w, int h, std::string & why ) {
 	static const uint8_t application[11] = { 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0' };
 	static const uint8_t loop[3] = { 0x01, 0x00, 0x00 };
 	if ( EGifPutExtensionLeader( gif, APPLICATION_EXT_FUNC_CODE ) == GIF_ERROR ||
-			EGifPutExtensionBlock( gif, sizeof( application ), application ) == GIF_ERROR ||
-			EGifPutExtensionBlock( gif, sizeof( loop ), loop ) == GIF_ERROR ||
-			EGifPutExtensionTrailer( gif ) == GIF_ERROR ) {
+		EGifPutExtensionBlock( gif, sizeof( application ), application ) == GIF_ERROR ||
+		EGifPutExtensionBlock( gif, sizeof( loop ), loop ) == GIF_ERROR ||
+		EGifPutExtensionTrailer( gif ) == GIF_ERROR ) {
 		return Fail( "cannot write the GIF header", gif->Error, why );
 	}
 	return true;

@@ -33,51 +33,51 @@ namespace tools {
 
 // a frame reduced to at most 256 colours
 struct IndexedFrame {
-	std::vector<uint8_t>	palette;			// 256 * 3 bytes, r g b
-	std::vector<uint8_t>	indices;			// one per pixel, row by row
-	int						colours = 0;		// entries in use
+	std::vector<uint8_t> palette;  // 256 * 3 bytes, r g b
+	std::vector<uint8_t> indices;  // one per pixel, row by row
+	int colours = 0;			   // entries in use
 };
 
-void		QuantiseFrame( const uint32_t * pixels, int width, int height, int stridePixels, IndexedFrame & out );
+void QuantiseFrame( const uint32_t * pixels, int width, int height, int stridePixels, IndexedFrame & out );
 
 class GifWriter {
 public:
-	static constexpr int	kMaxSide = 65535;
-	static constexpr int	kMaxDelay = 65535;		// hundredths of a second in one GIF frame
+	static constexpr int kMaxSide = 65535;
+	static constexpr int kMaxDelay = 65535;	 // hundredths of a second in one GIF frame
 
-							GifWriter() = default;
-							~GifWriter();
-							GifWriter( const GifWriter & ) = delete;
-	GifWriter &				operator=( const GifWriter & ) = delete;
+	GifWriter() = default;
+	~GifWriter();
+	GifWriter( const GifWriter & ) = delete;
+	GifWriter & operator=( const GifWriter & ) = delete;
 
-	bool					Open( const std::string & path, int width, int height, std::string & why );
-	bool					Open( std::FILE * stream, int width, int height, std::string & why );	// not closed here
-	bool					Open( int width, int height );							// in memory
+	bool Open( const std::string & path, int width, int height, std::string & why );
+	bool Open( std::FILE * stream, int width, int height, std::string & why );	// not closed here
+	bool Open( int width, int height );											// in memory
 	// delay: hundredths of a second, 0 to kMaxDelay
-	bool					AddFrame( const uint32_t * pixels, int stridePixels, int delayCentiseconds, std::string & why );
-	bool					Close( std::string & why );
+	bool AddFrame( const uint32_t * pixels, int stridePixels, int delayCentiseconds, std::string & why );
+	bool Close( std::string & why );
 	const std::vector<uint8_t> & bytes() const { return buffer; }
-	int						framesWritten() const { return written; }	// GIF frames, after merging
+	int framesWritten() const { return written; }  // GIF frames, after merging
 
 private:
-	static bool				SideInRange( int width, int height, std::string & why );
-	static int				Write( GifFileType * gif, const uint8_t * data, int length );
-	bool					Start( int width, int height, std::string & why );
-	bool					WritePending( std::string & why );
-	bool					Fail( const char * what, int error, std::string & why );
+	static bool SideInRange( int width, int height, std::string & why );
+	static int Write( GifFileType * gif, const uint8_t * data, int length );
+	bool Start( int width, int height, std::string & why );
+	bool WritePending( std::string & why );
+	bool Fail( const char * what, int error, std::string & why );
 
-	GifFileType *			gif = nullptr;
-	std::FILE *				stream = nullptr;
-	bool					ownsStream = false;
-	int						writeErrno = 0;		// errno of a failed write to the stream
-	std::vector<uint8_t>	buffer;				// in memory: the GIF so far
-	std::vector<uint32_t>	shown;				// what the last written frame leaves on screen, 0xRRGGBB
-	std::vector<uint32_t>	pending;			// the frame not yet written
-	int						pendingDelay = -1;	// -1: none pending
-	int						width = 0;
-	int						height = 0;
-	int						written = 0;
-	bool					failed = false;
+	GifFileType * gif = nullptr;
+	std::FILE * stream = nullptr;
+	bool ownsStream = false;
+	int writeErrno = 0;				// errno of a failed write to the stream
+	std::vector<uint8_t> buffer;	// in memory: the GIF so far
+	std::vector<uint32_t> shown;	// what the last written frame leaves on screen, 0xRRGGBB
+	std::vector<uint32_t> pending;	// the frame not yet written
+	int pendingDelay = -1;			// -1: none pending
+	int width = 0;
+	int height = 0;
+	int written = 0;
+	bool failed = false;
 };
 
 }

@@ -26,12 +26,12 @@ namespace tools {
 enum class MazeCell : uint8_t {
 	Solid,
 	Open,
-	Marked,				// open, floor of the marked kind
-	Exit				// open, floor of the exit kind
+	Marked,	 // open, floor of the marked kind
+	Exit	 // open, floor of the exit kind
 };
 
 struct Rgb {
-	double					r, g, b;
+	double r, g, b;
 };
 
 constexpr Rgb Scaled( const Rgb & c, double f ) {
@@ -39,13 +39,13 @@ constexpr Rgb Scaled( const Rgb & c, double f ) {
 }
 
 struct CellKind {
-	char					character;			// in a map
-	MazeCell				kind;
-	const char *			member;				// its floor's member kind ("marked": --marked-member, #marked); null for solid
-	int						defaultMember;
-	const char *			help;				// what the member is given to
-	Rgb						colour;				// of its floor in the view
-	Rgb						inset;				// of the cell in the top-down inset
+	char character;	 // in a map
+	MazeCell kind;
+	const char * member;  // its floor's member kind ("marked": --marked-member, #marked); null for solid
+	int defaultMember;
+	const char * help;	// what the member is given to
+	Rgb colour;			// of its floor in the view
+	Rgb inset;			// of the cell in the top-down inset
 };
 
 constexpr Rgb kFloorColour = { 0.66, 0.55, 0.40 };
@@ -63,8 +63,8 @@ constexpr std::array<CellKind, 4> kCellKinds = { {
 constexpr size_t kCellKindCount = kCellKinds.size();
 
 struct StartMark {
-	char					character;
-	double					heading;			// degrees clockwise from north
+	char character;
+	double heading;	 // degrees clockwise from north
 };
 
 // compass headings in degrees, clockwise from north
@@ -74,17 +74,27 @@ constexpr double kHeadingSouth = 180.0;
 constexpr double kHeadingWest = -90.0;
 
 constexpr std::array<StartMark, 5> kStartMarks = { {
-	{ 'S', kHeadingNorth }, { '^', kHeadingNorth }, { '>', kHeadingEast }, { 'v', kHeadingSouth }, { '<', kHeadingWest },
+	{ 'S', kHeadingNorth },
+	{ '^', kHeadingNorth },
+	{ '>', kHeadingEast },
+	{ 'v', kHeadingSouth },
+	{ '<', kHeadingWest },
 } };
 
-enum class Surface : uint8_t { Roof, North, East, South, West };
+enum class Surface : uint8_t {
+	Roof,
+	North,
+	East,
+	South,
+	West
+};
 
 struct SurfaceMember {
-	Surface					surface;
-	const char *			member;
-	int						defaultMember;
-	const char *			help;
-	Rgb						colour;
+	Surface surface;
+	const char * member;
+	int defaultMember;
+	const char * help;
+	Rgb colour;
 };
 
 // walls of one material, lit from the south-west
@@ -98,36 +108,36 @@ constexpr std::array<SurfaceMember, 5> kSurfaceMembers = { {
 
 // the member reference given to each kind of quad
 struct MemberRefs {
-	int						floor[kCellKindCount];				// by MazeCell; unused for solid
-	int						surface[kSurfaceMembers.size()];	// by Surface
+	int floor[kCellKindCount];			  // by MazeCell; unused for solid
+	int surface[kSurfaceMembers.size()];  // by Surface
 
-							MemberRefs();						// the tables' defaults
-	int						floorOf( MazeCell cell ) const { return floor[static_cast<size_t>( cell )]; }
-	int						of( Surface s ) const { return surface[static_cast<size_t>( s )]; }
+	MemberRefs();  // the tables' defaults
+	int floorOf( MazeCell cell ) const { return floor[static_cast<size_t>( cell )]; }
+	int of( Surface s ) const { return surface[static_cast<size_t>( s )]; }
 };
 
 // one kind of member as options and text forms name it
 struct MemberKind {
-	const char *			name;				// "floor": --floor-member, #floor
-	const char *			help;
-	int						defaultMember;
-	Rgb						colour;
-	bool					isFloor;			// index is a MazeCell, else a Surface
-	size_t					index;
+	const char * name;	// "floor": --floor-member, #floor
+	const char * help;
+	int defaultMember;
+	Rgb colour;
+	bool isFloor;  // index is a MazeCell, else a Surface
+	size_t index;
 };
 
 // every member kind in the order options and text forms list them: the
 // plain floor, the roof and the walls, then the other floors
 const std::array<MemberKind, kCellKindCount - 1 + kSurfaceMembers.size()> & MemberKinds();
-int &			RefOf( MemberRefs & refs, const MemberKind & kind );
-int				RefOf( const MemberRefs & refs, const MemberKind & kind );
+int & RefOf( MemberRefs & refs, const MemberKind & kind );
+int RefOf( const MemberRefs & refs, const MemberKind & kind );
 
 inline const CellKind & KindOf( MazeCell cell ) { return kCellKinds[static_cast<size_t>( cell )]; }
 
 // the cell a map character stands for; false for a character that is no cell
-bool			CellOfCharacter( char c, MazeCell & cell, bool & start, double & heading );
+bool CellOfCharacter( char c, MazeCell & cell, bool & start, double & heading );
 // every cell character, then every start mark: "# . : X S ^ > v <"
-std::string		CellCharacters();
+std::string CellCharacters();
 
 }
 

@@ -23,12 +23,12 @@ namespace tools {
 namespace {
 
 struct MazeCommand {
-	MazeArgs			maze;
-	ViewArgs			view;
-	bool				lingo = false;
-	bool				session = false;
-	bool				json = false;
-	std::string			output = "-";
+	MazeArgs maze;
+	ViewArgs view;
+	bool lingo = false;
+	bool session = false;
+	bool json = false;
+	std::string output = "-";
 
 	int Run() {
 		if ( lingo + session + json > 1 ) {
@@ -60,8 +60,7 @@ struct MazeCommand {
 			return kExitFailed;
 		}
 		if ( output != "-" ) {
-			std::cerr << "wrote " << output << ": " << model.dimx << " x " << model.dimy << " cells, " << model.vertices.size() <<
-				" vertices, " << model.quads.size() << " quads (" << model.wallCount() << " walls)\n";
+			std::cerr << "wrote " << output << ": " << model.dimx << " x " << model.dimy << " cells, " << model.vertices.size() << " vertices, " << model.quads.size() << " quads (" << model.wallCount() << " walls)\n";
 		}
 		return 0;
 	}

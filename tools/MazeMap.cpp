@@ -33,8 +33,8 @@ int MazeMap::openCount() const {
 namespace {
 
 struct TextLine {
-	std::string_view	text;
-	int					number;			// 1-based
+	std::string_view text;
+	int number;	 // 1-based
 };
 
 bool Fail( MapError & err, int line, int column, std::string what ) {
@@ -129,13 +129,11 @@ bool ParseMazeMap( std::string_view text, MazeMap & out, MapError & err ) {
 			double heading = 0.0;
 			const char c = line.text[column];
 			if ( !CellOfCharacter( c, cell, start, heading ) ) {
-				return Fail( err, line.number, column + 1, "unknown character " + Printable( static_cast<unsigned char>( c ) ) +
-					" (a cell is one of " + CellCharacters() + ")" );
+				return Fail( err, line.number, column + 1, "unknown character " + Printable( static_cast<unsigned char>( c ) ) + " (a cell is one of " + CellCharacters() + ")" );
 			}
 			if ( start ) {
 				if ( startLine != 0 ) {
-					return Fail( err, line.number, column + 1, "second start mark (the first is at line " +
-						std::to_string( startLine ) + ", column " + std::to_string( startColumn ) + ")" );
+					return Fail( err, line.number, column + 1, "second start mark (the first is at line " + std::to_string( startLine ) + ", column " + std::to_string( startColumn ) + ")" );
 				}
 				startLine = line.number;
 				startColumn = column + 1;
@@ -148,8 +146,7 @@ bool ParseMazeMap( std::string_view text, MazeMap & out, MapError & err ) {
 		}
 		if ( length != map.width ) {
 			const int where = ( length < map.width ? length : map.width ) + 1;
-			return Fail( err, line.number, where, "row of " + std::to_string( length ) + " cells; the first row (line " +
-				std::to_string( firstLine ) + ") has " + std::to_string( map.width ) );
+			return Fail( err, line.number, where, "row of " + std::to_string( length ) + " cells; the first row (line " + std::to_string( firstLine ) + ") has " + std::to_string( map.width ) );
 		}
 	}
 

@@ -30,34 +30,34 @@
 
 namespace tools {
 
-constexpr int kMaxMazeSide = 256;		// cells per row and rows per map, at most
-constexpr size_t kMaxMapBytes = 1024 * 1024;	// a map file, comments included, at most
+constexpr int kMaxMazeSide = 256;			  // cells per row and rows per map, at most
+constexpr size_t kMaxMapBytes = 1024 * 1024;  // a map file, comments included, at most
 
 struct MazeMap {
-	int						width = 0;			// cells per row
-	int						height = 0;			// rows
-	std::vector<MazeCell>	cells;				// row-major, row 0 northmost
-	int						startColumn = 0;	// 0-based map column
-	int						startRow = 0;		// 0-based map row, from the top
-	double					startHeading = 0.0;	// degrees clockwise from north
-	bool					startMarked = false;// the map had a start mark
+	int width = 0;				  // cells per row
+	int height = 0;				  // rows
+	std::vector<MazeCell> cells;  // row-major, row 0 northmost
+	int startColumn = 0;		  // 0-based map column
+	int startRow = 0;			  // 0-based map row, from the top
+	double startHeading = 0.0;	  // degrees clockwise from north
+	bool startMarked = false;	  // the map had a start mark
 
-	MazeCell				at( int column, int row ) const;	// Solid outside the map
-	bool					isOpen( int column, int row ) const;
-	int						openCount() const;
+	MazeCell at( int column, int row ) const;  // Solid outside the map
+	bool isOpen( int column, int row ) const;
+	int openCount() const;
 };
 
 struct MapError {
-	int						line = 0;			// 1-based text line
-	int						column = 0;			// 1-based character column
-	std::string				what;
+	int line = 0;	 // 1-based text line
+	int column = 0;	 // 1-based character column
+	std::string what;
 };
 
 // false with err set when text is no valid map
-bool			ParseMazeMap( std::string_view text, MazeMap & out, MapError & err );
+bool ParseMazeMap( std::string_view text, MazeMap & out, MapError & err );
 
 // "FILE:LINE:COL: what"
-std::string		FormatMapError( const std::string & fileName, const MapError & err );
+std::string FormatMapError( const std::string & fileName, const MapError & err );
 
 }
 

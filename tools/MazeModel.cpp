@@ -25,13 +25,13 @@ namespace {
 
 // a cell corner: grid corner (cx, cy) at floor (level 0) or roof (level 1)
 struct Corner {
-	int		cx, cy, level;
+	int cx, cy, level;
 };
 
 struct CornerGrid {
-	int					columns;		// dimx + 1 corners per row, grid x 1 .. dimx + 1
-	int					rows;
-	std::vector<int>	number;			// 0 unused, else the vertex number
+	int columns;  // dimx + 1 corners per row, grid x 1 .. dimx + 1
+	int rows;
+	std::vector<int> number;  // 0 unused, else the vertex number
 
 	int & at( const Corner & c ) {
 		return number[( static_cast<size_t>( c.level ) * rows + ( c.cy - 1 ) ) * columns + ( c.cx - 1 )];
@@ -40,26 +40,44 @@ struct CornerGrid {
 
 // the four corners of a quad of cell (x, y), clockwise on the stage seen from inside the cell
 void QuadCorners( QuadKind kind, int x, int y, Corner out[4] ) {
-	const int T = 1;		// roof level
-	const int B = 0;		// floor level
+	const int T = 1;  // roof level
+	const int B = 0;  // floor level
 	switch ( kind ) {
-		case QuadKind::Floor:	// north-west, north-east, south-east, south-west
-			out[0] = { x, y + 1, B }; out[1] = { x + 1, y + 1, B }; out[2] = { x + 1, y, B }; out[3] = { x, y, B };
+		case QuadKind::Floor:  // north-west, north-east, south-east, south-west
+			out[0] = { x, y + 1, B };
+			out[1] = { x + 1, y + 1, B };
+			out[2] = { x + 1, y, B };
+			out[3] = { x, y, B };
 			break;
-		case QuadKind::Roof:	// south-west, south-east, north-east, north-west
-			out[0] = { x, y, T }; out[1] = { x + 1, y, T }; out[2] = { x + 1, y + 1, T }; out[3] = { x, y + 1, T };
+		case QuadKind::Roof:  // south-west, south-east, north-east, north-west
+			out[0] = { x, y, T };
+			out[1] = { x + 1, y, T };
+			out[2] = { x + 1, y + 1, T };
+			out[3] = { x, y + 1, T };
 			break;
 		case QuadKind::North:
-			out[0] = { x, y + 1, T }; out[1] = { x + 1, y + 1, T }; out[2] = { x + 1, y + 1, B }; out[3] = { x, y + 1, B };
+			out[0] = { x, y + 1, T };
+			out[1] = { x + 1, y + 1, T };
+			out[2] = { x + 1, y + 1, B };
+			out[3] = { x, y + 1, B };
 			break;
 		case QuadKind::East:
-			out[0] = { x + 1, y + 1, T }; out[1] = { x + 1, y, T }; out[2] = { x + 1, y, B }; out[3] = { x + 1, y + 1, B };
+			out[0] = { x + 1, y + 1, T };
+			out[1] = { x + 1, y, T };
+			out[2] = { x + 1, y, B };
+			out[3] = { x + 1, y + 1, B };
 			break;
 		case QuadKind::South:
-			out[0] = { x + 1, y, T }; out[1] = { x, y, T }; out[2] = { x, y, B }; out[3] = { x + 1, y, B };
+			out[0] = { x + 1, y, T };
+			out[1] = { x, y, T };
+			out[2] = { x, y, B };
+			out[3] = { x + 1, y, B };
 			break;
 		case QuadKind::West:
-			out[0] = { x, y, T }; out[1] = { x, y + 1, T }; out[2] = { x, y + 1, B }; out[3] = { x, y, B };
+			out[0] = { x, y, T };
+			out[1] = { x, y + 1, T };
+			out[2] = { x, y + 1, B };
+			out[3] = { x, y, B };
 			break;
 	}
 }
@@ -79,7 +97,7 @@ void CompileMaze( const MazeMap & map, const MazeOptions & options, MazeModel & 
 	corners.rows = model.dimy + 1;
 	corners.number.assign( static_cast<size_t>( 2 ) * corners.columns * corners.rows, 0 );
 
-	std::vector<Corner> quadCorners;		// four per quad, until the vertices are numbered
+	std::vector<Corner> quadCorners;  // four per quad, until the vertices are numbered
 	const MemberRefs & m = options.members;
 
 	for ( int row = 0; row < map.height; row++ ) {

@@ -38,43 +38,50 @@
 
 namespace tools {
 
-enum class QuadKind : uint8_t { Floor, Roof, North, East, South, West };
+enum class QuadKind : uint8_t {
+	Floor,
+	Roof,
+	North,
+	East,
+	South,
+	West
+};
 
 struct MazeOptions {
-	double					verticesScale = 100.0;	// model units per cell
-	double					roofHeight = 100.0;		// model y of the roof
-	MemberRefs				members;
+	double verticesScale = 100.0;  // model units per cell
+	double roofHeight = 100.0;	   // model y of the roof
+	MemberRefs members;
 };
 
 struct MazeVertex {
-	double					x, y, z;
+	double x, y, z;
 };
 
 struct MazeQuad {
-	int						vertex[4];			// 1-based vertex numbers
-	int						membRef;
-	QuadKind				kind;
-	int						gridX, gridY;		// the open cell it belongs to
+	int vertex[4];	// 1-based vertex numbers
+	int membRef;
+	QuadKind kind;
+	int gridX, gridY;  // the open cell it belongs to
 };
 
 // one grid cell: quad IDs, 0 for none
 struct MazeGridCell {
-	int						north = 0, south = 0, east = 0, west = 0, floor = 0, roof = 0;
+	int north = 0, south = 0, east = 0, west = 0, floor = 0, roof = 0;
 
-	standin::GridCellIds	ids() const { return { north, south, east, west, floor, roof }; }	// in the order of kGridCellKeys
+	standin::GridCellIds ids() const { return { north, south, east, west, floor, roof }; }	// in the order of kGridCellKeys
 };
 
 struct MazeModel {
-	int						dimx = 0;			// grid columns (map width)
-	int						dimy = 0;			// grid rows (map height)
-	double					verticesScale = 0.0;
-	double					roofHeight = 0.0;
-	std::vector<MazeVertex>	vertices;			// vertex n at [n - 1]
-	std::vector<MazeQuad>	quads;				// quad ID n at [n - 1]
-	std::vector<MazeGridCell> cells;			// cell (x, y) at [(x - 1) * dimy + (y - 1)]
+	int dimx = 0;  // grid columns (map width)
+	int dimy = 0;  // grid rows (map height)
+	double verticesScale = 0.0;
+	double roofHeight = 0.0;
+	std::vector<MazeVertex> vertices;  // vertex n at [n - 1]
+	std::vector<MazeQuad> quads;	   // quad ID n at [n - 1]
+	std::vector<MazeGridCell> cells;   // cell (x, y) at [(x - 1) * dimy + (y - 1)]
 
-	const MazeGridCell &	cell( int x, int y ) const;
-	int						wallCount() const;
+	const MazeGridCell & cell( int x, int y ) const;
+	int wallCount() const;
 };
 
 inline int GridX( int mapColumn ) { return mapColumn + 1; }
@@ -82,7 +89,7 @@ inline int GridY( const MazeMap & map, int mapRow ) { return map.height - mapRow
 inline int MapColumn( int gridX ) { return gridX - 1; }
 inline int MapRow( const MazeMap & map, int gridY ) { return map.height - gridY; }
 
-void			CompileMaze( const MazeMap & map, const MazeOptions & options, MazeModel & out );
+void CompileMaze( const MazeMap & map, const MazeOptions & options, MazeModel & out );
 
 }
 

@@ -35,21 +35,21 @@
 namespace tools {
 
 // shortest fixed notation that reads back as v, with a decimal point ("100.0", "0.25")
-std::string		FormatNumber( double v );
+std::string FormatNumber( double v );
 // the session runner's exact float form: shortest round trip, ".0" added to integers ("370.0", "1e+20")
-std::string		FormatExact( double v );
+std::string FormatExact( double v );
 
-std::string		VertexListLiteral( const MazeModel & model );
-std::string		QuadListLiteral( const MazeModel & model );
-std::string		LookupListLiteral( const MazeModel & model );
-std::string		CellLiteral( const MazeGridCell & cell );
+std::string VertexListLiteral( const MazeModel & model );
+std::string QuadListLiteral( const MazeModel & model );
+std::string LookupListLiteral( const MazeModel & model );
+std::string CellLiteral( const MazeGridCell & cell );
 
-std::string		MazeAsLingo( const MazeModel & model, const ViewSetup & view, const MemberRefs & members );
-std::string		MazeAsSession( const MazeModel & model, const ViewSetup & view, const std::string & sourceName );
-std::string		MazeAsJson( const MazeModel & model, const ViewSetup & view, const MemberRefs & members );
+std::string MazeAsLingo( const MazeModel & model, const ViewSetup & view, const MemberRefs & members );
+std::string MazeAsSession( const MazeModel & model, const ViewSetup & view, const std::string & sourceName );
+std::string MazeAsJson( const MazeModel & model, const ViewSetup & view, const MemberRefs & members );
 
 // the records as the session runner prints them with --exact: "-- [...]"
-std::string		RecordsTranscriptLine( const std::vector<QuadRecord> & records );
+std::string RecordsTranscriptLine( const std::vector<QuadRecord> & records );
 
 }
 

@@ -22,7 +22,7 @@ bool OpenSession( ViewSession & session, const RenderArgs & args, const MazeMode
 }
 
 void DrawFrame( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,
-		const std::vector<QuadRecord> & records, const Palette & palette, bool inset, bool clip, PaintStats & stats ) {
+	const std::vector<QuadRecord> & records, const Palette & palette, bool inset, bool clip, PaintStats & stats ) {
 	PaintView( cr, records, setup, palette, stats, clip ? &model : nullptr );
 	if ( inset ) {
 		PaintInset( cr, map, model, setup, records, palette );
@@ -32,8 +32,8 @@ void DrawFrame( cairo_t * cr, const MazeMap & map, const MazeModel & model, cons
 namespace {
 
 struct StreamTarget {
-	OutputFile *			out;
-	std::string				why;
+	OutputFile * out;
+	std::string why;
 };
 
 cairo_status_t WriteToOutput( void * closure, const unsigned char * data, unsigned int length ) {
@@ -98,20 +98,20 @@ bool WritePng( cairo_surface_t * image, OutputFile & out, std::string & why ) {
 }
 
 bool WritePicture( PictureFormat format, int width, int height, const std::function<void( cairo_t * )> & draw,
-		OutputFile & out, std::string & why ) {
+	OutputFile & out, std::string & why ) {
 	StreamTarget target = { &out, std::string() };
 	cairo_surface_t * surface = nullptr;
 	switch ( format ) {
-	case PictureFormat::Svg:
-		surface = cairo_svg_surface_create_for_stream( WriteToOutput, &target, width, height );
-		cairo_svg_surface_set_document_unit( surface, CAIRO_SVG_UNIT_PX );		// --size counts pixels
-		break;
-	case PictureFormat::Png:
-		surface = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, width, height );
-		break;
-	default:
-		why = "not a single picture";
-		return false;
+		case PictureFormat::Svg:
+			surface = cairo_svg_surface_create_for_stream( WriteToOutput, &target, width, height );
+			cairo_svg_surface_set_document_unit( surface, CAIRO_SVG_UNIT_PX );	// --size counts pixels
+			break;
+		case PictureFormat::Png:
+			surface = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, width, height );
+			break;
+		default:
+			why = "not a single picture";
+			return false;
 	}
 	cairo_t * cr = cairo_create( surface );
 	draw( cr );

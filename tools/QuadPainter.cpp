@@ -15,9 +15,9 @@ namespace tools {
 namespace {
 
 struct StagePolygon {
-	double					x[8], y[8];			// a quad cut by one plane has at most five corners
-	int						count = 0;
-	double					meanDistance = 0.0;
+	double x[8], y[8];	// a quad cut by one plane has at most five corners
+	int count = 0;
+	double meanDistance = 0.0;
 };
 
 /*
@@ -37,7 +37,7 @@ bool CutQuad( const MazeModel & model, int id, const ViewSetup & setup, StagePol
 	const double sp = std::sin( setup.phi );
 	const double cp = std::cos( setup.phi );
 	const double minDistance = setup.verticesScale * 0.01;
-	double cx[4], cy[4], cd[4];		// camera right, down and forward
+	double cx[4], cy[4], cd[4];	 // camera right, down and forward
 	for ( int k = 0; k < 4; k++ ) {
 		const int v = quad.vertex[k];
 		if ( v < 1 || v > static_cast<int>( model.vertices.size() ) ) {
@@ -80,15 +80,15 @@ bool CutQuad( const MazeModel & model, int id, const ViewSetup & setup, StagePol
 }
 
 struct Shape {
-	const QuadRecord *		record;
-	StagePolygon			polygon;
-	double					sortDepth;			// #depth, or its like for a cut quad
+	const QuadRecord * record;
+	StagePolygon polygon;
+	double sortDepth;  // #depth, or its like for a cut quad
 };
 
 }
 
 void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewSetup & setup, const Palette & palette,
-		PaintStats & stats, const MazeModel * clipModel ) {
+	PaintStats & stats, const MazeModel * clipModel ) {
 	stats = PaintStats();
 	const double n = setup.nearDist;
 	const double f = setup.farDist;
@@ -150,7 +150,7 @@ void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewS
 }
 
 void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,
-		const std::vector<QuadRecord> & quads, const Palette & palette ) {
+	const std::vector<QuadRecord> & quads, const Palette & palette ) {
 	const double margin = std::max( 4.0, setup.width / 80.0 );
 	const double room = std::min( setup.width, setup.height ) * 0.42;
 	const double cs = room / std::max( map.width, map.height );
@@ -209,13 +209,33 @@ void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, con
 		const MazeQuad & mq = model.quads[q.id - 1];
 		const double gx = mq.gridX;
 		const double gy = mq.gridY;
-		const double inset = 0.11;		// cells; drawn inside the open cell
+		const double inset = 0.11;	// cells; drawn inside the open cell
 		double ax, ay, bx, by;
 		switch ( mq.kind ) {
-			case QuadKind::North: ax = gx; ay = gy + 1 - inset; bx = gx + 1; by = ay; break;
-			case QuadKind::South: ax = gx; ay = gy + inset; bx = gx + 1; by = ay; break;
-			case QuadKind::East: ax = gx + 1 - inset; ay = gy; bx = ax; by = gy + 1; break;
-			case QuadKind::West: ax = gx + inset; ay = gy; bx = ax; by = gy + 1; break;
+			case QuadKind::North:
+				ax = gx;
+				ay = gy + 1 - inset;
+				bx = gx + 1;
+				by = ay;
+				break;
+			case QuadKind::South:
+				ax = gx;
+				ay = gy + inset;
+				bx = gx + 1;
+				by = ay;
+				break;
+			case QuadKind::East:
+				ax = gx + 1 - inset;
+				ay = gy;
+				bx = ax;
+				by = gy + 1;
+				break;
+			case QuadKind::West:
+				ax = gx + inset;
+				ay = gy;
+				bx = ax;
+				by = gy + 1;
+				break;
 			default: continue;
 		}
 		const Rgb c = palette.colourOf( q.membRef );

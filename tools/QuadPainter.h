@@ -30,17 +30,17 @@
 namespace tools {
 
 struct PaintStats {
-	int						drawn = 0;
-	int						behind = 0;			// left out: a corner behind the camera
-	int						offStage = 0;		// left out: a corner too far off the stage
-	int						clipped = 0;		// drawn cut from the model instead
+	int drawn = 0;
+	int behind = 0;	   // left out: a corner behind the camera
+	int offStage = 0;  // left out: a corner too far off the stage
+	int clipped = 0;   // drawn cut from the model instead
 };
 
 // clipModel: null to leave out what cannot be drawn from its record
-void		PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewSetup & setup, const Palette & palette,
-				PaintStats & stats, const MazeModel * clipModel = nullptr );
-void		PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,
-				const std::vector<QuadRecord> & quads, const Palette & palette );
+void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewSetup & setup, const Palette & palette,
+	PaintStats & stats, const MazeModel * clipModel = nullptr );
+void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,
+	const std::vector<QuadRecord> & quads, const Palette & palette );
 
 }
 

@@ -23,11 +23,11 @@ namespace tools {
 namespace {
 
 struct RenderCommand {
-	MazeArgs			maze;
-	ViewArgs			view;
-	RenderArgs			render;
-	std::string			output = "view.png";
-	std::string			records;
+	MazeArgs maze;
+	ViewArgs view;
+	RenderArgs render;
+	std::string output = "view.png";
+	std::string records;
 
 	int Run() {
 		MazeMap map;
@@ -41,7 +41,7 @@ struct RenderCommand {
 		PictureFormat format;
 		const std::vector<std::string> inputs = InputsOf( maze );
 		if ( !FormatOfOutput( "render", output, format, why ) || !CheckOutputTarget( output, inputs, why ) ||
-				( !records.empty() && !CheckOutputTarget( records, inputs, why ) ) ) {
+			( !records.empty() && !CheckOutputTarget( records, inputs, why ) ) ) {
 			std::cerr << "tarnwick render: " << why << "\n";
 			return kExitBadInput;
 		}
@@ -65,9 +65,12 @@ struct RenderCommand {
 		PaintStats stats;
 		OutputFile picture;
 		const bool written = picture.Open( output, inputs, why ) &&
-			WritePicture( format, setup.width, setup.height, [&]( cairo_t * cr ) {
-				DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
-			}, picture, why ) && picture.Commit( why );
+			WritePicture(
+				format, setup.width, setup.height, [&]( cairo_t * cr ) {
+					DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
+				},
+				picture, why ) &&
+			picture.Commit( why );
 		if ( !written ) {
 			std::cerr << "tarnwick render: " << why << "\n";
 			return kExitFailed;
@@ -79,10 +82,7 @@ struct RenderCommand {
 
 		// with the records on standard output the summary goes to standard error
 		std::ostream & summary = records == "-" || output == "-" ? std::cerr : std::cout;
-		summary << "wrote " << output << ": " << setup.width << " x " << setup.height << ", camera at (" <<
-			FormatNumber( setup.gridX() ) << ", " << FormatNumber( setup.gridY() ) << ") heading " <<
-			FormatNumber( setup.headingDegrees() ) << "; " << quads.size() << " quads returned, " << stats.drawn << " drawn, " <<
-			stats.behind << " left out with a corner behind the camera";
+		summary << "wrote " << output << ": " << setup.width << " x " << setup.height << ", camera at (" << FormatNumber( setup.gridX() ) << ", " << FormatNumber( setup.gridY() ) << ") heading " << FormatNumber( setup.headingDegrees() ) << "; " << quads.size() << " quads returned, " << stats.drawn << " drawn, " << stats.behind << " left out with a corner behind the camera";
 		if ( stats.offStage > 0 ) {
 			summary << ", " << stats.offStage << " left out too far off the stage";
 		}

@@ -11,7 +11,7 @@
 
 namespace tools {
 
-const char *	SampleMazeText();
+const char * SampleMazeText();
 
 }
 

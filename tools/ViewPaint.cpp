@@ -36,7 +36,7 @@ Palette::Palette( const MemberRefs & m ) {
 void Palette::set( int membRef, const Rgb & colour ) {
 	for ( auto & e : entries ) {
 		if ( e.first == membRef ) {
-			return;			// the first kind given a reference keeps it
+			return;	 // the first kind given a reference keeps it
 		}
 	}
 	entries.push_back( { membRef, colour } );
@@ -117,8 +117,10 @@ void RayEnd( const MazeModel & model, double gridX, double gridY, double angle, 
 			break;
 		}
 		const MazeGridCell & cell = model.cell( cx, cy );
-		const double tx = dx > 0 ? ( cx + 1 - gridX ) / dx : dx < 0 ? ( cx - gridX ) / dx : HUGE_VAL;
-		const double ty = dy > 0 ? ( cy + 1 - gridY ) / dy : dy < 0 ? ( cy - gridY ) / dy : HUGE_VAL;
+		const double tx = dx > 0 ? ( cx + 1 - gridX ) / dx : dx < 0 ? ( cx - gridX ) / dx
+																	: HUGE_VAL;
+		const double ty = dy > 0 ? ( cy + 1 - gridY ) / dy : dy < 0 ? ( cy - gridY ) / dy
+																	: HUGE_VAL;
 		if ( tx < ty ) {
 			t = tx;
 			if ( ( dx > 0 ? cell.east : cell.west ) != 0 ) {

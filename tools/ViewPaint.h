@@ -32,27 +32,27 @@ namespace tools {
 // member reference to colour; the kinds of a MemberRefs get the colours of MazeCells.h
 class Palette {
 public:
-							Palette() = default;						// no colours: each reference a made-up one
-	explicit				Palette( const MemberRefs & members );
-	void					set( int membRef, const Rgb & colour );		// the first colour given a reference stays
-	Rgb						colourOf( int membRef ) const;		// a made-up colour for an unknown reference
-	static Rgb				background();
+	Palette() = default;  // no colours: each reference a made-up one
+	explicit Palette( const MemberRefs & members );
+	void set( int membRef, const Rgb & colour );  // the first colour given a reference stays
+	Rgb colourOf( int membRef ) const;			  // a made-up colour for an unknown reference
+	static Rgb background();
 private:
 	std::vector<std::pair<int, Rgb>> entries;
 };
 
-Rgb			MapCellColour( MazeCell cell );			// the inset's cell, before its 0.9 opacity
+Rgb MapCellColour( MazeCell cell );	 // the inset's cell, before its 0.9 opacity
 
-bool		CornerBehindCamera( const QuadRecord & quad, const ViewSetup & setup );
-bool		CornersOnStage( const QuadRecord & quad );	// every corner near enough the stage to draw
+bool CornerBehindCamera( const QuadRecord & quad, const ViewSetup & setup );
+bool CornersOnStage( const QuadRecord & quad );	 // every corner near enough the stage to draw
 // distance of the quad in front of the camera, from its #depth
-double		MeanDistance( const QuadRecord & quad, const ViewSetup & setup );
+double MeanDistance( const QuadRecord & quad, const ViewSetup & setup );
 // the fill of a quad at that distance: its colour in the light
-Rgb			LitColour( const Rgb & colour, double distance, const ViewSetup & setup );
+Rgb LitColour( const Rgb & colour, double distance, const ViewSetup & setup );
 
 // the angle of ray i of the sweep, from the left edge of the view clockwise; and where it ends
-double		RayAngle( const ViewSetup & setup, int i );
-void		RayEnd( const MazeModel & model, double gridX, double gridY, double angle, double & endX, double & endY );
+double RayAngle( const ViewSetup & setup, int i );
+void RayEnd( const MazeModel & model, double gridX, double gridY, double angle, double & endX, double & endY );
 
 }
 

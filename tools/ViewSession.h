@@ -26,49 +26,52 @@
 #include <string>
 #include <vector>
 
-namespace standin { class Module; struct EntryPoints; }
+namespace standin {
+class Module;
+struct EntryPoints;
+}
 
 namespace tools {
 
 // one output quad record as the module returned it
 struct QuadRecord {
-	int						id = 0;
-	double					corner[4][2] = {};	// stage x, y
-	double					depth = 0.0;
-	int						membRef = 0;
+	int id = 0;
+	double corner[4][2] = {};  // stage x, y
+	double depth = 0.0;
+	int membRef = 0;
 };
 
 class ViewSession {
 public:
-							ViewSession();
-							~ViewSession();
-							ViewSession( const ViewSession & ) = delete;
-	ViewSession &			operator=( const ViewSession & ) = delete;
+	ViewSession();
+	~ViewSession();
+	ViewSession( const ViewSession & ) = delete;
+	ViewSession & operator=( const ViewSession & ) = delete;
 
-	bool					Open( const std::string & modulePath, std::string & why );
-	bool					Open( const standin::EntryPoints & entries, std::string & why );	// a module linked in
+	bool Open( const std::string & modulePath, std::string & why );
+	bool Open( const standin::EntryPoints & entries, std::string & why );  // a module linked in
 	// new with the setup's camera, then the port, the model and the grid
-	bool					Load( const MazeModel & model, const ViewSetup & setup, std::string & why );
-	bool					MoveCamera( const ViewSetup & setup, std::string & why );		// newViewAndPos
-	bool					QueryQuads( std::vector<QuadRecord> & out, std::string & why );	// getQuadList
+	bool Load( const MazeModel & model, const ViewSetup & setup, std::string & why );
+	bool MoveCamera( const ViewSetup & setup, std::string & why );		  // newViewAndPos
+	bool QueryQuads( std::vector<QuadRecord> & out, std::string & why );  // getQuadList
 	// drops the view object and the module; false when the host still holds something
-	bool					Close( std::string & why );
+	bool Close( std::string & why );
 
-	standin::Host &			host() { return hostServices; }
+	standin::Host & host() { return hostServices; }
 
 private:
-	bool					Invoke( const char * method, std::vector<MoaMmValue> & args, MoaMmValue * result, std::string & why );
-	MoaMmValue				VertexList( const MazeModel & model );
-	MoaMmValue				QuadList( const MazeModel & model );
-	MoaMmValue				LookupList( const MazeModel & model );
+	bool Invoke( const char * method, std::vector<MoaMmValue> & args, MoaMmValue * result, std::string & why );
+	MoaMmValue VertexList( const MazeModel & model );
+	MoaMmValue QuadList( const MazeModel & model );
+	MoaMmValue LookupList( const MazeModel & model );
 
-	standin::Host			hostServices;
+	standin::Host hostServices;
 	std::unique_ptr<standin::Module> module;
-	MoaMmValue				object = { 0, 0 };	// the view object, as a script holds it
+	MoaMmValue object = { 0, 0 };  // the view object, as a script holds it
 };
 
 // reads a getQuadList result; false when it is not a list of well-formed records
-bool		ReadQuadRecords( const standin::Host & host, const MoaMmValue & list, std::vector<QuadRecord> & out, std::string & why );
+bool ReadQuadRecords( const standin::Host & host, const MoaMmValue & list, std::vector<QuadRecord> & out, std::string & why );
 
 }
 

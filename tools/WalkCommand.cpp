@@ -66,9 +66,9 @@ bool FramePath( const std::string & pattern, int64_t frame, std::string & out ) 
 
 // a numeric option of the walk and its range, checked before any work
 struct WalkRange {
-	const char *			option;
-	const char *			help;
-	int						lo, hi;
+	const char * option;
+	const char * help;
+	int lo, hi;
 };
 
 constexpr WalkRange kFramesPerMove = { "--frames-per-move", "frames from one cell to the next", 1, kMaxFramesPerMove };
@@ -101,17 +101,16 @@ void Progress( int64_t done, int64_t total ) {
 }
 
 struct WalkCommand {
-	MazeArgs			maze;
-	ViewArgs			view;
-	RenderArgs			render;
-	WalkOptions			walk;
-	int					delay = 8;
-	std::string			output = "walk.gif";
-
+	MazeArgs maze;
+	ViewArgs view;
+	RenderArgs render;
+	WalkOptions walk;
+	int delay = 8;
+	std::string output = "walk.gif";
 
 	int Run() {
 		const std::pair<const WalkRange &, int> given[] = {
-			{ kFramesPerMove, walk.framesPerMove }, { kFramesPerTurn, walk.framesPerTurn }, { kMaxMoves, walk.maxMoves }, { kDelay, delay },
+			{ kFramesPerMove, walk.framesPerMove }, { kFramesPerTurn, walk.framesPerTurn }, { kMaxMoves, walk.maxMoves }, { kDelay, delay }
 		};
 		for ( const auto & [r, value] : given ) {
 			if ( value < r.lo || value > r.hi ) {
@@ -152,8 +151,7 @@ struct WalkCommand {
 		}
 		OutputFile animation;
 		GifWriter gif;
-		const bool opened = frames || ( animation.Open( output, inputs, why ) &&
-			( animation.toStandardOutput() ? gif.Open( setup.width, setup.height ) : gif.Open( animation.path(), setup.width, setup.height, why ) ) );
+		const bool opened = frames || ( animation.Open( output, inputs, why ) && ( animation.toStandardOutput() ? gif.Open( setup.width, setup.height ) : gif.Open( animation.path(), setup.width, setup.height, why ) ) );
 		if ( !opened ) {
 			std::cerr << "tarnwick walk: " << why << "\n";
 			return kExitFailed;
@@ -202,7 +200,7 @@ struct WalkCommand {
 				why = "cannot write " + output + ": " + why;
 				failed = kExitFailed;
 			} else if ( !animation.Write( gif.bytes().data(), gif.bytes().size(), why ) || !animation.Commit( why ) ) {
-				failed = kExitFailed;		// in memory for standard output; nothing left to write for a file
+				failed = kExitFailed;  // in memory for standard output; nothing left to write for a file
 			}
 		}
 		std::string closeWhy;
@@ -235,8 +233,10 @@ void RegisterWalkCommand( CLI::App & app, int & exitCode ) {
 	walk->add_option( "-o,--output", walkCommand->output, OutputFormatList( "walk" ) + "; - for the GIF to standard output" )->capture_default_str();
 	walk->add_flag( "--map", walkCommand->render.inset, "add the top-down inset to every frame" );
 	walkCommand->render.clip = true;
-	walk->add_flag_callback( "--clip", [walkCommand]() { walkCommand->render.clip = true; }, "cut quads with a corner behind the camera from the model (the default)" );
-	walk->add_flag_callback( "--no-clip", [walkCommand]() { walkCommand->render.clip = false; }, "leave quads with a corner behind the camera out" );
+	walk->add_flag_callback(
+		"--clip", [walkCommand]() { walkCommand->render.clip = true; }, "cut quads with a corner behind the camera from the model (the default)" );
+	walk->add_flag_callback(
+		"--no-clip", [walkCommand]() { walkCommand->render.clip = false; }, "leave quads with a corner behind the camera out" );
 	walk->add_option( kFramesPerMove.option, walkCommand->walk.framesPerMove, RangeHelp( kFramesPerMove ) )->capture_default_str();
 	walk->add_option( kFramesPerTurn.option, walkCommand->walk.framesPerTurn, RangeHelp( kFramesPerTurn ) )->capture_default_str();
 	walk->add_option( kMaxMoves.option, walkCommand->walk.maxMoves, RangeHelp( kMaxMoves ) )->capture_default_str();

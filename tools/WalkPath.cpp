@@ -30,7 +30,7 @@ int DirectionOf( double heading ) {
 }
 
 struct Vec {
-	double					x, y;
+	double x, y;
 };
 
 Vec Along( const Vec & from, double k, const Vec & d ) {
@@ -70,9 +70,8 @@ bool CheckWalkOptions( const WalkOptions & options, std::string & why ) {
 	return true;
 }
 
-WalkPlanner::Walker::Walker( const MazeMap & m, int most ) :
-	map( m ), maxMoves( most ), column( m.startColumn ), row( m.startRow ), dir( DirectionOf( m.startHeading ) ),
-	heading( dir * 90.0 ) {
+WalkPlanner::Walker::Walker( const MazeMap & m, int most ) : map( m ), maxMoves( most ), column( m.startColumn ), row( m.startRow ), dir( DirectionOf( m.startHeading ) ),
+															 heading( dir * 90.0 ) {
 }
 
 bool WalkPlanner::Walker::Step( Passage & p ) {
@@ -118,10 +117,9 @@ bool WalkPlanner::Walker::Step( Passage & p ) {
 	return true;
 }
 
-WalkPlanner::WalkPlanner( const MazeMap & m, const WalkOptions & options ) :
-	map( m ), walker( m, std::max( options.maxMoves, 0 ) ),
-	moveFrames( std::clamp( options.framesPerMove, 1, kMaxFramesPerMove ) ),
-	turnFrames( std::clamp( options.framesPerTurn, 1, kMaxFramesPerTurn ) ) {
+WalkPlanner::WalkPlanner( const MazeMap & m, const WalkOptions & options ) : map( m ), walker( m, std::max( options.maxMoves, 0 ) ),
+																			 moveFrames( std::clamp( options.framesPerMove, 1, kMaxFramesPerMove ) ),
+																			 turnFrames( std::clamp( options.framesPerTurn, 1, kMaxFramesPerTurn ) ) {
 	Walker counter( m, std::max( options.maxMoves, 0 ) );
 	Passage p;
 	int64_t total = 0;
@@ -166,9 +164,11 @@ int64_t WalkPlanner::Length( const Passage & p ) const {
 		return 2 * t * q;
 	}
 	if ( p.leaves ) {
-		return q == 0 ? 2 * m : q == 1 ? 2 * std::max( m, t ) : 2 * m + 4 * t;
+		return q == 0 ? 2 * m : q == 1 ? 2 * std::max( m, t )
+									   : 2 * m + 4 * t;
 	}
-	return q == 0 ? m : q == 1 ? std::max( m, 2 * t ) : m + 4 * t;
+	return q == 0 ? m : q == 1 ? std::max( m, 2 * t )
+							   : m + 4 * t;
 }
 
 /*
@@ -206,7 +206,7 @@ CameraPose WalkPlanner::PoseIn( const Passage & p, int64_t at, int64_t length ) 
 		const Vec arc = Along( Along( corner, -0.5 * std::cos( angle ), out ), 0.5 * std::sin( angle ), in );
 		return { arc.x, arc.y, turned };
 	}
-	const double pace = 2.0 * moveFrames;				// half frames per cell
+	const double pace = 2.0 * moveFrames;  // half frames per cell
 	const double time = static_cast<double>( at );
 	const double glideIn = moveFrames * ( 1.0 - 2.0 * kRoundRadius );
 	const double round = 4.0 * turnFrames;
@@ -219,7 +219,7 @@ CameraPose WalkPlanner::PoseIn( const Passage & p, int64_t at, int64_t length ) 
 		const double radians = heading * kPi / 180.0;
 		return { centre.x - kRoundRadius * std::sin( radians ), centre.y - kRoundRadius * std::cos( radians ), heading };
 	}
-	const double left = static_cast<double>( length - at ) / pace;		// cells still to go
+	const double left = static_cast<double>( length - at ) / pace;	// cells still to go
 	const Vec a = Along( p.leaves ? edge : centre, left, in );
 	return { a.x, a.y, p.heading + 180.0 };
 }

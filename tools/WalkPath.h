@@ -37,77 +37,77 @@
 namespace tools {
 
 struct CameraPose {
-	double					x, y;				// grid cells
-	double					heading;			// degrees clockwise from north, not wrapped
+	double x, y;	 // grid cells
+	double heading;	 // degrees clockwise from north, not wrapped
 };
 
-constexpr int				kMaxFramesPerMove = 1000;
-constexpr int				kMaxFramesPerTurn = 1000;
+constexpr int kMaxFramesPerMove = 1000;
+constexpr int kMaxFramesPerTurn = 1000;
 
 struct WalkOptions {
-	int						framesPerMove = 4;	// 1 to kMaxFramesPerMove
-	int						framesPerTurn = 4;	// per quarter turn, 1 to kMaxFramesPerTurn
-	int						maxMoves = 120;		// 0 or more
+	int framesPerMove = 4;	// 1 to kMaxFramesPerMove
+	int framesPerTurn = 4;	// per quarter turn, 1 to kMaxFramesPerTurn
+	int maxMoves = 120;		// 0 or more
 };
 
 // false with the reason when the options are outside their ranges
-bool		CheckWalkOptions( const WalkOptions & options, std::string & why );
+bool CheckWalkOptions( const WalkOptions & options, std::string & why );
 
 class WalkPlanner {
 public:
 	// options outside their ranges are taken as the nearest in range
-							WalkPlanner( const MazeMap & map, const WalkOptions & options );
+	WalkPlanner( const MazeMap & map, const WalkOptions & options );
 
-	bool					Next( CameraPose & pose );		// the next frame's pose; false after the last
-	int64_t					frameCount() const { return frames; }	// of the whole walk, the start's included
+	bool Next( CameraPose & pose );				   // the next frame's pose; false after the last
+	int64_t frameCount() const { return frames; }  // of the whole walk, the start's included
 
 	// one cell of the walk: how the camera comes in, turns and goes on
 	struct Passage {
-		int					column, row;		// map cell
-		int					arrival;			// direction it came in, north east south west = 0 1 2 3; -1 at the start
-		int					quarters;			// turn: -1 left, 0, 1 right, 2 round (through the right), 4 all round
-		bool				leaves;				// goes on to the next cell; else the walk ends here
-		double				heading;			// on arrival (at the start, the start's), not wrapped
+		int column, row;  // map cell
+		int arrival;	  // direction it came in, north east south west = 0 1 2 3; -1 at the start
+		int quarters;	  // turn: -1 left, 0, 1 right, 2 round (through the right), 4 all round
+		bool leaves;	  // goes on to the next cell; else the walk ends here
+		double heading;	  // on arrival (at the start, the start's), not wrapped
 	};
 
 private:
 	// the left-hand rule, a cell at a time
 	class Walker {
 	public:
-							Walker( const MazeMap & map, int maxMoves );
-		bool				Step( Passage & passage );		// false when the walk has ended
+		Walker( const MazeMap & map, int maxMoves );
+		bool Step( Passage & passage );	 // false when the walk has ended
 	private:
-		const MazeMap &		map;
-		int					maxMoves;
-		int					column, row, dir;
-		int					firstDir = -1;
-		int					moves = 0;
-		double				heading;
-		bool				ended = false;
+		const MazeMap & map;
+		int maxMoves;
+		int column, row, dir;
+		int firstDir = -1;
+		int moves = 0;
+		double heading;
+		bool ended = false;
 	};
 
-	int64_t					Length( const Passage & passage ) const;	// in half frames
-	CameraPose				PoseIn( const Passage & passage, int64_t at, int64_t length ) const;
-	CameraPose				PoseAt( int64_t at ) const;				// at half frames into the passage
-	void					TakeUpcoming();
+	int64_t Length( const Passage & passage ) const;  // in half frames
+	CameraPose PoseIn( const Passage & passage, int64_t at, int64_t length ) const;
+	CameraPose PoseAt( int64_t at ) const;	// at half frames into the passage
+	void TakeUpcoming();
 
-	const MazeMap &			map;
-	Walker					walker;
-	int						moveFrames;
-	int						turnFrames;
-	int64_t					frames = 0;
+	const MazeMap & map;
+	Walker walker;
+	int moveFrames;
+	int turnFrames;
+	int64_t frames = 0;
 	// times in half frames; frame k is at 2k, and the end is the last frame
-	int64_t					time = -2;
-	int64_t					passageBegin = 0;
-	int64_t					passageEnd = 0;
-	int64_t					lead = 0;			// the passage's turn began this long before it
-	Passage					passage = {};
+	int64_t time = -2;
+	int64_t passageBegin = 0;
+	int64_t passageEnd = 0;
+	int64_t lead = 0;  // the passage's turn began this long before it
+	Passage passage = {};
 	// the passage after it, whose turn may begin in it
-	Passage					upcoming = {};
-	bool					hasUpcoming = false;
-	int64_t					upcomingLength = 0;
-	int64_t					upcomingLead = 0;
-	bool					done = false;
+	Passage upcoming = {};
+	bool hasUpcoming = false;
+	int64_t upcomingLength = 0;
+	int64_t upcomingLead = 0;
+	bool done = false;
 };
 
 }

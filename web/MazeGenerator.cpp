@@ -16,9 +16,9 @@ namespace {
 
 // xorshift32: the same sequence everywhere
 struct Random {
-	uint32_t				state;
-	explicit				Random( unsigned seed ) : state( seed != 0 ? seed : 0x9e3779b9u ) {}
-	uint32_t				Next() {
+	uint32_t state;
+	explicit Random( unsigned seed ) : state( seed != 0 ? seed : 0x9e3779b9u ) {}
+	uint32_t Next() {
 		state ^= state << 13;
 		state ^= state >> 17;
 		state ^= state << 5;
@@ -29,7 +29,7 @@ struct Random {
 }
 
 std::string GenerateMaze( int side, unsigned seed ) {
-	const int rooms = ( side - 1 ) / 2;			// rooms per row and column
+	const int rooms = ( side - 1 ) / 2;	 // rooms per row and column
 	std::vector<char> grid( static_cast<size_t>( side ) * side, '#' );
 	auto at = [&]( int column, int row ) -> char & { return grid[static_cast<size_t>( row ) * side + column]; };
 	std::vector<bool> seen( static_cast<size_t>( rooms ) * rooms, false );

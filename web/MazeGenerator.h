@@ -19,7 +19,7 @@
 
 namespace web {
 
-std::string		GenerateMaze( int side, unsigned seed );		// side 5 .. 256
+std::string GenerateMaze( int side, unsigned seed );  // side 5 .. 256
 
 }
 

@@ -19,8 +19,8 @@ const tools::Palette & HousePalette() {
 }
 
 struct Table {
-	TwColour				rows[tools::kCellKindCount - 1 + tools::kSurfaceMembers.size() + tools::kCellKindCount];
-	int						count = 0;
+	TwColour rows[tools::kCellKindCount - 1 + tools::kSurfaceMembers.size() + tools::kCellKindCount];
+	int count = 0;
 
 	void Add( int key, int isCell, const tools::Rgb & c, const char * name ) {
 		rows[count++] = { key, isCell, c.r, c.g, c.b, name };

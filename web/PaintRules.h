@@ -23,12 +23,12 @@
 namespace web {
 
 // member references of the default MemberRefs, then the map cell kinds
-const TwColour *	ColourTable( int & count );
+const TwColour * ColourTable( int & count );
 
 // kTwShapeSize doubles per drawable record, far to near; leftOut counts the others
-void		PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, std::vector<double> & out, int & leftOut );
+void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, std::vector<double> & out, int & leftOut );
 // x0, y0, x1, y1, ... for every ray of the setup's sweep
-void		RayEnds( const tools::MazeModel & model, const tools::ViewSetup & setup, std::vector<double> & out );
+void RayEnds( const tools::MazeModel & model, const tools::ViewSetup & setup, std::vector<double> & out );
 
 }
 

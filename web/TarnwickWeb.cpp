@@ -29,25 +29,25 @@
 #include <vector>
 
 struct TwView {
-	tools::ViewSession		session;
-	bool					hasMap = false;
-	tools::MazeMap			map;
-	tools::MazeModel		model;
-	tools::ViewOptions		options;			// size, rays and fov; the pose lives in setup
-	tools::ViewSetup		setup;
-	double					heading = 0.0;		// as given, not wrapped
+	tools::ViewSession session;
+	bool hasMap = false;
+	tools::MazeMap map;
+	tools::MazeModel model;
+	tools::ViewOptions options;	 // size, rays and fov; the pose lives in setup
+	tools::ViewSetup setup;
+	double heading = 0.0;  // as given, not wrapped
 	std::vector<tools::QuadRecord> quads;
-	std::vector<double>		records;			// kTwRecordSize per record
-	std::vector<double>		shapes;				// kTwShapeSize per drawable record
-	int						leftOut = 0;
-	std::vector<double>		inset;
-	std::vector<double>		rays;
-	std::vector<double>		poses;
+	std::vector<double> records;  // kTwRecordSize per record
+	std::vector<double> shapes;	  // kTwShapeSize per drawable record
+	int leftOut = 0;
+	std::vector<double> inset;
+	std::vector<double> rays;
+	std::vector<double> poses;
 	std::vector<unsigned char> cells;
-	char					hash[17] = "";
-	int						errorLine = 0;
-	int						errorColumn = 0;
-	std::string				errorText;
+	char hash[17] = "";
+	int errorLine = 0;
+	int errorColumn = 0;
+	std::string errorText;
 };
 
 namespace {
@@ -56,9 +56,9 @@ namespace {
 static_assert( sizeof( TwColour ) == 40 && offsetof( TwColour, r ) == 8 && offsetof( TwColour, b ) == 24 && offsetof( TwColour, name ) == 32,
 	"TwColour layout" );
 
-constexpr double kWallMargin = 0.2;			// cells the camera keeps from a solid cell
+constexpr double kWallMargin = 0.2;	 // cells the camera keeps from a solid cell
 
-int gLiveViews = 0;		// the module is loaded once, as a host loads it: one view at a time
+int gLiveViews = 0;	 // the module is loaded once, as a host loads it: one view at a time
 
 const standin::EntryPoints kLinkedModule = { DllGetClassInfo, DllGetClassForm, DllGetInterface, DllCanUnloadNow, DllGetClassObject };
 
@@ -149,7 +149,7 @@ TwCode TwCreate( const char * modulePath, TwView ** out ) {
 	}
 #if defined( __EMSCRIPTEN__ )
 	if ( modulePath != nullptr ) {
-		return kTwModule;		// WebAssembly loads no module file
+		return kTwModule;  // WebAssembly loads no module file
 	}
 #endif
 	TwView * view = new ( std::nothrow ) TwView();
@@ -209,7 +209,7 @@ TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
 		const TwCode code = Rebuild( view, map, model, options, why );
 		if ( code != kTwOk ) {
 			if ( code == kTwModule ) {
-				view->hasMap = false;		// the old view object is gone with the failed load
+				view->hasMap = false;  // the old view object is gone with the failed load
 			}
 			return Fail( view, code, why );
 		}
@@ -240,7 +240,7 @@ TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
 		options.fov = fov;
 		std::string why;
 		if ( !view->hasMap ) {
-			view->options = options;		// checked when a map is loaded
+			view->options = options;  // checked when a map is loaded
 			Succeed( view );
 			return kTwOk;
 		}
@@ -503,5 +503,4 @@ TwCode TwPlanWalk( TwView * view, int maxMoves, const double ** poses, int * cou
 	*count = static_cast<int>( view->poses.size() / 3 );
 	return kTwOk;
 }
-
 }

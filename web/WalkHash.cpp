@@ -38,22 +38,22 @@
 namespace {
 
 struct Args {
-	const char *			module = nullptr;
-	int						width = 640;
-	int						height = 480;
-	int						rays = 128;
-	double					fov = 60.0;
-	int						moves = 120;
-	bool					frames = false;
-	const char *			posesFile = nullptr;
-	std::string				mapName;
-	int						side = 0;
-	unsigned				seed = 1;
+	const char * module = nullptr;
+	int width = 640;
+	int height = 480;
+	int rays = 128;
+	double fov = 60.0;
+	int moves = 120;
+	bool frames = false;
+	const char * posesFile = nullptr;
+	std::string mapName;
+	int side = 0;
+	unsigned seed = 1;
 };
 
 int Usage() {
 	std::fprintf( stderr, "usage: web_walk_hash [--module PATH] [--size WxH] [--rays N] [--fov DEG] [--moves N] [--frames]\n"
-		"                     [poses FILE] sample | generated SIDE [SEED]\n" );
+						  "                     [poses FILE] sample | generated SIDE [SEED]\n" );
 	return 2;
 }
 

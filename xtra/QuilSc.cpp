@@ -27,7 +27,6 @@
 #include <cstring>
 #include <iterator>
 
-
 // the message table: the plug-in's name, then each method's lines
 #define QUILSC_MSG_LINES( method, name, lead, line ) lead line "\n"
 const char ClQuilSc_MsgTable[] = QUILSC_XTRA_LINE "\n" QUILSC_METHODS( QUILSC_MSG_LINES );
@@ -105,8 +104,7 @@ back the blocks and the cached values only once creation has made them. A
 stage step that answers success with a null interface has failed.
 ================
 */
-__attribute__(( noinline ))
-static MoaError CreateRecord( void * instance ) {
+__attribute__( ( noinline ) ) static MoaError CreateRecord( void * instance ) {
 	ClQuilSc * self = static_cast<ClQuilSc *>( instance );
 	IMoaCallback * callback = self->header.pCallback;
 
@@ -150,7 +148,7 @@ static MoaError CreateRecord( void * instance ) {
 	self->visCount = 0;
 	self->gridTableDimx = 0;
 	self->gridTableDimy = 0;
-	self->queryStamp = 1;		// never 0: cleared stamps never match a query
+	self->queryStamp = 1;  // never 0: cleared stamps never match a query
 	self->quadStamps = nullptr;
 
 	IMoaDrPlayer * player = nullptr;
@@ -239,8 +237,7 @@ MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance ) {
 MoaDestroy_ClQuilSc
 ================
 */
-__attribute__(( noinline ))
-static void DestroyRecord( void * instance ) {
+__attribute__( ( noinline ) ) static void DestroyRecord( void * instance ) {
 	ClQuilSc * self = static_cast<ClQuilSc *>( instance );
 	IMoaCalloc * calloc = self->header.pCalloc;
 
@@ -248,7 +245,7 @@ static void DestroyRecord( void * instance ) {
 		reinterpret_cast<void **>( &self->modelVerts ),
 		reinterpret_cast<void **>( &self->transVerts ),
 		reinterpret_cast<void **>( &self->quadDB ),
-		reinterpret_cast<void **>( &self->gridTable ),
+		reinterpret_cast<void **>( &self->gridTable )
 	};
 	for ( int i = 0; i < 4 && self->blocksMade; i++ ) {
 		if ( *blocks[i] != nullptr ) {
@@ -256,7 +253,7 @@ static void DestroyRecord( void * instance ) {
 			*blocks[i] = nullptr;
 		}
 	}
-	self->quadStamps = nullptr;		// lived inside the quadDB block
+	self->quadStamps = nullptr;	 // lived inside the quadDB block
 
 	if ( self->pMmList != nullptr ) {
 		self->pMmList->vtbl->Release( self->pMmList );
@@ -300,7 +297,7 @@ QueryInterface, AddRef and Release do no floating point; a Release that lets
 the host destroy the object reaches MoaDestroy_ClQuilSc, itself guarded.
 ================
 */
-template< MoaError ( MOA_CALL * ClQuilSc_IMoaMmXScriptVtbl::* slot )( ClQuilSc_IMoaMmXScript *, MoaMmCallInfo * ) >
+template< MoaError ( MOA_CALL * ClQuilSc_IMoaMmXScriptVtbl::*slot )( ClQuilSc_IMoaMmXScript *, MoaMmCallInfo * ) >
 static MoaError MOA_CALL GuardedSlot( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
 	return XtraFpGuarded( ClQuilSc_IMoaMmXScript_Vtbl.*slot, self, callInfo );
 }
@@ -317,7 +314,7 @@ const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_GuardedVtbl = {
 	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHGetQuadList>,
 	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHGetQuadListByID>,
 	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetGridParameters>,
-	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetGridLookUpTable>,
+	GuardedSlot<&ClQuilSc_IMoaMmXScriptVtbl::XCHSetGridLookUpTable>
 };
 
 /*
@@ -423,13 +420,13 @@ MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo *
 	}
 	const ClQuilSc_IMoaMmXScriptVtbl * vtbl = iface->vtbl;
 	switch ( static_cast<QuilScSelector>( selector ) ) {
-		case kSelNew:		return NewHandler( iface->owner, callInfo );
-		case kSelForget:	return kMoaErr_NoErr;
+		case kSelNew: return NewHandler( iface->owner, callInfo );
+		case kSelForget: return kMoaErr_NoErr;
 #define QUILSC_HANDLER_CASE( method, name, lead, line ) \
-		case kSel##method:	return vtbl->XCH##method( iface, callInfo );
-		QUILSC_HANDLER_METHODS( QUILSC_HANDLER_CASE )
+	case kSel##method: return vtbl->XCH##method( iface, callInfo );
+			QUILSC_HANDLER_METHODS( QUILSC_HANDLER_CASE )
 #undef QUILSC_HANDLER_CASE
-		default:			break;
+		default: break;
 	}
 	return kMoaErr_NoErr;
 }

@@ -26,23 +26,28 @@
 #include "QuilScInterface.h"
 
 // model vertex as the script gave it
+// clang-format off
 struct ModelVertex {
 	float			x;
 	float			y;
 	float			z;
 };
+// clang-format on
 static_assert( sizeof( ModelVertex ) == 12 );
 
 // a vertex after transformMx: (x', y', z', w')
+// clang-format off
 struct TransVertex {
 	float			x;
 	float			y;
 	float			z;
 	float			w;
 };
+// clang-format on
 static_assert( sizeof( TransVertex ) == 16 );
 
 // one quad: four 1-based vertex indices and a member reference
+// clang-format off
 struct QuadRec {
 	MoaLong			vertex1;
 	MoaLong			vertex2;
@@ -50,9 +55,11 @@ struct QuadRec {
 	MoaLong			vertex4;
 	MoaLong			membRef;
 };
+// clang-format on
 static_assert( sizeof( QuadRec ) == 20 );
 
 // one maze cell: six quad IDs, 0 for none
+// clang-format off
 struct GridCell {
 	MoaLong			north;				// wall on the +y side
 	MoaLong			south;				// wall on the -y side
@@ -61,14 +68,16 @@ struct GridCell {
 	MoaLong			floor;
 	MoaLong			roof;
 };
+// clang-format on
 static_assert( sizeof( GridCell ) == 24 );
 
-constexpr int kVisListSize = 200;		// slot 0 unused
+constexpr int kVisListSize = 200;  // slot 0 unused
 
 /*
 	The view-object record: the host's object header, then the fields of the
 	view object in their fixed order, then the bookkeeping this build adds.
 */
+// clang-format off
 struct ClQuilSc {
 	MoaObjectHeader	header;
 
@@ -142,6 +151,7 @@ struct ClQuilSc {
 	MoaBool			checkQ3( float a, float b, float t, MoaMmValue * resultList );
 	MoaBool			checkQ4( float a, float b, float t, MoaMmValue * resultList );
 };
+// clang-format on
 
 /*
 	Emits quad quadID into resultList unless the running query already did.
@@ -217,6 +227,7 @@ static_assert( sizeof( GridCell ) == kNumCellKeys * sizeof( MoaLong ) );
 	Call reaches the handlers through these slots.
 */
 struct ClQuilSc_IMoaMmXScript;
+// clang-format off
 struct ClQuilSc_IMoaMmXScriptVtbl {
 	MOA_UNKNOWN_SLOTS( ClQuilSc_IMoaMmXScript )
 	MoaError	( MOA_CALL * Call )( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo );
@@ -225,6 +236,7 @@ struct ClQuilSc_IMoaMmXScriptVtbl {
 	QUILSC_HANDLER_METHODS( QUILSC_HANDLER_SLOT )
 #undef QUILSC_HANDLER_SLOT
 };
+// clang-format on
 static_assert( sizeof( ClQuilSc_IMoaMmXScriptVtbl ) == ( 4 + kNumHandlers ) * MOA_SLOT_SIZE );
 static_assert( offsetof( ClQuilSc_IMoaMmXScriptVtbl, Call ) == 3 * MOA_SLOT_SIZE );
 #define QUILSC_HANDLER_SLOT_AT( method, name, lead, line ) \
@@ -232,20 +244,22 @@ static_assert( offsetof( ClQuilSc_IMoaMmXScriptVtbl, Call ) == 3 * MOA_SLOT_SIZE
 QUILSC_HANDLER_METHODS( QUILSC_HANDLER_SLOT_AT )
 #undef QUILSC_HANDLER_SLOT_AT
 
+// clang-format off
 struct ClQuilSc_IMoaMmXScript {
 	const ClQuilSc_IMoaMmXScriptVtbl *	vtbl;
 	ClQuilSc *		owner;				// set once when built
 	MoaLong			refCount;			// 1 after building
 };
+// clang-format on
 
-extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_Vtbl;	// QuilSc.cpp
+extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_Vtbl;  // QuilSc.cpp
 // the table of built interface objects: the same slots, each run under the
 // module's floating-point environment (XtraFpEnv.h)
 extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_GuardedVtbl;
 
-MoaError	MOA_CALL MoaCreate_ClQuilSc( void * instance );
-void		MOA_CALL MoaDestroy_ClQuilSc( void * instance );
-MoaError	MOA_CALL Build_ClQuilSc_IMoaMmXScript( void * instance, void ** out );
+MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance );
+void MOA_CALL MoaDestroy_ClQuilSc( void * instance );
+MoaError MOA_CALL Build_ClQuilSc_IMoaMmXScript( void * instance, void ** out );
 
 // the message table text: twelve lines, each ended by a line feed
 extern const char ClQuilSc_MsgTable[];

@@ -38,12 +38,12 @@
 #include <cstring>
 
 // the values that stand for pi in angle normalisation and the start angle
-static constexpr double kHalfTurn		= 3.141592653;
-static constexpr double kFullTurn		= 6.283185306;
-static constexpr double kQuarterTurn	= 1.5707963265;
+static constexpr double kHalfTurn = 3.141592653;
+static constexpr double kFullTurn = 6.283185306;
+static constexpr double kQuarterTurn = 1.5707963265;
 
 // GridCell fields in the order of their keys in a lookup cell
-static MoaLong GridCell::* const	kCellFields[kNumCellKeys] = {
+static MoaLong GridCell::*const kCellFields[kNumCellKeys] = {
 	&GridCell::north, &GridCell::south, &GridCell::east, &GridCell::west, &GridCell::floor, &GridCell::roof
 };
 
@@ -57,11 +57,11 @@ static MoaLong GridCell::* const	kCellFields[kNumCellKeys] = {
 	cell itself only for a quad to emit or to tell a wall from the edge.
 */
 typedef uint8_t WalkBits;
-constexpr WalkBits kStopEast		= 1 << 0;
-constexpr WalkBits kStopWest		= 1 << 1;
-constexpr WalkBits kStopNorth		= 1 << 2;
-constexpr WalkBits kStopSouth		= 1 << 3;
-constexpr WalkBits kWalkFloor		= 1 << 4;		// a non-zero floor
+constexpr WalkBits kStopEast = 1 << 0;
+constexpr WalkBits kStopWest = 1 << 1;
+constexpr WalkBits kStopNorth = 1 << 2;
+constexpr WalkBits kStopSouth = 1 << 3;
+constexpr WalkBits kWalkFloor = 1 << 4;	 // a non-zero floor
 
 // the walk bits of a table built for dimx by dimy, index by index as the records
 static WalkBits * WalkBitsOf( GridCell * table, MoaLong dimx, MoaLong dimy ) {
@@ -227,7 +227,7 @@ static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a,
 			if ( ( here & xStop ) != 0 ) {
 				wall = east ? table[index].east : table[index].west;
 				if ( wall == 0 ) {
-					cx += dx;				// the edge: the move is made, then the ray ends
+					cx += dx;  // the edge: the move is made, then the ray ends
 				}
 				break;
 			}
@@ -451,11 +451,7 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 	if ( numRays <= 0 ) {
 		return kMoaErr_NoErr;
 	}
-	const bool walkable = self->gridTable != nullptr
-		&& self->gridTableDimx == self->dimx && self->gridTableDimy == self->dimy
-		&& scale != 0.0 && cellX && cellY
-		&& self->viewCellX >= 1 && self->viewCellX <= self->dimx
-		&& self->viewCellY >= 1 && self->viewCellY <= self->dimy;
+	const bool walkable = self->gridTable != nullptr && self->gridTableDimx == self->dimx && self->gridTableDimy == self->dimy && scale != 0.0 && cellX && cellY && self->viewCellX >= 1 && self->viewCellX <= self->dimx && self->viewCellY >= 1 && self->viewCellY <= self->dimy;
 	if ( !walkable ) {
 		return kMoaErr_NoErr;
 	}
@@ -465,12 +461,12 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 	const WalkBits * walkBits = WalkBitsOf( self->gridTable, self->dimx, self->dimy );
 	// the angles, quadrants and tangents of a batch of rays first: they do
 	// not depend on the walks, so the tangents are formed over lanes
-	constexpr int kBatch = 32;						// a whole number of lanes
+	constexpr int kBatch = 32;	// a whole number of lanes
 	float thetas[kBatch] = {};
 	float tangents[kBatch];
 	MoaLong quadrants[kBatch];
 	const float step = self->rayAngleStep;
-	for ( int64_t first = 0; first < numRays; first += kBatch ) {		// 64 bits: the last batch may end past 2^31 - 1
+	for ( int64_t first = 0; first < numRays; first += kBatch ) {  // 64 bits: the last batch may end past 2^31 - 1
 		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
 		for ( int i = 0; i < count; i++ ) {
 			thetas[i] = theta;
@@ -483,10 +479,10 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 			self->rayCellY = self->viewCellY;
 			const float t = tangents[i];
 			switch ( quadrants[i] ) {
-				case 1:		WalkRay<true, true>( *self, walkBits, a, b, t, resultList ); break;
-				case 2:		WalkRay<false, true>( *self, walkBits, a, b, t, resultList ); break;
-				case 3:		WalkRay<false, false>( *self, walkBits, a, b, t, resultList ); break;
-				default:	WalkRay<true, false>( *self, walkBits, a, b, t, resultList ); break;
+				case 1: WalkRay<true, true>( *self, walkBits, a, b, t, resultList ); break;
+				case 2: WalkRay<false, true>( *self, walkBits, a, b, t, resultList ); break;
+				case 3: WalkRay<false, false>( *self, walkBits, a, b, t, resultList ); break;
+				default: WalkRay<true, false>( *self, walkBits, a, b, t, resultList ); break;
 			}
 		}
 	}

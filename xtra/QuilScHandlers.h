@@ -24,12 +24,12 @@ QUILSC_HANDLER_METHODS( QUILSC_HANDLER_DECL )
 // Arguments as the host delivered them: argument i (0 is `me`) exists only
 // when i < nargs. A missing argument reads as VOID, so a scalar conversion of
 // it fails with the host's own code; handlers take a missing list as empty.
-bool				ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i );
-const MoaMmValue *	ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i );		// VOID when missing, never null
+bool ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i );
+const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i );  // VOID when missing, never null
 
 // Byte size of an array of elements, for the host allocator. False when
 // elements is negative or the size does not fit the allocator's 32-bit
 // request: callers then behave as if the allocator had refused.
-bool				ClQuilSc_ArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * bytes );
+bool ClQuilSc_ArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * bytes );
 
 #endif

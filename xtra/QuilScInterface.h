@@ -26,18 +26,18 @@
 #define QUILSC_XTRA_LINE "xtra Tarnwick"
 
 #define QUILSC_CALL_METHODS( X ) \
-	X( New,					"new",					"",	"new object me, float alpha, float near, float far, float phi, float theta, float psi, float a, float b, float h" ) \
-	X( Forget,				"forget",				"",	"forget object me -- don't call this" )
+	X( New, "new", "", "new object me, float alpha, float near, float far, float phi, float theta, float psi, float a, float b, float h" ) \
+	X( Forget, "forget", "", "forget object me -- don't call this" )
 
 #define QUILSC_HANDLER_METHODS( X ) \
-	X( NewViewAndPos,		"newViewAndPos",		"-- Template handlers --\n",	"newViewAndPos object me, float phi, float theta, float psi, float a, float b, float h -- set a new camera view point" ) \
-	X( SetPortParameters,	"setPortParameters",	"",	"setPortParameters object me, float viewH, float viewV, float viewScale -- set the viewPort h, v offset and scale" ) \
-	X( SetModelVertices,	"setModelVertices",		"",	"setModelVertices object me, object vertexList -- set the model vertex list" ) \
-	X( SetQuadDB,			"setQuadDB",			"",	"setQuadDB object me, object quadDBList -- set the model quad database" ) \
-	X( GetQuadList,			"getQuadList",			"",	"getQuadList object me -- get a list of transformed quads" ) \
-	X( GetQuadListByID,		"getQuadListByID",		"",	"getQuadListByID object me, integer startQuadID, integer numQuads -- get a list of transformed quads starting at ID = startQuadID" ) \
-	X( SetGridParameters,	"setGridParameters",	"",	"setGridParameters object me, integer dimx, integer dimy, float verticesScale, integer numRaysPerView -- set the maze-grid parameters of the maze" ) \
-	X( SetGridLookUpTable,	"setGridLookUpTable",	"",	"setGridLookUpTable object me, object lookupList -- set the quad lookup table of the maze-grid" )
+	X( NewViewAndPos, "newViewAndPos", "-- Template handlers --\n", "newViewAndPos object me, float phi, float theta, float psi, float a, float b, float h -- set a new camera view point" ) \
+	X( SetPortParameters, "setPortParameters", "", "setPortParameters object me, float viewH, float viewV, float viewScale -- set the viewPort h, v offset and scale" ) \
+	X( SetModelVertices, "setModelVertices", "", "setModelVertices object me, object vertexList -- set the model vertex list" ) \
+	X( SetQuadDB, "setQuadDB", "", "setQuadDB object me, object quadDBList -- set the model quad database" ) \
+	X( GetQuadList, "getQuadList", "", "getQuadList object me -- get a list of transformed quads" ) \
+	X( GetQuadListByID, "getQuadListByID", "", "getQuadListByID object me, integer startQuadID, integer numQuads -- get a list of transformed quads starting at ID = startQuadID" ) \
+	X( SetGridParameters, "setGridParameters", "", "setGridParameters object me, integer dimx, integer dimy, float verticesScale, integer numRaysPerView -- set the maze-grid parameters of the maze" ) \
+	X( SetGridLookUpTable, "setGridLookUpTable", "", "setGridLookUpTable object me, object lookupList -- set the quad lookup table of the maze-grid" )
 
 #define QUILSC_METHODS( X ) QUILSC_CALL_METHODS( X ) QUILSC_HANDLER_METHODS( X )
 
@@ -49,8 +49,8 @@ enum QuilScSelector : MoaLong {
 	kNumSelectors
 };
 
-constexpr MoaLong	kFirstHandlerSelector	= kSelNewViewAndPos;		// selectors from here on have a slot
-constexpr int		kNumHandlers			= kNumSelectors - kFirstHandlerSelector;
+constexpr MoaLong kFirstHandlerSelector = kSelNewViewAndPos;  // selectors from here on have a slot
+constexpr int kNumHandlers = kNumSelectors - kFirstHandlerSelector;
 
 // arguments a message-table line declares after `me`: one per comma before its comment
 constexpr int QuilScDeclaredArgs( const char * line ) {
@@ -62,8 +62,8 @@ constexpr int QuilScDeclaredArgs( const char * line ) {
 }
 
 struct QuilScMethod {
-	const char *	name;				// as scripts call it
-	int				declaredArgs;		// after `me`
+	const char * name;	// as scripts call it
+	int declaredArgs;	// after `me`
 };
 
 inline constexpr QuilScMethod kQuilScMethods[kNumSelectors] = {
@@ -73,7 +73,13 @@ inline constexpr QuilScMethod kQuilScMethods[kNumSelectors] = {
 };
 
 // keys of an output quad record, in the order they are appended
-enum QuilScRecordKey { kKeyID, kKeyQuad, kKeyDepth, kKeyMembRef, kNumRecordKeys };
+enum QuilScRecordKey {
+	kKeyID,
+	kKeyQuad,
+	kKeyDepth,
+	kKeyMembRef,
+	kNumRecordKeys
+};
 inline constexpr const char * kQuilScRecordKeys[kNumRecordKeys] = { "ID", "quad", "depth", "membRef" };
 
 // keys of a grid cell in the lookup list, in GridCell field order

@@ -125,8 +125,7 @@ fixed order, examining none of their codes. The host's operations are read
 from its tables once a record.
 ================
 */
-__attribute__(( noinline ))
-void ClQuilSc::emitQuad( MoaLong quadID, MoaMmValue * resultList ) {
+__attribute__( ( noinline ) ) void ClQuilSc::emitQuad( MoaLong quadID, MoaMmValue * resultList ) {
 	quadStamps[quadID] = queryStamp;
 	visCount++;
 	if ( visCount < kVisListSize ) {

@@ -15,10 +15,10 @@ namespace {
 struct ScalarLanes {
 	using D = double;
 	using Mask = bool;
-	static D		Set( double v ) { return v; }
-	static D		Select( Mask m, D yes, D no ) { return m ? yes : no; }
+	static D Set( double v ) { return v; }
+	static D Select( Mask m, D yes, D no ) { return m ? yes : no; }
 	// the nearest integer to q, halves away from zero, and whether it is odd
-	static D		Nearest( D q, Mask * odd ) {
+	static D Nearest( D q, Mask * odd ) {
 		const int k = static_cast<int>( q >= 0.0 ? q + 0.5 : q - 0.5 );
 		*odd = ( k & 1 ) != 0;
 		return k;
@@ -35,7 +35,7 @@ RayTangent
 float RayTangent( float theta ) {
 	const double x = theta;
 	if ( x == 0.0 ) {
-		return theta;									// the sign of zero is kept
+		return theta;  // the sign of zero is kept
 	}
 	if ( !( x >= -64.0 && x <= 64.0 ) ) {
 		return static_cast<float>( XtraTan( x ) );
@@ -57,17 +57,17 @@ namespace {
 // two doubles in a register
 struct SSE2Lanes {
 	struct D {
-		__m128d		v;
-		friend D	operator+( D a, D b ) { return { _mm_add_pd( a.v, b.v ) }; }
-		friend D	operator-( D a, D b ) { return { _mm_sub_pd( a.v, b.v ) }; }
-		friend D	operator*( D a, D b ) { return { _mm_mul_pd( a.v, b.v ) }; }
-		friend D	operator/( D a, D b ) { return { _mm_div_pd( a.v, b.v ) }; }
+		__m128d v;
+		friend D operator+( D a, D b ) { return { _mm_add_pd( a.v, b.v ) }; }
+		friend D operator-( D a, D b ) { return { _mm_sub_pd( a.v, b.v ) }; }
+		friend D operator*( D a, D b ) { return { _mm_mul_pd( a.v, b.v ) }; }
+		friend D operator/( D a, D b ) { return { _mm_div_pd( a.v, b.v ) }; }
 	};
 	using Mask = __m128d;
 	static constexpr int kLanes = 2;
-	static D		Set( double v ) { return { _mm_set1_pd( v ) }; }
-	static D		Select( Mask m, D yes, D no ) { return { _mm_or_pd( _mm_and_pd( m, yes.v ), _mm_andnot_pd( m, no.v ) ) }; }
-	static D		Nearest( D q, Mask * odd ) {
+	static D Set( double v ) { return { _mm_set1_pd( v ) }; }
+	static D Select( Mask m, D yes, D no ) { return { _mm_or_pd( _mm_and_pd( m, yes.v ), _mm_andnot_pd( m, no.v ) ) }; }
+	static D Nearest( D q, Mask * odd ) {
 		// q + 0.5 where q >= 0, else q - 0.5, truncated
 		const __m128d below = _mm_andnot_pd( _mm_cmpge_pd( q.v, _mm_setzero_pd() ), _mm_set1_pd( -0.0 ) );
 		const __m128i k = _mm_cvttpd_epi32( _mm_add_pd( q.v, _mm_or_pd( _mm_set1_pd( 0.5 ), below ) ) );
@@ -76,16 +76,16 @@ struct SSE2Lanes {
 		return { _mm_cvtepi32_pd( k ) };
 	}
 	// thetas[0 .. 1], unaligned
-	static D		Load( const float * thetas ) {
+	static D Load( const float * thetas ) {
 		return { _mm_cvtps_pd( _mm_castsi128_ps( _mm_loadl_epi64( reinterpret_cast<const __m128i *>( thetas ) ) ) ) };
 	}
 	// the lanes whose theta is a number with 0 < |theta| <= 64, as bits
-	static int		InRange( D x ) {
+	static int InRange( D x ) {
 		const __m128d size = _mm_andnot_pd( _mm_set1_pd( -0.0 ), x.v );
 		return _mm_movemask_pd( _mm_and_pd( _mm_cmple_pd( size, _mm_set1_pd( 64.0 ) ), _mm_cmpneq_pd( x.v, _mm_setzero_pd() ) ) );
 	}
 	// the singles of t into out[0 .. 1], unaligned; returns the lanes decided, as bits
-	static int		Store( D t, float * out ) {
+	static int Store( D t, float * out ) {
 		const __m128d spread = _mm_mul_pd( _mm_andnot_pd( _mm_set1_pd( -0.0 ), t.v ), _mm_set1_pd( kTangentMargin ) );
 		const __m128 below = _mm_cvtpd_ps( _mm_sub_pd( t.v, spread ) );
 		const __m128 above = _mm_cvtpd_ps( _mm_add_pd( t.v, spread ) );

@@ -35,18 +35,18 @@
 #include "XtraVector.h"
 
 // one ray's tangent, the plain path
-float		RayTangent( float theta );
+float RayTangent( float theta );
 
 // tangents[i] = RayTangent( thetas[i] ) for i < count; both arrays hold count
 // rounded up to a multiple of 4, and the thetas past count are numbers
-void		RayTangents( const float * thetas, float * tangents, int count );
+void RayTangents( const float * thetas, float * tangents, int count );
 
 // RayTangents by the lanes of one instruction set, whichever the processor has
 #if defined( XTRA_VECTOR_SSE2 )
-void		RayTangentsSSE2( const float * thetas, float * tangents, int count );
+void RayTangentsSSE2( const float * thetas, float * tangents, int count );
 #endif
 #if defined( XTRA_VECTOR_AVX2 )
-void		RayTangentsAVX2( const float * thetas, float * tangents, int count );	// QuilScTangentAVX2.cpp
+void RayTangentsAVX2( const float * thetas, float * tangents, int count );	// QuilScTangentAVX2.cpp
 #endif
 
 // the distance from t, relative, within which no rounding boundary of singles may lie
@@ -56,9 +56,9 @@ template< typename L >
 static inline typename L::D TangentSeries( typename L::D x ) {
 	using D = typename L::D;
 	const D kTwoOverPi = L::Set( 0x1.45f306dc9c883p-1 );
-	const D kHalfPi1 = L::Set( 0x1.921fb544p+0 );		// 33 bits: k * kHalfPi1 is exact
-	const D kHalfPi2 = L::Set( 0x1.0b4611a6p-34 );		// the next 33 bits
-	const D kHalfPi3 = L::Set( 0x1.3198a2e037073p-69 );	// the next 53 bits
+	const D kHalfPi1 = L::Set( 0x1.921fb544p+0 );		 // 33 bits: k * kHalfPi1 is exact
+	const D kHalfPi2 = L::Set( 0x1.0b4611a6p-34 );		 // the next 33 bits
+	const D kHalfPi3 = L::Set( 0x1.3198a2e037073p-69 );	 // the next 53 bits
 	const D q = x * kTwoOverPi;
 	typename L::Mask odd;
 	const D kd = L::Nearest( q, &odd );
@@ -70,7 +70,7 @@ static inline typename L::D TangentSeries( typename L::D x ) {
 	// the series to 1/17! and 1/16!: the first term left out is below
 	// 2^-54 of the sum for |r| <= 0.79
 	const D z = r * r;
-	D hs = L::Set( 1.0 / 355687428096000.0 );			// 1/17!
+	D hs = L::Set( 1.0 / 355687428096000.0 );  // 1/17!
 	hs = hs * z - L::Set( 1.0 / 1307674368000.0 );
 	hs = hs * z + L::Set( 1.0 / 6227020800.0 );
 	hs = hs * z - L::Set( 1.0 / 39916800.0 );
@@ -79,7 +79,7 @@ static inline typename L::D TangentSeries( typename L::D x ) {
 	hs = hs * z + L::Set( 1.0 / 120.0 );
 	hs = hs * z - L::Set( 1.0 / 6.0 );
 	const D s = r + r * ( z * hs );
-	D hc = L::Set( -1.0 / 20922789888000.0 );			// -1/16!
+	D hc = L::Set( -1.0 / 20922789888000.0 );  // -1/16!
 	hc = hc * z + L::Set( 1.0 / 87178291200.0 );
 	hc = hc * z - L::Set( 1.0 / 479001600.0 );
 	hc = hc * z + L::Set( 1.0 / 3628800.0 );

@@ -53,8 +53,8 @@ static void TransformPlain( const float * m, const ModelVertex * in, TransVertex
 
 // entry (row, column) of every row, widened to double; rows 0 and 1 in lo, 2 and 3 in hi
 struct ColumnPairs {
-	__m128d		lo[4];
-	__m128d		hi[4];
+	__m128d lo[4];
+	__m128d hi[4];
 };
 
 XTRA_ALIGN_STACK
@@ -85,8 +85,7 @@ static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex 
 #if defined( XTRA_VECTOR_AVX2 )
 
 // one vertex: the four rows in the four lanes, summed in the fixed order
-__attribute__(( target( "avx2" ), always_inline ))
-static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __m256d z ) {
+__attribute__( ( target( "avx2" ), always_inline ) ) static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __m256d z ) {
 	__m256d v = _mm256_mul_pd( c[1], y );
 	v = _mm256_add_pd( v, _mm256_mul_pd( c[0], x ) );
 	v = _mm256_add_pd( v, _mm256_mul_pd( c[2], z ) );
@@ -104,17 +103,15 @@ static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __
 	streamed without waiting on memory. A rest of fewer than kBlock vertices
 	is widened one coordinate at a time.
 */
-constexpr int kBlock = 32;						// vertices a block; a multiple of 4
-constexpr int kAhead = 4;						// blocks fetched ahead
+constexpr int kBlock = 32;	// vertices a block; a multiple of 4
+constexpr int kAhead = 4;	// blocks fetched ahead
 
-__attribute__(( target( "avx2" ), always_inline ))
-static inline void WidenQuad( const float * coords, double * wide ) {
+__attribute__( ( target( "avx2" ), always_inline ) ) static inline void WidenQuad( const float * coords, double * wide ) {
 	_mm256_store_pd( wide, _mm256_cvtps_pd( _mm_loadu_ps( coords ) ) );
 }
 
 template< bool prefetchForWrite >
-__attribute__(( target( "avx2,prfchw" ) )) XTRA_ALIGN_STACK
-static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+__attribute__( ( target( "avx2,prfchw" ) ) ) XTRA_ALIGN_STACK static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
 	__m256d c[4];
 	for ( int k = 0; k < 4; k++ ) {
 		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
@@ -129,10 +126,10 @@ static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex 
 		}
 	}
 	for ( MoaLong b = 0; b < blocks; b++ ) {
-		const ptrdiff_t first = static_cast<ptrdiff_t>( b ) * kBlock;		// the block's first vertex
+		const ptrdiff_t first = static_cast<ptrdiff_t>( b ) * kBlock;  // the block's first vertex
 		const double * cur = wide[b & 1];
 		double * next = wide[( b + 1 ) & 1];
-		const float * nextCoords = coords + 3 * ( first + kBlock );		// at most the end of the model
+		const float * nextCoords = coords + 3 * ( first + kBlock );	 // at most the end of the model
 		TransVertex * o = out + first;
 		const bool more = b + 1 < blocks;
 		const bool ahead = b + kAhead < blocks;

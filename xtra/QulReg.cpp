@@ -15,13 +15,13 @@ static_assert( offsetof( ClQulReg_IMoaRegister, owner ) == offsetof( XtraInterfa
 static_assert( offsetof( ClQulReg_IMoaRegister, refCount ) == offsetof( XtraInterfaceObject, refCount ) );
 static_assert( sizeof( ClQulReg_IMoaRegister ) == sizeof( XtraInterfaceObject ) );
 
-static constexpr MoaLong kMsgTableSizeArg = 0;		// the text is NUL-terminated
+static constexpr MoaLong kMsgTableSizeArg = 0;	// the text is NUL-terminated
 
 const ClQulReg_IMoaRegisterVtbl ClQulReg_IMoaRegister_Vtbl = {
 	XtraQueryInterface<ClQulReg_IMoaRegister>,
 	XtraAddRef<ClQulReg_IMoaRegister>,
 	XtraRelease<ClQulReg_IMoaRegister>,
-	ClQulReg_Register,
+	ClQulReg_Register
 };
 
 MoaError MOA_CALL MoaCreate_ClQulReg( void * ) {
@@ -50,7 +50,7 @@ MoaError MOA_CALL ClQulReg_Register( ClQulReg_IMoaRegister *, IMoaCache * cache,
 		return err;
 	}
 	if ( entry == nullptr ) {
-		return kMoaErr_NoInterface;		// success with no entry: nothing to store into
+		return kMoaErr_NoInterface;	 // success with no entry: nothing to store into
 	}
 	return entry->vtbl->storeEntryValue( entry, kMoaDictType_CString, ClQuilSc_MsgTable, kMsgTableSizeArg, "msgTable" );
 }

@@ -23,22 +23,22 @@
 
 #include <cstring>
 
-void *	gXtraFileRef = nullptr;
+void * gXtraFileRef = nullptr;
 
-static constexpr MoaUlong kXtraClassFlags		= 0x1000040;
-static constexpr MoaUlong kXtraInterfaceFlags	= 0x1000040;
-static constexpr MoaUlong kXtraFactoryFlags	= 1;		// interfaceFlags of a class entry
+static constexpr MoaUlong kXtraClassFlags = 0x1000040;
+static constexpr MoaUlong kXtraInterfaceFlags = 0x1000040;
+static constexpr MoaUlong kXtraFactoryFlags = 1;  // interfaceFlags of a class entry
 
 // one class of the module with its one interface
 struct XtraClassRow {
-	const MoaID *	classID;
-	MoaUlong		classFlags;
-	MoaLong			instanceSize;		// whole instance record, header included
-	MoaCreateFn		create;
-	MoaDestroyFn	destroy;
-	const MoaID *	interfaceID;
-	MoaUlong		interfaceFlags;
-	MoaBuildFn		build;
+	const MoaID * classID;
+	MoaUlong classFlags;
+	MoaLong instanceSize;  // whole instance record, header included
+	MoaCreateFn create;
+	MoaDestroyFn destroy;
+	const MoaID * interfaceID;
+	MoaUlong interfaceFlags;
+	MoaBuildFn build;
 };
 
 // table order is the order of every walk and of the class-info array
@@ -46,7 +46,7 @@ static const XtraClassRow xtraClassTable[] = {
 	{ &CLSID_ClQulReg, kXtraClassFlags, static_cast<MoaLong>( sizeof( ClQulReg ) ), MoaCreate_ClQulReg, MoaDestroy_ClQulReg,
 		&IID_IMoaRegister, kXtraInterfaceFlags, Build_ClQulReg_IMoaRegister },
 	{ &CLSID_ClQuilSc, kXtraClassFlags, static_cast<MoaLong>( sizeof( ClQuilSc ) ), MoaCreate_ClQuilSc, MoaDestroy_ClQuilSc,
-		&IID_IMoaMmXScript, kXtraInterfaceFlags, Build_ClQuilSc_IMoaMmXScript },
+		&IID_IMoaMmXScript, kXtraInterfaceFlags, Build_ClQuilSc_IMoaMmXScript }
 };
 static constexpr int kXtraNumClasses = sizeof( xtraClassTable ) / sizeof( xtraClassTable[0] );
 
@@ -104,20 +104,20 @@ MoaLong Dll_XtraWalkClassTable( const MoaID * classFilter, XtraClassCallback cla
 */
 
 struct _XtraGetClassFormRec {
-	MoaLong *		instanceSize;
-	MoaCreateFn *	create;
-	MoaDestroyFn *	destroy;
-	MoaBool			found;
+	MoaLong * instanceSize;
+	MoaCreateFn * create;
+	MoaDestroyFn * destroy;
+	MoaBool found;
 };
 
 struct _XtraGetClassInterfaceRec {
-	const MoaID *	interfaceID;
-	MoaBuildFn		build;
+	const MoaID * interfaceID;
+	MoaBuildFn build;
 };
 
 struct _XtraGetClassInfoRec {
-	MoaLong					count;
-	XtraClassInfoEntry *	cursor;			// null while only counting
+	MoaLong count;
+	XtraClassInfoEntry * cursor;  // null while only counting
 };
 
 static MoaLong Dll_XtraGetClassForm( const MoaID *, MoaUlong, MoaLong instanceSize, MoaCreateFn create, MoaDestroyFn destroy, void * user ) {

@@ -18,24 +18,26 @@
 #include "../host/MoaXtra.h"
 #include "XtraIds.h"
 
-extern MoaLong	DllgXtraInterfaceCount;		// live interface objects of both classes
-extern void *	gXtraFileRef;				// module handle, stored at load
+extern MoaLong DllgXtraInterfaceCount;	// live interface objects of both classes
+extern void * gXtraFileRef;				// module handle, stored at load
 
 // common layout of every interface object of this module
+// clang-format off
 struct XtraInterfaceObject {
 	const void *		vtbl;
 	MoaObjectHeader *	owner;
 	MoaLong				refCount;
 };
+// clang-format on
 
-void *		Dll_MBNew( MoaUlong size, IMoaCalloc * allocator );		// block or null; retries through an installed new-handler
-void		Dll_MBDelete( void * block, IMoaCalloc * allocator );		// block must not be null
+void * Dll_MBNew( MoaUlong size, IMoaCalloc * allocator );	// block or null; retries through an installed new-handler
+void Dll_MBDelete( void * block, IMoaCalloc * allocator );	// block must not be null
 
 // builds one interface object with the given table for instance; out gets it or null
-MoaError	XtraInterface_Build( void * instance, const void * vtbl, void ** out );
-MoaError	XtraInterface_QueryInterface( XtraInterfaceObject * self, const MoaID * iid, void ** out );
-MoaUlong	XtraInterface_AddRef( XtraInterfaceObject * self );
-MoaUlong	XtraInterface_Release( XtraInterfaceObject * self );
+MoaError XtraInterface_Build( void * instance, const void * vtbl, void ** out );
+MoaError XtraInterface_QueryInterface( XtraInterfaceObject * self, const MoaID * iid, void ** out );
+MoaUlong XtraInterface_AddRef( XtraInterfaceObject * self );
+MoaUlong XtraInterface_Release( XtraInterfaceObject * self );
 
 // typed slots for an interface class whose record has the common layout
 template< class Iface >
@@ -59,22 +61,22 @@ MoaUlong MOA_CALL XtraRelease( Iface * self ) {
 #if defined( _WIN32 )
 #define XTRA_EXPORT extern "C"
 #else
-#define XTRA_EXPORT extern "C" __attribute__(( visibility( "default" ) ))
+#define XTRA_EXPORT extern "C" __attribute__( ( visibility( "default" ) ) )
 #endif
 
-XTRA_EXPORT MoaError MOA_CALL	DllGetClassInfo( IMoaCalloc * allocator, XtraClassInfoEntry ** out );
-XTRA_EXPORT MoaError MOA_CALL	DllGetClassForm( const MoaID * classID, MoaLong * instanceSize, MoaCreateFn * create, MoaDestroyFn * destroy );
-XTRA_EXPORT MoaError MOA_CALL	DllGetInterface( void * instance, const MoaID * classID, const MoaID * interfaceID, void ** out );
-XTRA_EXPORT MoaError MOA_CALL	DllCanUnloadNow( void );
-XTRA_EXPORT MoaError MOA_CALL	DllGetClassObject( const MoaID * classID, const MoaID * interfaceID, void ** out );
+XTRA_EXPORT MoaError MOA_CALL DllGetClassInfo( IMoaCalloc * allocator, XtraClassInfoEntry ** out );
+XTRA_EXPORT MoaError MOA_CALL DllGetClassForm( const MoaID * classID, MoaLong * instanceSize, MoaCreateFn * create, MoaDestroyFn * destroy );
+XTRA_EXPORT MoaError MOA_CALL DllGetInterface( void * instance, const MoaID * classID, const MoaID * interfaceID, void ** out );
+XTRA_EXPORT MoaError MOA_CALL DllCanUnloadNow( void );
+XTRA_EXPORT MoaError MOA_CALL DllGetClassObject( const MoaID * classID, const MoaID * interfaceID, void ** out );
 
 // 1 when the four 32-bit words are equal, else 0
-MoaBool		MoaEqualID( const MoaID * first, const MoaID * second );
+MoaBool MoaEqualID( const MoaID * first, const MoaID * second );
 
 // Walk of the class table in table order. A non-zero callback result ends
 // the walk and is its result; 0 after the last class. Either callback may be null.
-typedef MoaLong	( * XtraClassCallback )( const MoaID * classID, MoaUlong classFlags, MoaLong instanceSize, MoaCreateFn create, MoaDestroyFn destroy, void * user );
-typedef MoaLong	( * XtraInterfaceCallback )( const MoaID * classID, MoaUlong classFlags, const MoaID * interfaceID, MoaUlong interfaceFlags, MoaBuildFn build, void * user );
-MoaLong		Dll_XtraWalkClassTable( const MoaID * classFilter, XtraClassCallback classFn, XtraInterfaceCallback interfaceFn, void * user );
+typedef MoaLong ( *XtraClassCallback )( const MoaID * classID, MoaUlong classFlags, MoaLong instanceSize, MoaCreateFn create, MoaDestroyFn destroy, void * user );
+typedef MoaLong ( *XtraInterfaceCallback )( const MoaID * classID, MoaUlong classFlags, const MoaID * interfaceID, MoaUlong interfaceFlags, MoaBuildFn build, void * user );
+MoaLong Dll_XtraWalkClassTable( const MoaID * classFilter, XtraClassCallback classFn, XtraInterfaceCallback interfaceFn, void * user );
 
 #endif

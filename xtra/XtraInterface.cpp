@@ -11,7 +11,7 @@
 
 #include <new>
 
-MoaLong	DllgXtraInterfaceCount = 0;
+MoaLong DllgXtraInterfaceCount = 0;
 
 /*
 ================
@@ -107,7 +107,7 @@ MoaUlong XtraInterface_Release( XtraInterfaceObject * self ) {
 	const MoaLong count = self->refCount;
 	MoaObjectHeader * owner = self->owner;
 	if ( count == 0 ) {
-		self->vtbl = nullptr;		// destructor: back to the abstract table
+		self->vtbl = nullptr;  // destructor: back to the abstract table
 		Dll_MBDelete( self, owner->pCalloc );
 		DllgXtraInterfaceCount--;
 		OwnerRelease( owner );

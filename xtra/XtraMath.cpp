@@ -32,8 +32,8 @@
 
 namespace {
 
-typedef uint32_t	u32;
-typedef uint64_t	u64;
+typedef uint32_t u32;
+typedef uint64_t u64;
 
 // 2/pi = 0.twoOverPiBits[0] twoOverPiBits[1] ... (32 bits a word, first word
 // first): as far as the widest reduction of the largest double reads
@@ -48,7 +48,7 @@ static const u32 twoOverPiBits[65] = {
 	0x6599855f, 0x14a06840, 0x8dffd880, 0x4d732731, 0x06061556, 0xca73a8c9,
 	0x60e27bc0, 0x8c6b47c4, 0x19c367cd, 0xdce8092a, 0x8359c476, 0x8b961ca6,
 	0xddaf44d1, 0x5719053e, 0xa5ff0705, 0x3f7e33e8, 0x32c2de4f, 0x98327dbb,
-	0xc33d26ef, 0x6b1e5ef8, 0x9f3a1f35, 0xcaf27f1d, 0x87f12190,
+	0xc33d26ef, 0x6b1e5ef8, 0x9f3a1f35, 0xcaf27f1d, 0x87f12190
 };
 
 // pi/2 = 1.halfPiBits[0] halfPiBits[1] ...
@@ -58,12 +58,12 @@ static const u32 halfPiBits[32] = {
 	0x605614db, 0xe4be286e, 0x9fc26ada, 0xdaa3848b, 0xc90b6aec, 0xc4bcfd8d,
 	0xe89885d3, 0x4c6fdad6, 0x17feb96d, 0xe80d6fdb, 0xdc70d7f6, 0xb5133f4b,
 	0x5d3e4822, 0xf8963fcc, 0x9250cca3, 0xd9c8b67b, 0x8400f971, 0x42c77e0b,
-	0x31b4906c, 0x38aba734,
+	0x31b4906c, 0x38aba734
 };
 
 // pi/2 as head and tail
 static const double halfPi[2] = {
-	0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54,
+	0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54
 };
 
 // (-1)^k / (2k+1)!, k = 1..5, head and tail; k = 6..13 as doubles
@@ -72,13 +72,13 @@ static const double sinTaylor[10] = {
 	0x1.1111111111111p-7, 0x1.1111111111111p-63,
 	-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73,
 	0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73,
-	-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80,
+	-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80
 };
 static const double sinTaylorTail[8] = {
 	0x1.6124613a86d09p-33, -0x1.ae7f3e733b81fp-41,
 	0x1.952c77030ad4ap-49, -0x1.2f49b46814157p-57,
 	0x1.71b8ef6dcf572p-66, -0x1.761b41316381ap-75,
-	0x1.3f3ccdd165fa9p-84, -0x1.d1ab1c2dccea3p-94,
+	0x1.3f3ccdd165fa9p-84, -0x1.d1ab1c2dccea3p-94
 };
 
 // (-1)^k / (2k)!, k = 1..6, head and tail; k = 7..14 as doubles
@@ -88,19 +88,19 @@ static const double cosTaylor[12] = {
 	-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65,
 	0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76,
 	-0x1.27e4fb7789f5cp-22, -0x1.cbbc05b4fa99ap-76,
-	0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83,
+	0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83
 };
 static const double cosTaylorTail[8] = {
 	-0x1.93974a8c07c9dp-37, 0x1.ae7f3e733b81fp-45,
 	-0x1.6827863b97d97p-53, 0x1.e542ba4020225p-62,
 	-0x1.0ce396db7f853p-70, 0x1.f2cf01972f578p-80,
-	-0x1.88e85fc6a4e5ap-89, 0x1.0a18a2635085dp-98,
+	-0x1.88e85fc6a4e5ap-89, 0x1.0a18a2635085dp-98
 };
 
-static const int	MAX_FRAC_WORDS = 32;			// widest fixed point: 1024 fraction bits
-static const int	FAST_REDUCE_WORDS = 7;			// 224 bits of a quarter turn for the fast path
-static const int	MAX_REDUCE_WORDS = MAX_FRAC_WORDS + 2;
-static const int	MAX_EXPONENT = 2046 - 1075;				// largest double: 53-bit integer * 2^971
+static const int MAX_FRAC_WORDS = 32;	 // widest fixed point: 1024 fraction bits
+static const int FAST_REDUCE_WORDS = 7;	 // 224 bits of a quarter turn for the fast path
+static const int MAX_REDUCE_WORDS = MAX_FRAC_WORDS + 2;
+static const int MAX_EXPONENT = 2046 - 1075;  // largest double: 53-bit integer * 2^971
 
 static_assert( ( MAX_EXPONENT + 32 * ( MAX_REDUCE_WORDS - 1 ) ) / 32 + 1 < (int)( sizeof( twoOverPiBits ) / sizeof( twoOverPiBits[0] ) ),
 	"the bits of 2/pi end before the widest reduction of the largest double" );
@@ -207,8 +207,8 @@ static int NearestQuadrant( u32 * p, int words, bool * negative ) {
 #define DD_INLINE [[gnu::always_inline]] inline
 
 struct dd_t {
-	double	hi;
-	double	lo;
+	double hi;
+	double lo;
 };
 
 DD_INLINE static dd_t TwoSum( double a, double b ) {
@@ -218,7 +218,7 @@ DD_INLINE static dd_t TwoSum( double a, double b ) {
 	return r;
 }
 
-DD_INLINE static dd_t FastTwoSum( double a, double b ) {		// |a| >= |b| or a == 0
+DD_INLINE static dd_t FastTwoSum( double a, double b ) {  // |a| >= |b| or a == 0
 	const double s = a + b;
 	const dd_t r = { s, b - ( s - a ) };
 	return r;
@@ -226,7 +226,7 @@ DD_INLINE static dd_t FastTwoSum( double a, double b ) {		// |a| >= |b| or a == 
 
 // a * b exactly, as head and tail (Veltkamp splitting, Dekker product)
 DD_INLINE static dd_t TwoProd( double a, double b ) {
-	const double ta = 134217729.0 * a;					// 2^27 + 1
+	const double ta = 134217729.0 * a;	// 2^27 + 1
 	const double ah = ta - ( ta - a );
 	const double al = a - ah;
 	const double tb = 134217729.0 * b;
@@ -271,9 +271,9 @@ DD_INLINE static dd_t Div( dd_t a, dd_t b ) {
 	|z*p| small beside |c| as in MulAdd.
 */
 struct splitDD_t {
-	dd_t	v;
-	double	head;
-	double	tail;
+	dd_t v;
+	double head;
+	double tail;
 };
 
 DD_INLINE static splitDD_t SplitDD( dd_t z ) {
@@ -359,7 +359,7 @@ static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
 	dd_t r;
 	int quadrant;
 	double absErr;
-	if ( ax <= 0.785 ) {							// below pi/4: nothing to reduce
+	if ( ax <= 0.785 ) {  // below pi/4: nothing to reduce
 		r.hi = ax;
 		r.lo = 0.0;
 		quadrant = 0;
@@ -400,7 +400,7 @@ static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
 		if ( negative ) {
 			r = Neg( r );
 		}
-		absErr = 0x1p-169;		// 2^(53 - 224) quarter turns, times pi/2
+		absErr = 0x1p-169;	// 2^(53 - 224) quarter turns, times pi/2
 	}
 	const double ar = r.hi < 0.0 ? -r.hi : r.hi;
 	const double relErr = 3.0 * ( absErr / ar + 0x1p-101 ) + 0x1p-80;
@@ -446,7 +446,7 @@ static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
 */
 
 struct fixed_t {
-	u32		w[MAX_FRAC_WORDS + 1];
+	u32 w[MAX_FRAC_WORDS + 1];
 };
 
 static void FixZero( fixed_t * a, int n ) {
@@ -556,7 +556,7 @@ static void FixSinCos( const fixed_t * r, int n, fixed_t * s, fixed_t * c, int *
 	term = *r;
 	pos = *r;
 	FixZero( &neg, n );
-	for ( u32 k = 1; ; k++ ) {
+	for ( u32 k = 1;; k++ ) {
 		FixMul( &term, &z, &term, n );
 		FixDivSmall( &term, ( 2 * k ) * ( 2 * k + 1 ), &term, n );
 		count++;
@@ -571,7 +571,7 @@ static void FixSinCos( const fixed_t * r, int n, fixed_t * s, fixed_t * c, int *
 	term.w[0] = 1;
 	pos = term;
 	FixZero( &neg, n );
-	for ( u32 k = 1; ; k++ ) {
+	for ( u32 k = 1;; k++ ) {
 		FixMul( &term, &z, &term, n );
 		FixDivSmall( &term, ( 2 * k - 1 ) * ( 2 * k ), &term, n );
 		count++;
@@ -592,8 +592,8 @@ static void FixSinCos( const fixed_t * r, int n, fixed_t * s, fixed_t * c, int *
 static const int BIG_WORDS = MAX_FRAC_WORDS + 3;
 
 struct big_t {
-	u32		w[BIG_WORDS];
-	int		len;
+	u32 w[BIG_WORDS];
+	int len;
 };
 
 static void BigFromFixed( const fixed_t * a, int n, big_t * b ) {
@@ -689,7 +689,7 @@ static bool RoundQuotient( const fixed_t * num, const fixed_t * den, int n, doub
 	if ( rest > half || ( rest == half && ( sticky || ( mant & 1 ) != 0 ) ) ) {
 		mant++;
 	}
-	int exp2 = e - 56 + drop;	// value = mant * 2^exp2
+	int exp2 = e - 56 + drop;  // value = mant * 2^exp2
 	if ( mant == ( 1ull << 53 ) ) {
 		mant >>= 1;
 		exp2++;
@@ -792,7 +792,7 @@ static bool CarefulEval( xtraMathFunc_t func, double ax, int n, double * result 
 static bool Immediate( xtraMathFunc_t func, double x, double * result ) {
 	const u64 ab = BitsOf( x ) & ~( 1ull << 63 );
 	if ( ab >= 0x7ff0000000000000ull ) {
-		*result = x - x;							// NaN for NaN and both infinities
+		*result = x - x;  // NaN for NaN and both infinities
 		return true;
 	}
 	if ( ab < 0x3e40000000000000ull ) {
@@ -829,7 +829,7 @@ static double Eval( xtraMathFunc_t func, double x ) {
 	return WithSign( func, x, y );
 }
 
-}	// namespace
+}  // namespace
 
 bool XtraMathFast( xtraMathFunc_t func, double x, double * result ) {
 	if ( Immediate( func, x, result ) ) {

@@ -13,8 +13,8 @@
 #ifndef XTRA_XTRAMATH_H
 #define XTRA_XTRAMATH_H
 
-double	XtraSin( double x );
-double	XtraCos( double x );
-double	XtraTan( double x );
+double XtraSin( double x );
+double XtraCos( double x );
+double XtraTan( double x );
 
 #endif

@@ -26,7 +26,7 @@ enum xtraMathFunc_t {
 	XTRA_MATH_TAN
 };
 
-bool	XtraMathFast( xtraMathFunc_t func, double x, double * result );
-bool	XtraMathCareful( xtraMathFunc_t func, double x, int words, double * result );
+bool XtraMathFast( xtraMathFunc_t func, double x, double * result );
+bool XtraMathCareful( xtraMathFunc_t func, double x, int words, double * result );
 
 #endif

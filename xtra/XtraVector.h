@@ -41,7 +41,7 @@ static inline bool XtraHasAVX2() {
 #endif
 
 #if defined( _WIN32 ) && defined( __i386__ )
-#define XTRA_ALIGN_STACK __attribute__(( force_align_arg_pointer ))
+#define XTRA_ALIGN_STACK __attribute__( ( force_align_arg_pointer ) )
 #else
 #define XTRA_ALIGN_STACK
 #endif

@@ -72,16 +72,16 @@ TEST( ClassInfo, RefusedAllocationLeavesNull ) {
 TEST( ClassForm, AnswersForTheTwoClassesOnly ) {
 	const MoaID unknown = { 0x5B1C7A40u, 0x2E9Du, 0x4F61u, { 0xA3, 0x17, 0x6C, 0x50, 0x8E, 0x2B, 0x91, 0x03 } };
 	struct Case {
-		const MoaID *	cls;
-		MoaError		err;
-		MoaLong			size;
-		MoaCreateFn		create;
-		MoaDestroyFn	destroy;
+		const MoaID * cls;
+		MoaError err;
+		MoaLong size;
+		MoaCreateFn create;
+		MoaDestroyFn destroy;
 	} cases[] = {
 		{ &CLSID_ClQulReg, kMoaErr_NoErr, static_cast<MoaLong>( sizeof( MoaObjectHeader ) ), MoaCreate_ClQulReg, MoaDestroy_ClQulReg },
 		{ &CLSID_ClQuilSc, kMoaErr_NoErr, static_cast<MoaLong>( sizeof( ClQuilSc ) ), MoaCreate_ClQuilSc, MoaDestroy_ClQuilSc },
 		{ &unknown, kMoaErr_NoClass, -7, nullptr, nullptr },
-		{ &IID_IMoaMmXScript, kMoaErr_NoClass, -7, nullptr, nullptr },
+		{ &IID_IMoaMmXScript, kMoaErr_NoClass, -7, nullptr, nullptr }
 	};
 	for ( const Case & c : cases ) {
 		MoaLong size = -7;
@@ -96,17 +96,17 @@ TEST( ClassForm, AnswersForTheTwoClassesOnly ) {
 
 TEST( ClassInterface, OnlyTheInterfaceOfTheNamedClassIsBuilt ) {
 	struct Case {
-		const MoaID *	cls;
-		const MoaID *	iid;
-		MoaError		err;
-		const void *	vtbl;				// table of the built object, or null
+		const MoaID * cls;
+		const MoaID * iid;
+		MoaError err;
+		const void * vtbl;	// table of the built object, or null
 	} cases[] = {
 		{ &CLSID_ClQulReg, &IID_IMoaRegister, kMoaErr_NoErr, &ClQulReg_IMoaRegister_Vtbl },
 		{ &CLSID_ClQuilSc, &IID_IMoaMmXScript, kMoaErr_NoErr, &ClQuilSc_IMoaMmXScript_GuardedVtbl },
 		{ &CLSID_ClQuilSc, &IID_IMoaRegister, kMoaErr_NoInterface, nullptr },
 		{ &CLSID_ClQulReg, &IID_IMoaMmXScript, kMoaErr_NoInterface, nullptr },
 		{ &CLSID_ClQulReg, &IID_IMoaClassFactory, kMoaErr_NoInterface, nullptr },
-		{ &IID_IMoaRegister, &IID_IMoaRegister, kMoaErr_NoInterface, nullptr },
+		{ &IID_IMoaRegister, &IID_IMoaRegister, kMoaErr_NoInterface, nullptr }
 	};
 	for ( const Case & c : cases ) {
 		standin::Host host;
@@ -147,8 +147,8 @@ TEST( ClassObject, RefusesEverything ) {
 TEST( EqualID, ComparesAllFourWords ) {
 	const MoaID base = CLSID_ClQuilSc;
 	struct Case {
-		int		byte;		// byte to change, -1 none
-		MoaBool	equal;
+		int byte;  // byte to change, -1 none
+		MoaBool equal;
 	} cases[] = { { -1, 1 }, { 0, 0 }, { 3, 0 }, { 4, 0 }, { 7, 0 }, { 8, 0 }, { 11, 0 }, { 12, 0 }, { 15, 0 } };
 	for ( const Case & c : cases ) {
 		MoaID other = base;

@@ -15,14 +15,14 @@
 namespace {
 
 struct Builder {
-	const char *	name;
-	MoaBuildFn		build;
+	const char * name;
+	MoaBuildFn build;
 };
 
 // the two interface classes behave identically
 const Builder kBuilders[] = {
 	{ "scripting", Build_ClQuilSc_IMoaMmXScript },
-	{ "registration", Build_ClQulReg_IMoaRegister },
+	{ "registration", Build_ClQulReg_IMoaRegister }
 };
 
 IMoaUnknown * AsUnknown( void * iface ) {
@@ -31,29 +31,32 @@ IMoaUnknown * AsUnknown( void * iface ) {
 
 // an owner made by the stand-in host, which counts the calls it receives
 struct Owner {
-	standin::Host		host;
-	MoaObjectHeader *	inst = nullptr;
+	standin::Host host;
+	MoaObjectHeader * inst = nullptr;
 
 	Owner() { inst = host.createInstance( sizeof( ClQuilSc ), nullptr ); }
-	uint64_t	addRefs() const { return host.hostCalls( "AddRef:object" ); }
-	uint64_t	releases() const { return host.hostCalls( "Release:object" ); }
-	MoaLong		ownerCount() const { return inst->hostRefCount; }
-	void		drop() { inst->unknown.vtbl->Release( &inst->unknown ); }
+	uint64_t addRefs() const { return host.hostCalls( "AddRef:object" ); }
+	uint64_t releases() const { return host.hostCalls( "Release:object" ); }
+	MoaLong ownerCount() const { return inst->hostRefCount; }
+	void drop() { inst->unknown.vtbl->Release( &inst->unknown ); }
 };
 
 }
 
 TEST( InterfaceObject, OwnerReferencesMirrorEveryInterfaceReference ) {
-	enum Step { AddRef, Release };
+	enum Step {
+		AddRef,
+		Release
+	};
 	struct Case {
-		std::vector<Step>		steps;
-		std::vector<MoaUlong>	results;
-		uint64_t				addRefs;		// owner calls at the end
-		uint64_t				releases;
+		std::vector<Step> steps;
+		std::vector<MoaUlong> results;
+		uint64_t addRefs;  // owner calls at the end
+		uint64_t releases;
 	} cases[] = {
 		{ { Release }, { 0 }, 2, 2 },
 		{ { AddRef, Release, Release }, { 2, 1, 0 }, 3, 3 },
-		{ { AddRef, AddRef, Release, Release, Release }, { 2, 3, 2, 1, 0 }, 4, 4 },
+		{ { AddRef, AddRef, Release, Release, Release }, { 2, 3, 2, 1, 0 }, 4, 4 }
 	};
 	for ( const Builder & b : kBuilders ) {
 		for ( const Case & c : cases ) {
@@ -85,7 +88,7 @@ TEST( InterfaceObject, OwnerReferencesMirrorEveryInterfaceReference ) {
 			EXPECT_EQ( owner.ownerCount(), 1 );
 			EXPECT_EQ( DllgXtraInterfaceCount, liveBefore );
 			EXPECT_EQ( DllCanUnloadNow(), kMoaErr_NoErr );
-			EXPECT_EQ( owner.host.alive().blocks, 0u );		// the object went back to the owner's allocator
+			EXPECT_EQ( owner.host.alive().blocks, 0u );	 // the object went back to the owner's allocator
 			owner.drop();
 			EXPECT_TRUE( owner.host.alive().clean() );
 		}
@@ -163,7 +166,7 @@ namespace {
 int gHandlerCalls = 0;
 
 void HandlerThatReturns() {
-	gHandlerCalls++;		// the refusal was a one-off: returning lets the request be retried
+	gHandlerCalls++;  // the refusal was a one-off: returning lets the request be retried
 }
 
 void HandlerThatGivesUp() {
@@ -175,14 +178,14 @@ void HandlerThatGivesUp() {
 
 TEST( ModuleAllocation, RetriesThroughAnInstalledNewHandler ) {
 	struct Case {
-		const char *		name;
-		std::new_handler	handler;
-		bool				block;			// a block comes back
-		uint64_t			requests;		// allocate calls made
+		const char * name;
+		std::new_handler handler;
+		bool block;			// a block comes back
+		uint64_t requests;	// allocate calls made
 	} cases[] = {
 		{ "none installed", nullptr, false, 1 },
 		{ "handler returns", HandlerThatReturns, true, 2 },
-		{ "handler throws", HandlerThatGivesUp, false, 1 },
+		{ "handler throws", HandlerThatGivesUp, false, 1 }
 	};
 	for ( const Case & c : cases ) {
 		SCOPED_TRACE( c.name );

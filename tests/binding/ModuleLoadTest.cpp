@@ -46,7 +46,7 @@ MoaMmValue ListOf( Host & host, std::vector<MoaMmValue> items ) {
 
 // one script call: `me` first, then the declared arguments, which stay the caller's
 MoaError Deliver( const Module & module, IMoaMmXScript * object, const MoaMmValue & me, const char * method,
-		std::vector<MoaMmValue> args, MoaMmValue * result = nullptr ) {
+	std::vector<MoaMmValue> args, MoaMmValue * result = nullptr ) {
 	const standin::Method * m = module.findMethod( method );
 	EXPECT_NE( m, nullptr ) << method;
 	if ( m == nullptr ) {
@@ -78,15 +78,15 @@ TEST( ModuleLoad, RegistersAndNumbersTheDeclaredMethods ) {
 		EXPECT_EQ( module->methods()[i].selector, static_cast<MoaLong>( i ) );
 	}
 	struct Args {
-		const char *				method;
-		std::vector<std::string>	types;
-		std::vector<std::string>	names;
+		const char * method;
+		std::vector<std::string> types;
+		std::vector<std::string> names;
 	} args[] = {
 		{ "NEW", std::vector<std::string>( 9, "float" ), { "alpha", "near", "far", "phi", "theta", "psi", "a", "b", "h" } },
 		{ "forget", {}, {} },
 		{ "getQuadListByID", { "integer", "integer" }, { "startQuadID", "numQuads" } },
 		{ "setGridParameters", { "integer", "integer", "float", "integer" }, { "dimx", "dimy", "verticesScale", "numRaysPerView" } },
-		{ "setGridLookUpTable", { "object" }, { "lookupList" } },
+		{ "setGridLookUpTable", { "object" }, { "lookupList" } }
 	};
 	for ( const Args & a : args ) {
 		const standin::Method * m = module->findMethod( a.method );
@@ -96,7 +96,7 @@ TEST( ModuleLoad, RegistersAndNumbersTheDeclaredMethods ) {
 	}
 	EXPECT_EQ( module->findMethod( "Template" ), nullptr );
 #if defined( _WIN32 )
-	EXPECT_TRUE( module->relocated() );		// its preferred base was taken: the loader applied its relocations
+	EXPECT_TRUE( module->relocated() );	 // its preferred base was taken: the loader applied its relocations
 #endif
 
 	// the registration object and the class-info array are gone again
@@ -110,14 +110,14 @@ TEST( ModuleLoad, RegistersAndNumbersTheDeclaredMethods ) {
 TEST( ModuleLoad, FailuresAreReportedAndLeaveNothingBehind ) {
 	constexpr MoaError kRefused = static_cast<MoaError>( 0x80049001u );
 	struct Case {
-		const char *	name;
-		const char *	suffix;			// appended to the module's path
-		MoaError		failNew;
-		MoaError		failStore;
+		const char * name;
+		const char * suffix;  // appended to the module's path
+		MoaError failNew;
+		MoaError failStore;
 	} cases[] = {
 		{ "no such file", ".missing", 0, 0 },
 		{ "newRegistryEntry refused", "", kRefused, 0 },
-		{ "storeEntryValue refused", "", 0, kRefused },
+		{ "storeEntryValue refused", "", 0, kRefused }
 	};
 	for ( const Case & c : cases ) {
 		SCOPED_TRACE( c.name );
@@ -140,7 +140,7 @@ TEST( ModuleLoad, ViewObjectLivesFromNewToItsLastRelease ) {
 	ASSERT_EQ( module->createObject( &object ), kMoaErr_NoErr );
 	ASSERT_NE( object, nullptr );
 	EXPECT_EQ( module->canUnloadNow(), kMoaErr_InUse );
-	MoaMmValue me = host.makeObject( object );		// the script's reference from now on
+	MoaMmValue me = host.makeObject( object );	// the script's reference from now on
 
 	// new: a quarter-turn field of view, camera at the origin looking along +z
 	std::vector<MoaMmValue> camera;
@@ -165,8 +165,7 @@ TEST( ModuleLoad, ViewObjectLivesFromNewToItsLastRelease ) {
 		host.release( v );
 	}
 
-	MoaMmValue verts = ListOf( host, { NumberList( host, { -1, -1, 5 }, false ), NumberList( host, { 1, -1, 5 }, false ),
-		NumberList( host, { 1, 1, 5 }, false ), NumberList( host, { -1, 1, 5 }, false ) } );
+	MoaMmValue verts = ListOf( host, { NumberList( host, { -1, -1, 5 }, false ), NumberList( host, { 1, -1, 5 }, false ), NumberList( host, { 1, 1, 5 }, false ), NumberList( host, { -1, 1, 5 }, false ) } );
 	EXPECT_EQ( Deliver( *module, object, me, "setModelVertices", { verts } ), kMoaErr_NoErr );
 	host.release( verts );
 	MoaMmValue quads = ListOf( host, { NumberList( host, { 1, 2, 3, 4, 101 }, true ) } );
@@ -201,7 +200,7 @@ TEST( ModuleLoad, ViewObjectLivesFromNewToItsLastRelease ) {
 	EXPECT_EQ( host.kind( untouched ), standin::ValueKind::Void );
 
 	std::string why;
-	EXPECT_FALSE( module->unload( why ) );		// the object's table lives in the module
+	EXPECT_FALSE( module->unload( why ) );	// the object's table lives in the module
 	host.release( me );						// the last reference: the record is destroyed
 	EXPECT_EQ( module->canUnloadNow(), kMoaErr_NoErr );
 	EXPECT_TRUE( host.alive().clean() ) << ( host.alive().items.empty() ? "" : host.alive().items[0] );

@@ -14,18 +14,18 @@
 TEST( Register, StoresTheMessageTableForTheScriptClass ) {
 	constexpr MoaError kRefused = static_cast<MoaError>( 0x80049001u );
 	struct Case {
-		const char *	name;
-		MoaError		failNew;
-		MoaError		failStore;
-		bool			hollowNew;		// newRegistryEntry answers 0 with no entry
-		MoaError		result;
-		int				hostCalls;		// newRegistryEntry + storeEntryValue
-		bool			stored;
+		const char * name;
+		MoaError failNew;
+		MoaError failStore;
+		bool hollowNew;	 // newRegistryEntry answers 0 with no entry
+		MoaError result;
+		int hostCalls;	// newRegistryEntry + storeEntryValue
+		bool stored;
 	} cases[] = {
 		{ "normal", 0, 0, false, kMoaErr_NoErr, 2, true },
 		{ "newRegistryEntry fails", kRefused, 0, false, kRefused, 1, false },
 		{ "newRegistryEntry gives nothing", 0, 0, true, kMoaErr_NoInterface, 1, false },
-		{ "storeEntryValue fails", 0, kRefused, false, kRefused, 2, false },
+		{ "storeEntryValue fails", 0, kRefused, false, kRefused, 2, false }
 	};
 	for ( const Case & c : cases ) {
 		SCOPED_TRACE( c.name );

@@ -11,18 +11,18 @@
 namespace grid_test {
 namespace {
 
-constexpr double kRoof = 1.0;				// roof height in cell edges
+constexpr double kRoof = 1.0;  // roof height in cell edges
 
 // FNV-1a over 64-bit words
 struct Digest {
-	uint64_t				value = 0xcbf29ce484222325ull;
-	void					add( uint64_t word ) {
+	uint64_t value = 0xcbf29ce484222325ull;
+	void add( uint64_t word ) {
 		for ( int i = 0; i < 8; i++ ) {
 			value ^= ( word >> ( 8 * i ) ) & 0xFF;
 			value *= 0x100000001b3ull;
 		}
 	}
-	void					add( double d ) {
+	void add( double d ) {
 		uint64_t bits;
 		std::memcpy( &bits, &d, sizeof( bits ) );
 		add( bits );
@@ -31,11 +31,11 @@ struct Digest {
 
 class FrameDigest : public GridScene {
 protected:
-	std::mt19937			rng{ 0 };
-	MoaLong					dimx = 0;
-	MoaLong					dimy = 0;
-	double					scale = 1.0;
-	std::vector<bool>		solid;				// cell (x, y) at (x - 1) * dimy + (y - 1)
+	std::mt19937 rng{ 0 };
+	MoaLong dimx = 0;
+	MoaLong dimy = 0;
+	double scale = 1.0;
+	std::vector<bool> solid;  // cell (x, y) at (x - 1) * dimy + (y - 1)
 
 	double uniform( double lo, double hi ) { return std::uniform_real_distribution<double>( lo, hi )( rng ); }
 	bool chance( int percent ) { return static_cast<int>( rng() % 100 ) < percent; }
@@ -128,8 +128,7 @@ protected:
 		const double theta = chance( 50 ) ? 0.0 : uniform( -0.4, 0.4 );
 		const double psi = chance( 50 ) ? 0.0 : uniform( -0.3, 0.3 );
 		const double h = scale * uniform( 0.05, 0.95 ) * kRoof;
-		ASSERT_EQ( Call( kSelNew, { F( alpha ), F( uniform( 0.01, 1.0 ) * scale ), F( scale * ( dimx + dimy ) ), F( phi ), F( theta ), F( psi ),
-			F( a ), F( b ), F( h ) } ), 0 );
+		ASSERT_EQ( Call( kSelNew, { F( alpha ), F( uniform( 0.01, 1.0 ) * scale ), F( scale * ( dimx + dimy ) ), F( phi ), F( theta ), F( psi ), F( a ), F( b ), F( h ) } ), 0 );
 		ASSERT_EQ( Call( kSelSetPortParameters, { F( uniform( 0.0, 640.0 ) ), F( uniform( 0.0, 480.0 ) ), F( uniform( -400.0, 400.0 ) ) } ), 0 );
 		const MoaLong rays = chance( 20 ) ? 1 + static_cast<MoaLong>( rng() % 8 ) : 1 + static_cast<MoaLong>( rng() % 1280 );
 		ASSERT_EQ( SetGrid( dimx, dimy, scale, rays ), 0 );
@@ -159,12 +158,20 @@ protected:
 };
 
 TEST_F( FrameDigest, RandomFramesGiveTheDigestsOfThePlainQuery ) {
-	struct Case { const char * name; MoaLong minSide; MoaLong maxSide; int mazes; int framesPerMaze; int percentSolid; uint64_t digest; };
+	struct Case {
+		const char * name;
+		MoaLong minSide;
+		MoaLong maxSide;
+		int mazes;
+		int framesPerMaze;
+		int percentSolid;
+		uint64_t digest;
+	};
 	const Case cases[] = {
-		{ "small",		1,		15,		40,		10,		30,		0x1131cf2bbfab087aull },
-		{ "16",			16,		16,		4,		100,	30,		0xd61c292b2b6b6250ull },
-		{ "64",			64,		64,		2,		200,	30,		0xb8acf1f275cf92d8ull },
-		{ "128 open",	128,	128,	1,		100,	2,		0xa3f303bfe0ccff11ull },
+		{ "small", 1, 15, 40, 10, 30, 0x1131cf2bbfab087aull },
+		{ "16", 16, 16, 4, 100, 30, 0xd61c292b2b6b6250ull },
+		{ "64", 64, 64, 2, 200, 30, 0xb8acf1f275cf92d8ull },
+		{ "128 open", 128, 128, 1, 100, 2, 0xa3f303bfe0ccff11ull }
 	};
 	const double scales[] = { 1.0, 10.0, 0.75, 100.0, 3.3 };
 	for ( const Case & c : cases ) {

@@ -35,13 +35,13 @@ constexpr double kQuarterTurn = 1.5707963265;
 
 // cells of a grid in the test's own layout
 struct TestGrid {
-	MoaLong					dimx;
-	MoaLong					dimy;
-	std::vector<GridCell>	cells;
+	MoaLong dimx;
+	MoaLong dimy;
+	std::vector<GridCell> cells;
 
-							TestGrid( MoaLong dimx, MoaLong dimy )
-								: dimx( dimx ), dimy( dimy ), cells( static_cast<size_t>( dimx * dimy ), GridCell{} ) {}
-	GridCell &				at( MoaLong x, MoaLong y ) { return cells[static_cast<size_t>( ( x - 1 ) * dimy + ( y - 1 ) )]; }
+	TestGrid( MoaLong dimx, MoaLong dimy )
+		: dimx( dimx ), dimy( dimy ), cells( static_cast<size_t>( dimx * dimy ), GridCell{} ) {}
+	GridCell & at( MoaLong x, MoaLong y ) { return cells[static_cast<size_t>( ( x - 1 ) * dimy + ( y - 1 ) )]; }
 };
 
 // the angle of the first ray for a field of view and heading
@@ -51,9 +51,9 @@ inline float StartAngle( float alpha, float phi ) {
 
 class GridScene : public ::testing::Test {
 protected:
-	standin::Host						host;
-	std::unique_ptr<testing_support::ViewObject>	view;
-	ClQuilSc *							rec = nullptr;
+	standin::Host host;
+	std::unique_ptr<testing_support::ViewObject> view;
+	ClQuilSc * rec = nullptr;
 
 	void SetUp() override {
 		view = std::make_unique<testing_support::ViewObject>( host );

@@ -52,7 +52,7 @@ TEST_F( GridTable, LookupListFillsNamedFieldsAndLeavesTheRestZero ) {
 	grid.at( 2, 1 ).west = 6;
 	SetTable( grid );
 	ASSERT_NE( rec->gridTable, nullptr );
-	EXPECT_EQ( host.allocSizes().back(), 3u * 2u * ( sizeof( GridCell ) + 1 ) );		// each record with its byte of walk bits
+	EXPECT_EQ( host.allocSizes().back(), 3u * 2u * ( sizeof( GridCell ) + 1 ) );  // each record with its byte of walk bits
 	const GridCell & c1 = rec->gridTable[rec->gridCoords( 1, 1 )];
 	const GridCell & c2 = rec->gridTable[rec->gridCoords( 2, 1 )];
 	EXPECT_EQ( c1.north, 5 );
@@ -111,7 +111,7 @@ TEST_F( GridTable, SurplusColumnsAndCellsAreNeverFetched ) {
 	}
 	const uint64_t before = host.hostCalls( "getAt" );
 	SetTable( big );
-	EXPECT_EQ( host.hostCalls( "getAt" ) - before, 2u + 2u );		// two columns, one cell each
+	EXPECT_EQ( host.hostCalls( "getAt" ) - before, 2u + 2u );  // two columns, one cell each
 
 	// no dims: one record, the list counted but nothing fetched
 	ASSERT_EQ( SetGrid( 0, 0, 1.0, 0 ), 0 );
@@ -131,7 +131,7 @@ TEST_F( GridTable, CellsTheListDoesNotReachAreClear ) {
 		c = GridCell{ 1, 2, 3, 4, 5, 6 };
 	}
 	SetTable( full );
-	TestGrid part( 2, 1 );					// two short columns
+	TestGrid part( 2, 1 );	// two short columns
 	part.at( 1, 1 ).floor = 9;
 	SetTable( part );
 	ASSERT_NE( rec->gridTable, nullptr );
@@ -161,7 +161,7 @@ TEST_F( GridTable, NoTableForSizesThatCannotBeRepresented ) {
 	const MoaLong maxLong = std::numeric_limits<MoaLong>::max();
 	const struct { MoaLong dimx, dimy; } cases[] = {
 		{ -1, 4 }, { 4, -1 }, { std::numeric_limits<MoaLong>::min(), 1 },
-		{ 65535, 65535 }, { maxLong, 0 }, { maxLong, maxLong }, { 178956970, 0 },
+		{ 65535, 65535 }, { maxLong, 0 }, { maxLong, maxLong }, { 178956970, 0 }
 	};
 	for ( const auto & c : cases ) {
 		ASSERT_EQ( SetGrid( 1, 1, 1.0, 0 ), 0 );

@@ -113,10 +113,10 @@ TEST_F( RayTraversal, CellsEnteredMatchTextbookTraversalOnOpenGrids ) {
 				entered.emplace_back( ( id - 1 ) / dimy + 1, ( id - 1 ) % dimy + 1 );
 			}
 			ASSERT_EQ( entered, expected ) << "grid " << dimx << " x " << dimy << ", scale " << s
-				<< ", camera (" << a << ", " << b << "), angle " << theta;
+										   << ", camera (" << a << ", " << b << "), angle " << theta;
 		}
 	}
-	EXPECT_GT( compared, cast * 9 / 10 );		// the clearance rule must not hollow the check out
+	EXPECT_GT( compared, cast * 9 / 10 );  // the clearance rule must not hollow the check out
 }
 
 TEST_F( RayTraversal, OpenRoomShowsEveryVisibleQuadOnce ) {
@@ -146,7 +146,7 @@ TEST_F( RayTraversal, OpenRoomShowsEveryVisibleQuadOnce ) {
 	std::set<MoaLong> expected;
 	for ( MoaLong x = 1; x <= kRoom; x++ ) {
 		for ( MoaLong y = 1; y <= kRoom; y++ ) {
-			if ( x != 1 || y != 1 ) {						// never the camera's own cell
+			if ( x != 1 || y != 1 ) {  // never the camera's own cell
 				expected.insert( floorOf( x, y ) );
 				expected.insert( floorOf( x, y ) + 1 );
 			}

@@ -24,10 +24,18 @@ protected:
 			const float a = rec->a;
 			const float b = rec->b;
 			switch ( ClQuilSc::getQuadrant( theta ) ) {
-				case 1:		while ( !rec->checkQ1( a, b, t, &result ) ) {} break;
-				case 2:		while ( !rec->checkQ2( a, b, t, &result ) ) {} break;
-				case 3:		while ( !rec->checkQ3( a, b, t, &result ) ) {} break;
-				default:	while ( !rec->checkQ4( a, b, t, &result ) ) {} break;
+				case 1:
+					while ( !rec->checkQ1( a, b, t, &result ) ) {}
+					break;
+				case 2:
+					while ( !rec->checkQ2( a, b, t, &result ) ) {}
+					break;
+				case 3:
+					while ( !rec->checkQ3( a, b, t, &result ) ) {}
+					break;
+				default:
+					while ( !rec->checkQ4( a, b, t, &result ) ) {}
+					break;
 			}
 			theta = theta - rec->rayAngleStep;
 		}
@@ -89,7 +97,7 @@ TEST_F( WalkSteps, QueryEmitsWhatTheStepsEmit ) {
 		MoaLong endY = 0;
 		const std::vector<MoaLong> steps = StepByStep( rec->viewCellX, rec->viewCellY, &endX, &endY );
 		ASSERT_EQ( query, steps ) << "scene " << scene << ": grid " << dimx << "x" << dimy << " scale " << s
-			<< " camera " << a << ", " << b << " heading " << phi;
+								  << " camera " << a << ", " << b << " heading " << phi;
 		EXPECT_EQ( queryEndX, endX ) << "scene " << scene;
 		EXPECT_EQ( queryEndY, endY ) << "scene " << scene;
 	}

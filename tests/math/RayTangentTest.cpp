@@ -16,9 +16,9 @@ namespace {
 using TangentsFn = void ( * )( const float *, float *, int );
 
 struct Lanes {
-	const char *	name;
-	TangentsFn		fn;
-	bool			runs;
+	const char * name;
+	TangentsFn fn;
+	bool runs;
 };
 
 std::vector<Lanes> AllLanes() {

@@ -20,10 +20,10 @@
 namespace {
 
 struct referenceCase_t {
-	uint64_t	x;
-	uint64_t	sin;
-	uint64_t	cos;
-	uint64_t	tan;
+	uint64_t x;
+	uint64_t sin;
+	uint64_t cos;
+	uint64_t tan;
 };
 
 const referenceCase_t referenceCases[] = {
@@ -31,8 +31,8 @@ const referenceCase_t referenceCases[] = {
 };
 
 struct hardCase_t {
-	int			func;
-	uint64_t	x;
+	int func;
+	uint64_t x;
 };
 
 const hardCase_t hardCases[] = {
@@ -55,11 +55,13 @@ double DoubleOf( uint64_t b ) {
 }
 
 uint64_t Expected( const referenceCase_t & c, xtraMathFunc_t func ) {
-	return func == XTRA_MATH_SIN ? c.sin : func == XTRA_MATH_COS ? c.cos : c.tan;
+	return func == XTRA_MATH_SIN ? c.sin : func == XTRA_MATH_COS ? c.cos
+																 : c.tan;
 }
 
 double Public( xtraMathFunc_t func, double x ) {
-	return func == XTRA_MATH_SIN ? XtraSin( x ) : func == XTRA_MATH_COS ? XtraCos( x ) : XtraTan( x );
+	return func == XTRA_MATH_SIN ? XtraSin( x ) : func == XTRA_MATH_COS ? XtraCos( x )
+																		: XtraTan( x );
 }
 
 // the careful path alone, widened until it decides
@@ -81,7 +83,7 @@ std::string Describe( xtraMathFunc_t func, double x, uint64_t got, uint64_t want
 
 // a small deterministic generator, the same on every build
 struct xorshift_t {
-	uint64_t	s = 0x9e3779b97f4a7c15ull;
+	uint64_t s = 0x9e3779b97f4a7c15ull;
 	uint64_t Next() {
 		s ^= s << 13;
 		s ^= s >> 7;
@@ -130,14 +132,15 @@ TEST( XtraMath, CarefulPathAloneMatchesReference ) {
 	for ( const referenceCase_t & c : referenceCases ) {
 		const double x = DoubleOf( c.x );
 		const bool large = std::fabs( x ) >= 0x1p900;
-		const int widest = large ? 32 : index++ % 16 == 0 ? 16 : 8;
+		const int widest = large ? 32 : index++ % 16 == 0 ? 16
+														  : 8;
 		for ( int words = 8; words <= widest; words *= 2 ) {
 			for ( xtraMathFunc_t func : allFuncs ) {
 				double y = 0.0;
 				const bool decided = XtraMathCareful( func, x, words, &y );
 				if ( ( !decided || BitsOf( y ) != Expected( c, func ) ) && failures++ < 20 ) {
 					ADD_FAILURE() << words << " words: " << Describe( func, x, BitsOf( y ), Expected( c, func ) )
-						<< ( decided ? "" : " (undecided)" );
+								  << ( decided ? "" : " (undecided)" );
 				}
 			}
 		}
@@ -178,7 +181,7 @@ TEST( XtraMath, NaNForNaNAndInfinities ) {
 		std::numeric_limits<double>::quiet_NaN(),
 		-std::numeric_limits<double>::quiet_NaN(),
 		std::numeric_limits<double>::infinity(),
-		-std::numeric_limits<double>::infinity(),
+		-std::numeric_limits<double>::infinity()
 	};
 	for ( double x : inputs ) {
 		for ( xtraMathFunc_t func : allFuncs ) {
@@ -213,12 +216,12 @@ TEST( XtraMath, FloatAnglesAgreeWithPlatformLibrary ) {
 			const bool oneUlp = std::nextafter( platform[func], ours[func] ) == ours[func];
 			if ( ( !platformWrong || !oneUlp ) && failures++ < 20 ) {
 				ADD_FAILURE() << Describe( func, x, BitsOf( ours[func] ), BitsOf( platform[func] ) )
-					<< " (want: the platform's; careful path gives " << careful
-					<< ( (float)ours[func] == (float)platform[func] ? ", floats agree)" : ", floats differ)" );
+							  << " (want: the platform's; careful path gives " << careful
+							  << ( (float)ours[func] == (float)platform[func] ? ", floats agree)" : ", floats differ)" );
 			}
 		}
 	}
 	EXPECT_EQ( failures, 0 );
 }
 
-}	// namespace
+}  // namespace

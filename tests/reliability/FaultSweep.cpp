@@ -80,11 +80,11 @@ void OnSignal( int sig ) {
 }
 
 struct Totals {
-	int			scripts = 0;
-	uint64_t	loadPoints = 0;
-	uint64_t	allocPoints = 0;
-	uint64_t	valuePoints = 0;
-	uint64_t	failures = 0;
+	int scripts = 0;
+	uint64_t loadPoints = 0;
+	uint64_t allocPoints = 0;
+	uint64_t valuePoints = 0;
+	uint64_t failures = 0;
 };
 
 std::vector<std::string> Lines( const std::string & text ) {
@@ -115,26 +115,26 @@ size_t StatementOf( const std::vector<StatementTrace> & statements, uint64_t n, 
 
 class Sweep {
 public:
-					Sweep( const std::string & module, bool crossCheck ) : module( module ), crossCheck( crossCheck ) {}
-	void			Script( const std::string & path );
-	Totals			totals;
+	Sweep( const std::string & module, bool crossCheck ) : module( module ), crossCheck( crossCheck ) {}
+	void Script( const std::string & path );
+	Totals totals;
 
 private:
-	void			Fail( const std::string & what );
-	void			CheckClean( const ProbeResult & r );
-	void			CheckPrefix( const ProbeResult & base, const ProbeResult & r, size_t upTo );
-	void			SweepAllocs( const ProbeOptions & options, const ProbeResult & base );
-	void			SweepValues( const ProbeOptions & options, const ProbeResult & base );
-	void			CrossCheck( const ProbeOptions & options, const ProbeResult & r );
-	ProbeResult		Run( const ProbeOptions & options, const char * mode, uint64_t n );
+	void Fail( const std::string & what );
+	void CheckClean( const ProbeResult & r );
+	void CheckPrefix( const ProbeResult & base, const ProbeResult & r, size_t upTo );
+	void SweepAllocs( const ProbeOptions & options, const ProbeResult & base );
+	void SweepValues( const ProbeOptions & options, const ProbeResult & base );
+	void CrossCheck( const ProbeOptions & options, const ProbeResult & r );
+	ProbeResult Run( const ProbeOptions & options, const char * mode, uint64_t n );
 
-	std::string		module;
-	bool			crossCheck;
-	std::string		path;
-	std::string		name;
-	runner::Script	script;
-	std::string		run;			// the run being checked
-	int				reported = 0;	// failure lines printed for this script
+	std::string module;
+	bool crossCheck;
+	std::string path;
+	std::string name;
+	runner::Script script;
+	std::string run;   // the run being checked
+	int reported = 0;  // failure lines printed for this script
 };
 
 void Sweep::Fail( const std::string & what ) {
@@ -219,7 +219,7 @@ void Sweep::SweepAllocs( const ProbeOptions & options, const ProbeResult & base 
 		totals.allocPoints++;
 		const size_t s = StatementOf( base.statements, n, false );
 		if ( s >= base.statements.size() ) {
-			continue;		// made while the objects were dropped
+			continue;  // made while the objects were dropped
 		}
 		CheckPrefix( base, r, s );
 		const std::string & got = r.statements[s].output;
@@ -245,7 +245,7 @@ void Sweep::SweepValues( const ProbeOptions & options, const ProbeResult & base 
 		}
 		const size_t s = StatementOf( base.statements, n, true );
 		if ( n <= base.loadValues || s >= base.statements.size() ) {
-			continue;		// made while loading, or while the objects were dropped
+			continue;  // made while loading, or while the objects were dropped
 		}
 		CheckPrefix( base, r, s );
 		const std::vector<std::string> got = Lines( r.statements[s].output );

@@ -19,63 +19,63 @@ namespace {
 
 // the module's entry points as the host reaches them, and what it can see of the module
 struct Entry {
-	DllGetClassFormFn	getClassForm;
-	DllGetInterfaceFn	getInterface;
-	DllCanUnloadNowFn	canUnloadNow;
-	const MoaLong *		liveCount;			// the module's count of interface objects, where the test can read it
+	DllGetClassFormFn getClassForm;
+	DllGetInterfaceFn getInterface;
+	DllCanUnloadNowFn canUnloadNow;
+	const MoaLong * liveCount;	// the module's count of interface objects, where the test can read it
 };
 
 struct ClassOf {
-	const MoaID *		classID;
-	const MoaID *		interfaceID;
+	const MoaID * classID;
+	const MoaID * interfaceID;
 };
 
 const ClassOf kClasses[] = {
 	{ &CLSID_ClQulReg, &IID_IMoaRegister },
-	{ &CLSID_ClQuilSc, &IID_IMoaMmXScript },
+	{ &CLSID_ClQuilSc, &IID_IMoaMmXScript }
 };
 
 struct OwnerModel {
-	MoaObjectHeader *	inst;
-	int					cls;
-	bool				hostRef;			// the creator's own reference, not yet dropped
-	bool				dead;
+	MoaObjectHeader * inst;
+	int cls;
+	bool hostRef;  // the creator's own reference, not yet dropped
+	bool dead;
 };
 
 struct InterfaceModel {
-	IMoaUnknown *		iface;
-	size_t				owner;
-	MoaLong				refs;
+	IMoaUnknown * iface;
+	size_t owner;
+	MoaLong refs;
 };
 
 class Stress {
 public:
 	Stress( standin::Host & host, const Entry & entry, uint32_t seed ) : host( host ), entry( entry ), rng( seed ) {}
 
-	void				Step( size_t maxOwners );
-	void				DropAll();
-	void				Verify( const char * after );
-	size_t				Built() const { return built; }
-	size_t				Refused() const { return refused; }
+	void Step( size_t maxOwners );
+	void DropAll();
+	void Verify( const char * after );
+	size_t Built() const { return built; }
+	size_t Refused() const { return refused; }
 
 private:
-	uint32_t			Pick( uint32_t n ) { return static_cast<uint32_t>( rng() % n ); }
-	MoaLong				Expected( size_t owner ) const;
-	void				NewOwner();
-	void				Build();
-	void				AddRef();
-	void				Release( size_t i );
-	void				DropHostRef( size_t owner );
-	void				Query();
-	std::vector<size_t>	LiveOwners() const;
+	uint32_t Pick( uint32_t n ) { return static_cast<uint32_t>( rng() % n ); }
+	MoaLong Expected( size_t owner ) const;
+	void NewOwner();
+	void Build();
+	void AddRef();
+	void Release( size_t i );
+	void DropHostRef( size_t owner );
+	void Query();
+	std::vector<size_t> LiveOwners() const;
 
-	standin::Host &		host;
-	Entry				entry;
-	std::mt19937		rng;
-	std::vector<OwnerModel>		owners;
-	std::vector<InterfaceModel>	ifaces;
-	size_t				built = 0;
-	size_t				refused = 0;
+	standin::Host & host;
+	Entry entry;
+	std::mt19937 rng;
+	std::vector<OwnerModel> owners;
+	std::vector<InterfaceModel> ifaces;
+	size_t built = 0;
+	size_t refused = 0;
 };
 
 // the owner references its creator and its interfaces account for: n + 1 for each live interface of count n
@@ -167,7 +167,7 @@ void Stress::AddRef() {
 void Stress::Release( size_t n ) {
 	InterfaceModel i = ifaces[n];
 	if ( i.refs == 1 ) {
-		ifaces.erase( ifaces.begin() + static_cast<std::ptrdiff_t>( n ) );		// gone once released
+		ifaces.erase( ifaces.begin() + static_cast<std::ptrdiff_t>( n ) );	// gone once released
 	} else {
 		ifaces[n].refs--;
 	}
@@ -251,7 +251,7 @@ void Stress::Verify( const char * after ) {
 		}
 		const MoaLong expected = Expected( o );
 		if ( expected == 0 ) {
-			owners[o].dead = true;		// its last reference went: the host has destroyed it
+			owners[o].dead = true;	// its last reference went: the host has destroyed it
 			continue;
 		}
 		liveOwners++;
@@ -270,16 +270,16 @@ void Stress::Verify( const char * after ) {
 }
 
 struct Case {
-	uint32_t	seed;
-	int			steps;
-	size_t		maxOwners;
+	uint32_t seed;
+	int steps;
+	size_t maxOwners;
 };
 
 // many owners with few interfaces each; few owners with many; one owner only
 const Case kCases[] = {
 	{ 1, 3000, 24 },
 	{ 2, 3000, 3 },
-	{ 3, 1500, 1 },
+	{ 3, 1500, 1 }
 };
 
 void RunCases( standin::Host & host, const Entry & entry ) {

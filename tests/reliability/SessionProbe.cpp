@@ -23,27 +23,27 @@ public:
 	ProbeTarget( standin::Module & module, standin::Host & host, std::vector<AllocSite> & sites )
 		: runner::ModuleTarget( module ), host( host ), sites( sites ) {}
 
-	MoaError						createObject( IMoaMmXScript ** out ) override {
+	MoaError createObject( IMoaMmXScript ** out ) override {
 		const MoaError err = runner::ModuleTarget::createObject( out );
 		Note( AllocSite::Creation );
 		return err;
 	}
 
-	MoaError						call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
+	MoaError call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
 		const MoaError err = runner::ModuleTarget::call( object, selector, args, nargs, result );
 		Note( AllocSite::Call );
 		return err;
 	}
 
 private:
-	void							Note( AllocSite site ) {
+	void Note( AllocSite site ) {
 		while ( sites.size() < host.allocRequests() ) {
 			sites.push_back( site );
 		}
 	}
 
-	standin::Host &					host;
-	std::vector<AllocSite> &		sites;
+	standin::Host & host;
+	std::vector<AllocSite> & sites;
 };
 
 }
@@ -118,7 +118,7 @@ bool ScriptArgs( const std::string & text, ProbeOptions & options, std::string &
 				}
 			} else if ( word == "--fail-alloc" || word == "--fail-value" ) {
 				std::string n;
-				words >> n;				// the sweep chooses its own fault points
+				words >> n;	 // the sweep chooses its own fault points
 			} else {
 				why = "unknown option " + word;
 				return false;

@@ -33,38 +33,42 @@ namespace reliability {
 using ProbeOptions = runner::SessionConfig;
 
 struct StatementTrace {
-	int				line = 0;			// of the script
-	std::string		output;				// its transcript lines
-	uint64_t		allocsBefore = 0;	// host counters, counted from the start
-	uint64_t		allocsAfter = 0;
-	uint64_t		valuesBefore = 0;
-	uint64_t		valuesAfter = 0;
+	int line = 0;				// of the script
+	std::string output;			// its transcript lines
+	uint64_t allocsBefore = 0;	// host counters, counted from the start
+	uint64_t allocsAfter = 0;
+	uint64_t valuesBefore = 0;
+	uint64_t valuesAfter = 0;
 };
 
-enum class AllocSite { Load, Creation, Call };
+enum class AllocSite {
+	Load,
+	Creation,
+	Call
+};
 
 struct ProbeResult {
-	bool						loaded = false;
-	std::string					why;			// why loading failed
-	uint64_t					loadAllocs = 0;	// allocations made by loading
-	uint64_t					loadValues = 0;	// value creations made by loading
-	uint64_t					allocs = 0;		// allocations of the whole session
-	uint64_t					values = 0;		// value creations of the whole session
-	std::string					transcript;
-	size_t						errors = 0;		// error lines
-	std::vector<StatementTrace>	statements;
-	std::vector<AllocSite>		allocSites;		// [k]: site of allocation k + 1
-	MoaError					canUnload = 0;	// DllCanUnloadNow once every object is dropped
-	bool						unloaded = false;
-	standin::Alive				alive;			// after unloading
-	int							exitCode = 0;	// what `tarnwick run --check-leaks` exits with
+	bool loaded = false;
+	std::string why;		  // why loading failed
+	uint64_t loadAllocs = 0;  // allocations made by loading
+	uint64_t loadValues = 0;  // value creations made by loading
+	uint64_t allocs = 0;	  // allocations of the whole session
+	uint64_t values = 0;	  // value creations of the whole session
+	std::string transcript;
+	size_t errors = 0;	// error lines
+	std::vector<StatementTrace> statements;
+	std::vector<AllocSite> allocSites;	// [k]: site of allocation k + 1
+	MoaError canUnload = 0;				// DllCanUnloadNow once every object is dropped
+	bool unloaded = false;
+	standin::Alive alive;  // after unloading
+	int exitCode = 0;	   // what `tarnwick run --check-leaks` exits with
 };
 
 // runs script one statement at a time
-ProbeResult		RunProbe( const runner::Script & script, const ProbeOptions & options );
+ProbeResult RunProbe( const runner::Script & script, const ProbeOptions & options );
 
 // the options a conformance script names on its "-- args:" lines; false if it names one the probe does not know
-bool			ScriptArgs( const std::string & text, ProbeOptions & options, std::string & why );
+bool ScriptArgs( const std::string & text, ProbeOptions & options, std::string & why );
 
 }
 

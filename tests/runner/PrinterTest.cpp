@@ -14,23 +14,27 @@ using namespace runner;
 namespace {
 
 TEST( Printer, FloatForms ) {
-	struct Case { double v; const char * fixed; const char * exact; };
+	struct Case {
+		double v;
+		const char * fixed;
+		const char * exact;
+	};
 	const Case cases[] = {
 		{ 370.0, "370.0000", "370.0" },
 		{ -0.5, "-0.5000", "-0.5" },
-		{ 1000000.0, "1000000.0000", "1e+06" },		// shortest: the exponent form is shorter
+		{ 1000000.0, "1000000.0000", "1e+06" },	 // shortest: the exponent form is shorter
 		{ 0.1, "0.1000", "0.1" },
 		{ 1e20, "100000000000000000000.0000", "1e+20" },
 		{ 1.5e-7, "0.0000", "1.5e-07" },
-		{ 2.00005, "2.0000", "2.00005" },		// the double lies just below 2.00005
+		{ 2.00005, "2.0000", "2.00005" },  // the double lies just below 2.00005
 		{ 3.141592653589793, "3.1416", "3.141592653589793" },
-		{ 0.3f, "0.3000", "0.30000001192092896" },		// a single-precision result shows its own digits
+		{ 0.3f, "0.3000", "0.30000001192092896" },	// a single-precision result shows its own digits
 		{ -3.0, "-3.0000", "-3.0" },
 		{ std::numeric_limits<double>::max(), nullptr, "1.7976931348623157e+308" },
 		{ std::numeric_limits<double>::infinity(), "INF", "INF" },
 		{ -std::numeric_limits<double>::infinity(), "-INF", "-INF" },
 		{ std::numeric_limits<double>::quiet_NaN(), "NAN", "NAN" },
-		{ -std::numeric_limits<double>::quiet_NaN(), "NAN", "NAN" },
+		{ -std::numeric_limits<double>::quiet_NaN(), "NAN", "NAN" }
 	};
 	for ( const Case & c : cases ) {
 		std::string fixed, exact;
@@ -71,7 +75,7 @@ TEST_F( PrinterValues, EveryKind ) {
 	EXPECT_EQ( Print( host.makePropList() ), "[:]" );
 
 	MoaMmValue first = host.makeSymbol( "North" );
-	EXPECT_EQ( Print( host.makeSymbol( "NORTH" ) ), "#North" );		// the spelling first seen
+	EXPECT_EQ( Print( host.makeSymbol( "NORTH" ) ), "#North" );	 // the spelling first seen
 	host.release( first );
 
 	MoaMmValue list = host.makeList();
@@ -84,7 +88,7 @@ TEST_F( PrinterValues, EveryKind ) {
 	MoaMmValue key = host.makeSymbol( "ID" );
 	MoaMmValue seven = host.makeInteger( 7 );
 	host.appendProp( plist, key, seven );
-	host.appendProp( plist, list, list );			// keys may be any value
+	host.appendProp( plist, list, list );  // keys may be any value
 	host.release( key );
 	host.release( seven );
 	host.release( list );

@@ -12,10 +12,10 @@ using namespace runner;
 namespace {
 
 struct Fault {
-	const char *	text;
-	int				line;
-	int				column;
-	const char *	message;		// the whole message
+	const char * text;
+	int line;
+	int column;
+	const char * message;  // the whole message
 };
 
 const Fault kFaults[] = {
@@ -45,7 +45,7 @@ const Fault kFaults[] = {
 	{ "x = new(v, 1)", 1, 9, "expected xtra \"NAME\" as the first argument of new, found 'v'" },
 	{ "x = new(xtra Tarnwick)", 1, 14, "expected the xtra's name as a string, found 'Tarnwick'" },
 	{ "x = xtra(\"Tarnwick\")", 1, 21, "expected .new(...) after xtra(\"Tarnwick\"), found end of line" },
-	{ "x = xtra(\"Tarnwick\").go()", 1, 21, "expected .new(...) after xtra(\"Tarnwick\"), found '.'" },
+	{ "x = xtra(\"Tarnwick\").go()", 1, 21, "expected .new(...) after xtra(\"Tarnwick\"), found '.'" }
 };
 
 TEST( Reader, NamesLineColumnAndWhatWasExpected ) {
@@ -82,13 +82,13 @@ TEST( Reader, AcceptsEveryStatementForm ) {
 	EXPECT_EQ( script.statements[0].expr->children.size(), 9u );
 	EXPECT_EQ( script.statements[1].expr->kind, NodeKind::New );
 	EXPECT_EQ( script.statements[3].kind, StatementKind::Call );
-	EXPECT_EQ( script.statements[4].expr->text, "x" );			// the outer call of the chain
+	EXPECT_EQ( script.statements[4].expr->text, "x" );	// the outer call of the chain
 	const Node & sum = *script.statements[2].expr;
 	EXPECT_EQ( sum.kind, NodeKind::Binary );
 	EXPECT_EQ( sum.op, '-' );
 	EXPECT_EQ( sum.children[1]->kind, NodeKind::Float );
 	EXPECT_EQ( sum.children[1]->number, -0.25 );
-	const Node & last = *script.statements[6].expr;			// "1--2": the comment begins at --
+	const Node & last = *script.statements[6].expr;	 // "1--2": the comment begins at --
 	EXPECT_EQ( last.kind, NodeKind::Integer );
 	EXPECT_EQ( last.integer, 1 );
 }
@@ -107,14 +107,18 @@ TEST( Reader, PrecedenceAndNegativeLiterals ) {
 }
 
 TEST( Reader, RefusesInputBeyondItsLimits ) {
-	struct Case { std::string text; int line; const char * start; };
+	struct Case {
+		std::string text;
+		int line;
+		const char * start;
+	};
 	const Case cases[] = {
 		{ "put " + std::string( kMaxNesting + 1, '[' ) + std::string( kMaxNesting + 1, ']' ), 1, "expression nested too deeply" },
 		{ "put " + std::string( 1000, '(' ), 1, "expression nested too deeply" },
 		{ "put" + [] { std::string s; for ( int i = 0; i <= kMaxNesting; i++ ) { s += " -"; } return s; }() + " x", 1, "expression nested too deeply" },
 		{ "put 1" + [] { std::string s; for ( int i = 0; i < kMaxExprDepth; i++ ) { s += "+1"; } return s; }(), 1, "expression too long" },
 		{ "put 1\nput \"" + std::string( kMaxLineBytes, 'a' ) + "\"", 2, "line too long" },
-		{ std::string( kMaxScriptBytes + 1, '\n' ), 1, "script too large" },
+		{ std::string( kMaxScriptBytes + 1, '\n' ), 1, "script too large" }
 	};
 	for ( const Case & c : cases ) {
 		Script script;

@@ -16,12 +16,11 @@ using namespace runner;
 
 namespace {
 
-
 // a view object of the stand-in plug-in: counted, destroyed by its last Release
 struct FakeObject {
-	IMoaMmXScript	iface;
-	MoaUlong		refs = 1;
-	static int		alive;
+	IMoaMmXScript iface;
+	MoaUlong refs = 1;
+	static int alive;
 };
 int FakeObject::alive = 0;
 
@@ -53,7 +52,7 @@ public:
 			{ "new", 0, {}, {} },
 			{ "echo", 1, { "object" }, { "value" } },
 			{ "fail", 2, {}, {} },
-			{ "count", 3, {}, {} },
+			{ "count", 3, {}, {} }
 		};
 	}
 	const std::string & xtraName() const override { return name; }
@@ -81,33 +80,33 @@ public:
 	MoaError call( IMoaMmXScript *, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
 		calls++;
 		switch ( selector ) {
-		case 0:
-			return nargs > 1 && host.integerOf( args[1] ) == 13 ? static_cast<MoaError>( 0x80041001u ) : 0;
-		case 1:
-			if ( nargs > 1 ) {
-				*result = host.retain( args[1] );
-			}
-			return 0;
-		case 2:
-			*result = host.makeList();
-			return kMoaErr_OutOfMem;
-		default:
-			*result = host.makeInteger( nargs );
-			return 0;
+			case 0:
+				return nargs > 1 && host.integerOf( args[1] ) == 13 ? static_cast<MoaError>( 0x80041001u ) : 0;
+			case 1:
+				if ( nargs > 1 ) {
+					*result = host.retain( args[1] );
+				}
+				return 0;
+			case 2:
+				*result = host.makeList();
+				return kMoaErr_OutOfMem;
+			default:
+				*result = host.makeInteger( nargs );
+				return 0;
 		}
 	}
 
-	standin::Host &				host;
-	std::string					name = "Fake";
+	standin::Host & host;
+	std::string name = "Fake";
 	std::vector<standin::Method> methods;
-	bool						refuseCreate = false;
-	int							calls = 0;
+	bool refuseCreate = false;
+	int calls = 0;
 };
 
 struct Case {
-	const char *	script;
-	const char *	transcript;
-	size_t			errors;
+	const char * script;
+	const char * transcript;
+	size_t errors;
 };
 
 void RunCases( const Case * cases, size_t n, bool refuseCreate = false ) {
@@ -115,7 +114,8 @@ void RunCases( const Case * cases, size_t n, bool refuseCreate = false ) {
 		const Case & c = cases[i];
 		Script script;
 		SyntaxError error;
-		ASSERT_TRUE( ReadScript( c.script, script, error ) ) << c.script << "\n" << error.message;
+		ASSERT_TRUE( ReadScript( c.script, script, error ) ) << c.script << "\n"
+															 << error.message;
 		std::ostringstream out;
 		standin::Host host;
 		{
@@ -145,13 +145,15 @@ TEST( Session, Arithmetic ) {
 			"-- error: integer overflow: 65536 * 65536\n"
 			"-- error: integer overflow: -2147483648 / -1\n"
 			"-- error: integer overflow: -(-2147483648)\n"
-			"-- 2147483647\n", 5 },
+			"-- 2147483647\n",
+			5 },
 		{ "put 1 / 0\nput \"a\" + 1\nput -#s\nput [1] * 2\nput 1 / 0.0",
 			"-- error: integer division by zero\n"
 			"-- error: cannot apply + to a string and an integer\n"
 			"-- error: cannot negate a symbol\n"
 			"-- error: cannot apply * to a list and an integer\n"
-			"-- INF\n", 4 },
+			"-- INF\n",
+			4 }
 	};
 	RunCases( cases, sizeof( cases ) / sizeof( cases[0] ) );
 }
@@ -162,7 +164,8 @@ TEST( Session, Variables ) {
 			"-- 6\n-- 10\n-- [10, #Sym, \"s\", <Void>]\n", 0 },
 		{ "put q\nx = q + 1\nput x\nx = 1\nx = [x, q]\nput x",
 			"-- error: variable not set: q\n-- error: variable not set: q\n-- error: variable not set: x\n"
-			"-- error: variable not set: q\n-- 1\n", 4 },
+			"-- error: variable not set: q\n-- 1\n",
+			4 }
 	};
 	RunCases( cases, sizeof( cases ) / sizeof( cases[0] ) );
 }
@@ -179,17 +182,18 @@ TEST( Session, CallsAndTheirErrors ) {
 			"-- error: echo called on an integer, not a view object\n"
 			"-- error: echo called without a view object\n"
 			"-- error: variable not set: q\n"
-			"-- 1\n", 7 },
+			"-- 1\n",
+			7 },
 		// a new that fails drops its object and leaves the variable as it was
 		{ "o = 1\no = new(xtra \"Fake\", 13)\nput o\no = new(xtra \"Other\")\nput [new(xtra \"Fake\", 13), 2]\nput o",
-			"-- error: new: 0x80041001\n-- 1\n-- error: xtra not found: \"Other\"\n-- error: new: 0x80041001\n-- 1\n", 3 },
+			"-- error: new: 0x80041001\n-- 1\n-- error: xtra not found: \"Other\"\n-- error: new: 0x80041001\n-- 1\n", 3 }
 	};
 	RunCases( cases, sizeof( cases ) / sizeof( cases[0] ) );
 }
 
 TEST( Session, ObjectThatCannotBeMade ) {
 	const Case cases[] = {
-		{ "o = new(xtra \"Fake\")\nput o", "-- error: new: 0x80040002\n-- error: variable not set: o\n", 2 },
+		{ "o = new(xtra \"Fake\")\nput o", "-- error: new: 0x80040002\n-- error: variable not set: o\n", 2 }
 	};
 	RunCases( cases, 1, true );
 }

@@ -45,7 +45,7 @@ TEST( CallerEnv, TheCalleeFindsTheChosenControlWords ) {
 		{ "ftz-daz", 0x9FC0, 0x037F },
 		{ "traps", 0x1900, 0x037F },
 		{ "all-traps", 0x0000, 0x037F },
-		{ "x87-24", 0x1F80, 0x087F },
+		{ "x87-24", 0x1F80, 0x087F }
 	};
 	Host host;
 	const uint32_t mine = ReadMxcsr();

@@ -32,7 +32,7 @@ std::string Items( const Alive & a ) {
 	return all;
 }
 
-template <typename I>
+template<typename I>
 I * Query( IMoaCallback * cb, const MoaID & iid, MoaError * err = nullptr ) {
 	void * out = reinterpret_cast<void *>( 1 );
 	MoaError e = cb->vtbl->QueryInterface( cb, &iid, &out );
@@ -79,25 +79,30 @@ TEST( HostAllocator, RefusesRequestsAboveItsLimitAndCountsThem ) {
 	EXPECT_EQ( c->vtbl->allocate( c, 65 ), nullptr );
 	void * block = c->vtbl->allocate( c, 64 );
 	ASSERT_NE( block, nullptr );
-	EXPECT_EQ( host.allocRequests(), 3u );		// refused requests are counted like the others
+	EXPECT_EQ( host.allocRequests(), 3u );	// refused requests are counted like the others
 	c->vtbl->freeBlock( c, block );
 	EXPECT_TRUE( host.alive().clean() );
 }
 
 // gives back an interface through its own table (the slot types differ per interface)
-template <typename I>
+template<typename I>
 void ReleaseAs( void * iface ) {
 	static_cast<I *>( iface )->vtbl->Release( static_cast<I *>( iface ) );
 }
 
 TEST( HostCallback, HandsOutCountedInterfacesAndWithholdsOnRequest ) {
-	struct Offered { Service service; const MoaID * iid; const char * name; void ( *release )( void * ); };
+	struct Offered {
+		Service service;
+		const MoaID * iid;
+		const char * name;
+		void ( *release )( void * );
+	};
 	const Offered offered[] = {
 		{ Service::Value, &IID_IMoaMmValue, "IMoaMmValue", ReleaseAs<IMoaMmValue> },
 		{ Service::List, &IID_IMoaMmList, "IMoaMmList", ReleaseAs<IMoaMmList> },
 		{ Service::Player, &IID_IMoaDrPlayer, "IMoaDrPlayer", ReleaseAs<IMoaDrPlayer> },
 		{ Service::Calloc, &IID_IMoaCalloc, "IMoaCalloc", ReleaseAs<IMoaCalloc> },
-		{ Service::Cache, &IID_IMoaCache, "IMoaCache", ReleaseAs<IMoaCache> },
+		{ Service::Cache, &IID_IMoaCache, "IMoaCache", ReleaseAs<IMoaCache> }
 	};
 	for ( const Offered & o : offered ) {
 		SCOPED_TRACE( o.name );
@@ -114,7 +119,7 @@ TEST( HostCallback, HandsOutCountedInterfacesAndWithholdsOnRequest ) {
 		host.withhold( o.service );
 		EXPECT_EQ( Query<void>( host.callback(), *o.iid, &err ), nullptr );
 		EXPECT_NE( err, 0 );
-		for ( const Offered & rest : offered ) {					// the others are still given
+		for ( const Offered & rest : offered ) {  // the others are still given
 			if ( rest.service != o.service ) {
 				void * r = Query<void>( host.callback(), *rest.iid );
 				ASSERT_NE( r, nullptr );
@@ -133,12 +138,12 @@ TEST( HostCallback, HandsOutCountedInterfacesAndWithholdsOnRequest ) {
 	EXPECT_EQ( Query<void>( host.callback(), IID_IMoaMmXScript, &err ), nullptr );
 	EXPECT_NE( err, 0 );
 	IMoaMmList * list = host.listServices();
-	list->vtbl->Release( list );								// the host's own reference is not the caller's
+	list->vtbl->Release( list );  // the host's own reference is not the caller's
 	EXPECT_EQ( host.alive().misuses, 1u );
 	EXPECT_EQ( host.hostCalls( "Release:IMoaMmList" ), 1u );
 }
 
-constexpr MoaLong kPattern = static_cast<MoaLong>( 0xA5A5A5A5u );		// a 32-bit out the host did not write
+constexpr MoaLong kPattern = static_cast<MoaLong>( 0xA5A5A5A5u );  // a 32-bit out the host did not write
 
 // reads the stage the way a view object's creation does, trusting no out
 // of a failed step; the code of the first failing step
@@ -186,18 +191,22 @@ TEST( HostStage, ReportsItsRectangleAndFailsAStepOnRequest ) {
 	EXPECT_TRUE( host.alive().clean() );
 
 	const MoaError code = static_cast<MoaError>( 0x80049999u );
-	struct Case { StageStep step; uint64_t movies; uint64_t stages; };
+	struct Case {
+		StageStep step;
+		uint64_t movies;
+		uint64_t stages;
+	};
 	const Case cases[] = {
 		{ StageStep::CurrentMovie, 0, 0 },
 		{ StageStep::MovieStage, 1, 0 },
-		{ StageStep::StageRect, 1, 1 },
+		{ StageStep::StageRect, 1, 1 }
 	};
 	for ( const Case & c : cases ) {
 		Host h;
 		h.failStage( c.step, code );
 		MoaRect r = { 7, 7, 7, 7 };
 		EXPECT_EQ( ReadStage( h, &r ), code );
-		EXPECT_EQ( r.right, c.step == StageStep::StageRect ? kPattern : 7 );		// a failed step leaves the pattern in its out
+		EXPECT_EQ( r.right, c.step == StageStep::StageRect ? kPattern : 7 );  // a failed step leaves the pattern in its out
 		EXPECT_EQ( h.hostCalls( "Release:IMoaDrMovie" ), c.movies );
 		EXPECT_EQ( h.hostCalls( "Release:IMoaDrStage" ), c.stages );
 		EXPECT_TRUE( h.alive().clean() ) << Items( h.alive() );
@@ -207,11 +216,15 @@ TEST( HostStage, ReportsItsRectangleAndFailsAStepOnRequest ) {
 }
 
 TEST( HostStage, AHollowStepAnswersSuccessWithNothing ) {
-	struct Case { StageStep step; MoaError err; MoaLong right; };
+	struct Case {
+		StageStep step;
+		MoaError err;
+		MoaLong right;
+	};
 	const Case cases[] = {
-		{ StageStep::CurrentMovie, -1, 7 },			// null movie
-		{ StageStep::MovieStage, -1, 7 },			// null stage
-		{ StageStep::StageRect, 0, kPattern },		// a rectangle never written
+		{ StageStep::CurrentMovie, -1, 7 },	   // null movie
+		{ StageStep::MovieStage, -1, 7 },	   // null stage
+		{ StageStep::StageRect, 0, kPattern }  // a rectangle never written
 	};
 	for ( const Case & c : cases ) {
 		Host h;
@@ -241,7 +254,7 @@ TEST( HostAllocator, BlocksHoldThePatternNotZeros ) {
 int gDestroyed = 0;
 void MOA_CALL CountDestroy( void * instance ) {
 	gDestroyed++;
-	EXPECT_NE( static_cast<MoaObjectHeader *>( instance )->pCallback, nullptr );	// still whole while destroyed
+	EXPECT_NE( static_cast<MoaObjectHeader *>( instance )->pCallback, nullptr );  // still whole while destroyed
 }
 
 TEST( HostInstances, LastReleaseDestroysAndFreesTheRecord ) {
@@ -254,7 +267,7 @@ TEST( HostInstances, LastReleaseDestroysAndFreesTheRecord ) {
 	EXPECT_EQ( inst->hostRefCount, 1 );
 	const unsigned char * body = reinterpret_cast<const unsigned char *>( inst ) + sizeof( MoaObjectHeader );
 	for ( size_t i = 0; i < 64 - sizeof( MoaObjectHeader ); i++ ) {
-		ASSERT_EQ( body[i], 0xA5 );			// the module must set what it uses
+		ASSERT_EQ( body[i], 0xA5 );	 // the module must set what it uses
 	}
 	void * out = reinterpret_cast<void *>( 1 );
 	EXPECT_NE( inst->unknown.vtbl->QueryInterface( &inst->unknown, &IID_IMoaUnknown, &out ), 0 );
@@ -290,7 +303,7 @@ TEST( HostRegistry, RecordsEntriesAndFailsOnRequest ) {
 	ASSERT_NE( entry, nullptr );
 	char text[] = "xtra Tarnwick\nnew object me\n";
 	ASSERT_EQ( entry->vtbl->storeEntryValue( entry, kMoaDictType_CString, text, 0, "msgTable" ), 0 );
-	text[0] = 'X';												// the host keeps its own copy
+	text[0] = 'X';	// the host keeps its own copy
 	const uint8_t bytes[3] = { 1, 0, 2 };
 	ASSERT_EQ( entry->vtbl->storeEntryValue( entry, 3, bytes, 3, "raw" ), 0 );
 
@@ -305,7 +318,7 @@ TEST( HostRegistry, RecordsEntriesAndFailsOnRequest ) {
 	EXPECT_EQ( e.values[0].data, "xtra Tarnwick\nnew object me\n" );
 	EXPECT_EQ( e.values[1].data, std::string( "\1\0\2", 3 ) );
 	EXPECT_EQ( host.registryCalls(), 3 );
-	EXPECT_TRUE( host.alive().clean() );						// the entry is the cache's
+	EXPECT_TRUE( host.alive().clean() );  // the entry is the cache's
 
 	const MoaError code = static_cast<MoaError>( 0x80047777u );
 	host.failStoreEntryValue( code );
@@ -315,7 +328,7 @@ TEST( HostRegistry, RecordsEntriesAndFailsOnRequest ) {
 	EXPECT_EQ( cache->vtbl->newRegistryEntry( cache, host.xtraDict(), &cls, &IID_IMoaMmXScript, &none ), code );
 	uintptr_t pattern;
 	memset( &pattern, 0xA5, sizeof( pattern ) );
-	EXPECT_EQ( reinterpret_cast<uintptr_t>( none ), pattern );		// not written: the pattern
+	EXPECT_EQ( reinterpret_cast<uintptr_t>( none ), pattern );	// not written: the pattern
 	EXPECT_EQ( host.registry().size(), 1u );
 	EXPECT_EQ( host.registry()[0].values.size(), 2u );
 	EXPECT_EQ( host.registryCalls(), 5 );
@@ -378,7 +391,7 @@ TEST( HostAccounting, DestroyingAHostWithThingsAliveIsSafe ) {
 	Query<IMoaMmList>( host->callback(), IID_IMoaMmList );
 	host.reset();
 	Host next;
-	objectVtbl->Release( &inst->unknown );						// gone with its host: a misuse of the live one
+	objectVtbl->Release( &inst->unknown );	// gone with its host: a misuse of the live one
 	EXPECT_EQ( next.alive().misuses, 1u );
 }
 

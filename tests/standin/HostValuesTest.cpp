@@ -20,7 +20,7 @@ const MoaMmValue kSentinel = { 0xDEADBEEFu, 0xDEADBEEFu };
 bool IsVoid( const MoaMmValue & v ) { return v.w0 == 0 && v.w1 == 0; }
 
 // what the host leaves in an out-parameter it does not write: bytes of 0xA5
-template <typename T>
+template<typename T>
 T PatternOf() {
 	T v;
 	std::memset( static_cast<void *>( &v ), 0xA5, sizeof( v ) );
@@ -35,8 +35,16 @@ uint64_t Bits( double d ) {
 
 class HostValues : public ::testing::Test {
 public:
-	MoaMmValue Int( MoaLong n ) { MoaMmValue v = kVoid; EXPECT_EQ( V->vtbl->integerToValue( V, n, &v ), 0 ); return v; }
-	MoaMmValue Float( double f ) { MoaMmValue v = kVoid; EXPECT_EQ( V->vtbl->floatToValue( V, f, &v ), 0 ); return v; }
+	MoaMmValue Int( MoaLong n ) {
+		MoaMmValue v = kVoid;
+		EXPECT_EQ( V->vtbl->integerToValue( V, n, &v ), 0 );
+		return v;
+	}
+	MoaMmValue Float( double f ) {
+		MoaMmValue v = kVoid;
+		EXPECT_EQ( V->vtbl->floatToValue( V, f, &v ), 0 );
+		return v;
+	}
 	MoaMmValue Sym( const char * name ) {
 		MoaMmSymbol s = 0;
 		MoaMmValue v = kVoid;
@@ -46,9 +54,9 @@ public:
 	}
 	void Release( MoaMmValue v ) { EXPECT_EQ( V->vtbl->releaseValue( V, &v ), 0 ); }
 
-	Host				host;
-	IMoaMmValue *		V = host.valueServices();
-	IMoaMmList *		L = host.listServices();
+	Host host;
+	IMoaMmValue * V = host.valueServices();
+	IMoaMmList * L = host.listServices();
 };
 
 TEST_F( HostValues, ListsHoldTheirOwnReferences ) {
@@ -64,7 +72,7 @@ TEST_F( HostValues, ListsHoldTheirOwnReferences ) {
 	Release( key );
 	Release( f );
 	Release( props );
-	EXPECT_EQ( host.alive().values, 1u );		// only the outer list is held from outside
+	EXPECT_EQ( host.alive().values, 1u );  // only the outer list is held from outside
 
 	// what the lists hold survives its creators' releases
 	MoaMmValue got = kVoid;
@@ -72,7 +80,7 @@ TEST_F( HostValues, ListsHoldTheirOwnReferences ) {
 	ASSERT_EQ( L->vtbl->getAt( L, &list, 1, &got ), 0 );
 	EXPECT_EQ( V->vtbl->valueToInteger( V, &got, &i ), 0 );
 	EXPECT_EQ( i, 42 );
-	Release( got );									// getAt gave a new reference
+	Release( got );	 // getAt gave a new reference
 	ASSERT_EQ( L->vtbl->getAt( L, &list, 2, &got ), 0 );
 	EXPECT_TRUE( IsVoid( got ) );
 	MoaMmValue inner = kVoid, depth = kVoid;
@@ -96,7 +104,7 @@ TEST_F( HostValues, FetchedElementIsANewReference ) {
 	MoaMmValue got = kVoid;
 	ASSERT_EQ( L->vtbl->getAt( L, &list, 1, &got ), 0 );
 	host.release( list );
-	EXPECT_EQ( host.integerOf( got ), 5 );			// the fetched reference keeps the element
+	EXPECT_EQ( host.integerOf( got ), 5 );	// the fetched reference keeps the element
 	Alive a = host.alive();
 	EXPECT_EQ( a.values, 1u );
 	ASSERT_EQ( a.items.size(), 1u );
@@ -108,23 +116,23 @@ TEST_F( HostValues, FetchedElementIsANewReference ) {
 TEST_F( HostValues, Conversions ) {
 	MoaMmValue list = host.makeList(), props = host.makePropList();
 	struct Case {
-		const char *	what;
-		MoaMmValue		v;
-		MoaLong			type;
-		MoaError		toInteger;
-		MoaLong			integer;
-		MoaError		toFloat;
-		double			real;
+		const char * what;
+		MoaMmValue v;
+		MoaLong type;
+		MoaError toInteger;
+		MoaLong integer;
+		MoaError toFloat;
+		double real;
 	};
 	const Case cases[] = {
-		{ "integer",		host.makeInteger( -7 ),		kTypeInteger,	0,					-7,	0,					-7.0 },
-		{ "float",			host.makeFloat( 2.75 ),		kTypeFloat,		kHostErr_BadType,	0,	0,					2.75 },
-		{ "whole float",	host.makeFloat( 3.0 ),		kTypeFloat,		kHostErr_BadType,	0,	0,					3.0 },
-		{ "symbol",			host.makeSymbol( "a" ),		kTypeSymbol,	kHostErr_BadType,	0,	kHostErr_BadType,	0 },
-		{ "string",			host.makeString( "12" ),	kTypeString,	kHostErr_BadType,	0,	kHostErr_BadType,	0 },
-		{ "void",			kVoid,						kTypeVoid,		kHostErr_BadType,	0,	kHostErr_BadType,	0 },
-		{ "list",			list,						kTypeList,		kHostErr_BadType,	0,	kHostErr_BadType,	0 },
-		{ "property list",	props,						kTypePropList,	kHostErr_BadType,	0,	kHostErr_BadType,	0 },
+		{ "integer", host.makeInteger( -7 ), kTypeInteger, 0, -7, 0, -7.0 },
+		{ "float", host.makeFloat( 2.75 ), kTypeFloat, kHostErr_BadType, 0, 0, 2.75 },
+		{ "whole float", host.makeFloat( 3.0 ), kTypeFloat, kHostErr_BadType, 0, 0, 3.0 },
+		{ "symbol", host.makeSymbol( "a" ), kTypeSymbol, kHostErr_BadType, 0, kHostErr_BadType, 0 },
+		{ "string", host.makeString( "12" ), kTypeString, kHostErr_BadType, 0, kHostErr_BadType, 0 },
+		{ "void", kVoid, kTypeVoid, kHostErr_BadType, 0, kHostErr_BadType, 0 },
+		{ "list", list, kTypeList, kHostErr_BadType, 0, kHostErr_BadType, 0 },
+		{ "property list", props, kTypePropList, kHostErr_BadType, 0, kHostErr_BadType, 0 }
 	};
 	for ( const Case & c : cases ) {
 		SCOPED_TRACE( c.what );
@@ -133,7 +141,7 @@ TEST_F( HostValues, Conversions ) {
 		EXPECT_EQ( V->vtbl->valueType( V, &c.v, &type ), 0 );
 		EXPECT_EQ( type, c.type );
 		EXPECT_EQ( V->vtbl->valueToInteger( V, &c.v, &integer ), c.toInteger );
-		EXPECT_EQ( integer, c.toInteger == 0 ? c.integer : PatternOf<MoaLong>() );		// the pattern on failure
+		EXPECT_EQ( integer, c.toInteger == 0 ? c.integer : PatternOf<MoaLong>() );	// the pattern on failure
 		EXPECT_EQ( V->vtbl->valueToFloat( V, &c.v, &real ), c.toFloat );
 		EXPECT_EQ( Bits( real ), Bits( c.toFloat == 0 ? c.real : PatternOf<double>() ) );
 	}
@@ -155,11 +163,16 @@ TEST_F( HostValues, CountingAndMissingElements ) {
 	host.appendProp( props, b, two );
 
 	EXPECT_EQ( L->vtbl->countElements( L, &list ), 2 );
-	EXPECT_EQ( L->vtbl->countElements( L, &props ), 2 );		// entries, not keys and values
+	EXPECT_EQ( L->vtbl->countElements( L, &props ), 2 );  // entries, not keys and values
 	EXPECT_EQ( L->vtbl->countElements( L, &n ), 0 );
 	EXPECT_EQ( L->vtbl->countElements( L, &kVoid ), 0 );
 
-	struct Fetch { const char * what; MoaMmValue from; MoaLong index; MoaError err; };
+	struct Fetch {
+		const char * what;
+		MoaMmValue from;
+		MoaLong index;
+		MoaError err;
+	};
 	const Fetch fetches[] = {
 		{ "list 0", list, 0, kHostErr_NoElement },
 		{ "list 1", list, 1, 0 },
@@ -169,7 +182,7 @@ TEST_F( HostValues, CountingAndMissingElements ) {
 		{ "props 2", props, 2, 0 },
 		{ "props 3", props, 3, kHostErr_NoElement },
 		{ "integer", n, 1, kHostErr_NoElement },
-		{ "void", kVoid, 1, kHostErr_NoElement },
+		{ "void", kVoid, 1, kHostErr_NoElement }
 	};
 	for ( const Fetch & f : fetches ) {
 		SCOPED_TRACE( f.what );
@@ -178,7 +191,7 @@ TEST_F( HostValues, CountingAndMissingElements ) {
 		if ( f.err != 0 ) {
 			EXPECT_TRUE( IsVoid( out ) );
 		} else {
-			EXPECT_EQ( host.kind( out ), f.index == 1 ? ValueKind::Integer : ValueKind::Float );	// a property list gives values
+			EXPECT_EQ( host.kind( out ), f.index == 1 ? ValueKind::Integer : ValueKind::Float );  // a property list gives values
 			host.release( out );
 		}
 	}
@@ -218,7 +231,7 @@ TEST_F( HostValues, SymbolsCompareRegardlessOfCaseAndKeepFirstSpelling ) {
 	EXPECT_EQ( host.symbolName( a ), "membRef" );
 	EXPECT_EQ( host.symbolName( b ), "membRef" );
 	EXPECT_TRUE( host.sameSymbol( a, b ) );
-	EXPECT_NE( a.w1, b.w1 );						// two values of one symbol
+	EXPECT_NE( a.w1, b.w1 );  // two values of one symbol
 
 	// property lookup by a key spelled otherwise
 	MoaMmValue props = host.makePropList(), seven = host.makeInteger( 7 ), out = kVoid;
@@ -240,17 +253,20 @@ TEST_F( HostValues, SymbolsCompareRegardlessOfCaseAndKeepFirstSpelling ) {
 
 TEST_F( HostValues, NthValueCreationFails ) {
 	// each of the module's value-creating operations, failing as the third
-	struct Op { const char * what; MoaError ( *make )( HostValues & t, MoaMmValue * out ); };
+	struct Op {
+		const char * what;
+		MoaError ( *make )( HostValues & t, MoaMmValue * out );
+	};
 	const Op ops[] = {
 		{ "newList", []( HostValues & t, MoaMmValue * out ) { return t.L->vtbl->newList( t.L, out ); } },
 		{ "newPropList", []( HostValues & t, MoaMmValue * out ) { return t.L->vtbl->newPropList( t.L, out ); } },
 		{ "integerToValue", []( HostValues & t, MoaMmValue * out ) { return t.V->vtbl->integerToValue( t.V, 1, out ); } },
 		{ "floatToValue", []( HostValues & t, MoaMmValue * out ) { return t.V->vtbl->floatToValue( t.V, 1.0, out ); } },
 		{ "symbolToValue", []( HostValues & t, MoaMmValue * out ) {
-			MoaMmSymbol s = 0;
-			t.V->vtbl->symbolFromString( t.V, "x", &s );
-			return t.V->vtbl->symbolToValue( t.V, s, out );
-		} },
+			 MoaMmSymbol s = 0;
+			 t.V->vtbl->symbolFromString( t.V, "x", &s );
+			 return t.V->vtbl->symbolToValue( t.V, s, out );
+		 } }
 	};
 	for ( const Op & op : ops ) {
 		SCOPED_TRACE( op.what );
@@ -265,7 +281,7 @@ TEST_F( HostValues, NthValueCreationFails ) {
 		EXPECT_EQ( err[1], 0 );
 		EXPECT_EQ( err[2], kHostErr_Injected );
 		EXPECT_TRUE( IsVoid( made[2] ) );
-		EXPECT_EQ( err[3], 0 );						// only that one
+		EXPECT_EQ( err[3], 0 );	 // only that one
 		EXPECT_EQ( host.valueCreations(), base + 4 );
 		for ( MoaMmValue & v : made ) {
 			host.release( v );
@@ -285,7 +301,7 @@ TEST_F( HostValues, StaleAndForeignValuesAreMisusesNotCrashes ) {
 	MoaMmValue stale = Int( 9 );
 	MoaMmValue copy = stale;
 	Release( stale );
-	MoaMmValue reused = Int( 10 );					// may take the released cell
+	MoaMmValue reused = Int( 10 );	// may take the released cell
 	MoaMmValue list = host.makeList();
 
 	for ( const MoaMmValue & bad : { copy, foreign, MoaMmValue{ 0x10000001u, 0 }, kSentinel } ) {
@@ -309,7 +325,7 @@ TEST_F( HostValues, StaleAndForeignValuesAreMisusesNotCrashes ) {
 		EXPECT_EQ( host.alive().misuses, before + 7 );
 	}
 	EXPECT_EQ( host.count( list ), 0u );
-	EXPECT_EQ( host.integerOf( reused ), 10 );		// untouched by the stale copy's release
+	EXPECT_EQ( host.integerOf( reused ), 10 );	// untouched by the stale copy's release
 	Release( reused );
 	host.release( list );
 	other.release( foreign );
@@ -327,7 +343,7 @@ TEST_F( HostValues, OverReleasedListElementIsReported ) {
 	MoaMmValue n = Int( 1 );
 	host.append( list, n );
 	Release( n );
-	Release( n );									// the list's reference, taken by its creator
+	Release( n );  // the list's reference, taken by its creator
 	host.release( list );
 	EXPECT_EQ( host.alive().misuses, 1u );
 	EXPECT_EQ( host.alive().values, 0u );
@@ -335,11 +351,17 @@ TEST_F( HostValues, OverReleasedListElementIsReported ) {
 
 // a scripting interface that counts its Releases
 struct CountingScript {
-	IMoaMmXScript	iface;
-	int				releases = 0;
-	static MoaError MOA_CALL QueryInterface( IMoaMmXScript *, const MoaID *, void ** out ) { *out = nullptr; return kMoaErr_NoInterface; }
+	IMoaMmXScript iface;
+	int releases = 0;
+	static MoaError MOA_CALL QueryInterface( IMoaMmXScript *, const MoaID *, void ** out ) {
+		*out = nullptr;
+		return kMoaErr_NoInterface;
+	}
 	static MoaUlong MOA_CALL AddRef( IMoaMmXScript * ) { return 2; }
-	static MoaUlong MOA_CALL Release( IMoaMmXScript * self ) { reinterpret_cast<CountingScript *>( self )->releases++; return 0; }
+	static MoaUlong MOA_CALL Release( IMoaMmXScript * self ) {
+		reinterpret_cast<CountingScript *>( self )->releases++;
+		return 0;
+	}
 	static MoaError MOA_CALL Call( IMoaMmXScript *, MoaMmCallInfo * ) { return 0; }
 };
 const IMoaMmXScriptVtbl kCountingScriptVtbl = { CountingScript::QueryInterface, CountingScript::AddRef, CountingScript::Release, CountingScript::Call };

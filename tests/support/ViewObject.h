@@ -28,7 +28,7 @@ public:
 		buildResult = Build_ClQuilSc_IMoaMmXScript( inst, &out );
 		iface = static_cast<ClQuilSc_IMoaMmXScript *>( out );
 		record = reinterpret_cast<ClQuilSc *>( inst );
-		inst->unknown.vtbl->Release( &inst->unknown );		// the interface keeps it alive
+		inst->unknown.vtbl->Release( &inst->unknown );	// the interface keeps it alive
 	}
 	~ViewObject() {
 		if ( iface != nullptr ) {
@@ -55,11 +55,11 @@ public:
 		return err;
 	}
 
-	standin::Host &				host;
-	ClQuilSc *					record = nullptr;
-	ClQuilSc_IMoaMmXScript *	iface = nullptr;
-	MoaError					createResult = 0;
-	MoaError					buildResult = 0;
+	standin::Host & host;
+	ClQuilSc * record = nullptr;
+	ClQuilSc_IMoaMmXScript * iface = nullptr;
+	MoaError createResult = 0;
+	MoaError buildResult = 0;
 };
 
 }

@@ -24,21 +24,21 @@ using namespace tools;
 namespace {
 
 struct StoredImage {
-	int						left, top, width, height;
-	int						disposal;
+	int left, top, width, height;
+	int disposal;
 };
 
 struct DecodedGif {
-	int										width = 0, height = 0;
-	bool									loops = false;
-	std::vector<std::vector<uint32_t>>		frames;			// the screen after each GIF frame, 0xRRGGBB
-	std::vector<int>						delays;
-	std::vector<StoredImage>				images;
+	int width = 0, height = 0;
+	bool loops = false;
+	std::vector<std::vector<uint32_t>> frames;	// the screen after each GIF frame, 0xRRGGBB
+	std::vector<int> delays;
+	std::vector<StoredImage> images;
 };
 
 struct Reader {
-	const std::vector<uint8_t> *	bytes;
-	size_t							at;
+	const std::vector<uint8_t> * bytes;
+	size_t at;
 };
 
 int ReadBytes( GifFileType * gif, GifByteType * into, int length ) {
@@ -65,7 +65,7 @@ bool DecodeGif( const std::vector<uint8_t> & bytes, DecodedGif & out ) {
 		for ( int e = 0; e + 1 < image.ExtensionBlockCount; e++ ) {
 			const ExtensionBlock & b = image.ExtensionBlocks[e];
 			if ( b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 && std::string( reinterpret_cast<char *>( b.Bytes ), 11 ) == "NETSCAPE2.0" &&
-					image.ExtensionBlocks[e + 1].ByteCount == 3 && image.ExtensionBlocks[e + 1].Bytes[0] == 1 ) {
+				image.ExtensionBlocks[e + 1].ByteCount == 3 && image.ExtensionBlocks[e + 1].Bytes[0] == 1 ) {
 				out.loops = true;
 			}
 		}
@@ -98,7 +98,7 @@ bool DecodeGif( const std::vector<uint8_t> & bytes, DecodedGif & out ) {
 		if ( control.DisposalMode == DISPOSE_PREVIOUS ) {
 			screen = before;
 		} else if ( control.DisposalMode == DISPOSE_BACKGROUND ) {
-			ok = false;		// the writer has no use for it
+			ok = false;	 // the writer has no use for it
 		}
 	}
 	DGifCloseFile( gif, &error );
@@ -107,8 +107,8 @@ bool DecodeGif( const std::vector<uint8_t> & bytes, DecodedGif & out ) {
 
 // a picture of a few colours, its stride wider than its width
 struct Picture {
-	int						width, height, stride;
-	std::vector<uint32_t>	pixels;
+	int width, height, stride;
+	std::vector<uint32_t> pixels;
 
 	Picture( int w, int h ) : width( w ), height( h ), stride( w + 3 ), pixels( static_cast<size_t>( w + 3 ) * h, 0xff102030u ) {}
 	void Fill( int x0, int y0, int x1, int y1, uint32_t argb ) {
@@ -172,11 +172,11 @@ TEST( GifWriter, AFrameThatChangesARectangleIsWrittenAsThatRectangle ) {
 	ASSERT_TRUE( gif.Open( w, h ) );
 	Add( gif, p, 4 );
 	std::vector<std::vector<uint32_t>> want = { p.Rgb() };
-	p.Fill( 5, 20, 9, 31, 0xffff0000u );		// x 5..8, y 20..30
-	p.Fill( 30, 40, 31, 41, 0xff00ff00u );		// one pixel at 30, 40
+	p.Fill( 5, 20, 9, 31, 0xffff0000u );	// x 5..8, y 20..30
+	p.Fill( 30, 40, 31, 41, 0xff00ff00u );	// one pixel at 30, 40
 	Add( gif, p, 4 );
 	want.push_back( p.Rgb() );
-	p.Fill( 63, 47, 64, 48, 0xff0000ffu );		// the last pixel
+	p.Fill( 63, 47, 64, 48, 0xff0000ffu );	// the last pixel
 	Add( gif, p, 4 );
 	want.push_back( p.Rgb() );
 	std::string why;
@@ -205,7 +205,7 @@ TEST( GifWriter, EqualFramesMergeIntoALongerDelay ) {
 	GifWriter gif;
 	ASSERT_TRUE( gif.Open( w, h ) );
 	Add( gif, a, 3 );
-	Add( gif, aOtherAlpha, 3 );		// alpha is no difference
+	Add( gif, aOtherAlpha, 3 );	 // alpha is no difference
 	Add( gif, a, 4 );
 	Add( gif, b, 2 );
 	Add( gif, b, 2 );
@@ -293,7 +293,7 @@ TEST( GifWriter, FilesAndStreamsAndTheirFailures ) {
 		std::vector<uint8_t> file( gif.bytes().size() + 1 );
 		file.resize( std::fread( file.data(), 1, file.size(), f ) );
 		std::fclose( f );
-		EXPECT_EQ( file, gif.bytes() );		// the same bytes to a file as in memory
+		EXPECT_EQ( file, gif.bytes() );	 // the same bytes to a file as in memory
 	}
 
 	GifWriter gif;

@@ -19,11 +19,11 @@ using namespace tools;
 namespace {
 
 struct BadMap {
-	const char *	name;
-	std::string		text;
-	int				line;
-	int				column;
-	const char *	message;		// the whole reason
+	const char * name;
+	std::string text;
+	int line;
+	int column;
+	const char * message;  // the whole reason
 };
 
 std::string Rows( int count, const std::string & row ) {
@@ -53,7 +53,7 @@ TEST( MazeMap, RefusesBadMapsWithLineColumnAndReason ) {
 		{ "comments only", "; nothing here\n\n", 2, 1, "the map has no rows" },
 		{ "comment lines still count", "; a maze\n####\n#.?#\n####\n", 3, 3, "unknown character '?' (a cell is one of # . : X S ^ > v <)" },
 		{ "too wide", Rows( 3, std::string( kMaxMazeSide + 1, '#' ) ), 1, kMaxMazeSide + 1, "row longer than 256 cells" },
-		{ "too tall", Rows( kMaxMazeSide + 1, "###" ), kMaxMazeSide + 1, 1, "more than 256 rows" },
+		{ "too tall", Rows( kMaxMazeSide + 1, "###" ), kMaxMazeSide + 1, 1, "more than 256 rows" }
 	};
 	for ( const BadMap & c : cases ) {
 		MazeMap map;
@@ -91,12 +91,15 @@ TEST( MazeMap, ReadsCellsIgnoringCommentsBlanksAndLineEnds ) {
 }
 
 TEST( MazeMap, StartMarksGiveCellAndHeading ) {
-	const struct { char mark; double heading; } cases[] = {
-		{ 'S', kHeadingNorth }, { '^', kHeadingNorth }, { '>', kHeadingEast }, { 'v', kHeadingSouth }, { '<', kHeadingWest },
+	const struct {
+		char mark;
+		double heading;
+	} cases[] = {
+		{ 'S', kHeadingNorth }, { '^', kHeadingNorth }, { '>', kHeadingEast }, { 'v', kHeadingSouth }, { '<', kHeadingWest }
 	};
 	for ( const auto & c : cases ) {
 		std::string text = "#####\n#...#\n#...#\n#####\n";
-		text[6 + 2] = c.mark;				// row 1, column 2 (0-based)
+		text[6 + 2] = c.mark;  // row 1, column 2 (0-based)
 		MazeMap map;
 		MapError err;
 		ASSERT_TRUE( ParseMazeMap( text, map, err ) ) << c.mark << ": " << err.what;
@@ -109,11 +112,15 @@ TEST( MazeMap, StartMarksGiveCellAndHeading ) {
 }
 
 TEST( MazeMap, WithoutStartMarkFacesTheLongestRunFromTheFirstOpenCell ) {
-	const struct { const char * text; int column, row; double heading; } cases[] = {
+	const struct {
+		const char * text;
+		int column, row;
+		double heading;
+	} cases[] = {
 		{ "#####\n#...#\n#####\n", 1, 1, kHeadingEast },
 		{ "###\n#.#\n#.#\n#.#\n###\n", 1, 1, kHeadingSouth },
-		{ "#####\n##..#\n#...#\n#####\n", 2, 1, kHeadingEast },		// east and south both run 1: north, east first
-		{ "###\n#.#\n###\n", 1, 1, kHeadingNorth },				// nowhere to go
+		{ "#####\n##..#\n#...#\n#####\n", 2, 1, kHeadingEast },	 // east and south both run 1: north, east first
+		{ "###\n#.#\n###\n", 1, 1, kHeadingNorth }				 // nowhere to go
 	};
 	for ( const auto & c : cases ) {
 		MazeMap map;
@@ -150,7 +157,7 @@ TEST( MazeMap, DocumentedCellsAndMembersFollowTheTable ) {
 			continue;
 		}
 		const size_t start = line.find( '`' );
-		const std::string first = line.substr( start, line.find( " |", start ) - start );		// the first column
+		const std::string first = line.substr( start, line.find( " |", start ) - start );  // the first column
 		if ( first.rfind( "`--", 0 ) == 0 ) {
 			const size_t last = line.rfind( "| ", line.size() - 3 );
 			members += first.substr( 1, first.size() - 2 ) + "=" + line.substr( last + 2, line.size() - last - 4 ) + " ";

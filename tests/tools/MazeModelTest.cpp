@@ -68,12 +68,16 @@ TEST( MazeCompiler, MapRowsAndColumnsMapToGridCells ) {
 	MazeModel model;
 	CompileMaze( map, MazeOptions(), model );
 	// map column c is grid x = c + 1, map row r is grid y = 4 - r (north up)
-	const struct { int x, y; bool open; bool north, east, south, west; } cells[] = {
-		{ 2, 3, true, true, false, false, true },		// map (1, 1)
-		{ 3, 3, true, true, true, true, false },		// map (2, 1)
-		{ 2, 2, true, false, true, true, true },		// map (1, 2)
+	const struct {
+		int x, y;
+		bool open;
+		bool north, east, south, west;
+	} cells[] = {
+		{ 2, 3, true, true, false, false, true },  // map (1, 1)
+		{ 3, 3, true, true, true, true, false },   // map (2, 1)
+		{ 2, 2, true, false, true, true, true },   // map (1, 2)
 		{ 3, 2, false, false, false, false, false }, { 1, 1, false, false, false, false, false },
-		{ 4, 4, false, false, false, false, false }, { 2, 4, false, false, false, false, false },
+		{ 4, 4, false, false, false, false, false }, { 2, 4, false, false, false, false, false }
 	};
 	for ( const auto & c : cells ) {
 		const MazeGridCell & cell = model.cell( c.x, c.y );
@@ -90,15 +94,15 @@ TEST( MazeCompiler, MembersFollowTheKindOfEachQuad ) {
 	const MazeMap map = Parse( kLMap );
 	MazeOptions options;
 	int ref = 11;
-	for ( const MemberKind & k : MemberKinds() ) {		// floor, roof, north, east, south, west, marked, exit
+	for ( const MemberKind & k : MemberKinds() ) {	// floor, roof, north, east, south, west, marked, exit
 		RefOf( options.members, k ) = ref++;
 	}
 	MazeModel model;
 	CompileMaze( map, options, model );
 	const auto & q = model.quads;
-	EXPECT_EQ( q[model.cell( 2, 3 ).floor - 1].membRef, 11 );		// '.'
-	EXPECT_EQ( q[model.cell( 3, 3 ).floor - 1].membRef, 17 );		// ':'
-	EXPECT_EQ( q[model.cell( 2, 2 ).floor - 1].membRef, 18 );		// 'X'
+	EXPECT_EQ( q[model.cell( 2, 3 ).floor - 1].membRef, 11 );  // '.'
+	EXPECT_EQ( q[model.cell( 3, 3 ).floor - 1].membRef, 17 );  // ':'
+	EXPECT_EQ( q[model.cell( 2, 2 ).floor - 1].membRef, 18 );  // 'X'
 	EXPECT_EQ( q[model.cell( 2, 2 ).roof - 1].membRef, 12 );
 	EXPECT_EQ( q[model.cell( 3, 3 ).north - 1].membRef, 13 );
 	EXPECT_EQ( q[model.cell( 3, 3 ).east - 1].membRef, 14 );
@@ -141,13 +145,18 @@ TEST( MazeCompiler, EveryQuadLiesOnTheSideOfTheCellThatNamesIt ) {
 			ASSERT_GE( v, 1 );
 			ASSERT_LE( v, static_cast<int>( model.vertices.size() ) );
 			const MazeVertex & p = model.vertices[v - 1];
-			minX = std::min( minX, p.x ); maxX = std::max( maxX, p.x );
-			minY = std::min( minY, p.y ); maxY = std::max( maxY, p.y );
-			minZ = std::min( minZ, p.z ); maxZ = std::max( maxZ, p.z );
+			minX = std::min( minX, p.x );
+			maxX = std::max( maxX, p.x );
+			minY = std::min( minY, p.y );
+			maxY = std::max( maxY, p.y );
+			minZ = std::min( minZ, p.z );
+			maxZ = std::max( maxZ, p.z );
 		}
 		const double x0 = s * q.gridX, x1 = s * ( q.gridX + 1 );
 		const double z0 = s * q.gridY, z1 = s * ( q.gridY + 1 );
-		struct Box { double minX, maxX, minY, maxY, minZ, maxZ; } want = {};
+		struct Box {
+			double minX, maxX, minY, maxY, minZ, maxZ;
+		} want = {};
 		switch ( q.kind ) {
 			case QuadKind::Floor: want = { x0, x1, 0, 0, z0, z1 }; break;
 			case QuadKind::Roof: want = { x0, x1, 80, 80, z0, z1 }; break;
@@ -174,9 +183,12 @@ TEST( MazeCompiler, EveryQuadLiesOnTheSideOfTheCellThatNamesIt ) {
 }
 
 TEST( MazeText, NumbersReadBackAsTheSameDouble ) {
-	const struct { double v; const char * text; } cases[] = {
+	const struct {
+		double v;
+		const char * text;
+	} cases[] = {
 		{ 100.0, "100.0" }, { 0.25, "0.25" }, { -1.5, "-1.5" }, { 0.1, "0.1" }, { 0.0, "0.0" },
-		{ 1e21, "1000000000000000000000.0" }, { 1.0471975511965976, "1.0471975511965976" },
+		{ 1e21, "1000000000000000000000.0" }, { 1.0471975511965976, "1.0471975511965976" }
 	};
 	for ( const auto & c : cases ) {
 		EXPECT_EQ( FormatNumber( c.v ), c.text );

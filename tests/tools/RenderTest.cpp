@@ -35,7 +35,16 @@ const char * const kCorridor =
 	"#^#\n"
 	"###\n";
 
-enum class Seen { Background, Floor, Roof, North, East, South, West, Other };
+enum class Seen {
+	Background,
+	Floor,
+	Roof,
+	North,
+	East,
+	South,
+	West,
+	Other
+};
 
 const char * Name( Seen s ) {
 	static const char * const names[] = { "background", "floor", "roof", "north wall", "east wall", "south wall", "west wall", "other" };
@@ -81,9 +90,9 @@ private:
 };
 
 struct Rendered {
-	std::vector<QuadRecord>	records;
-	PaintStats				stats;
-	ViewSetup				setup;
+	std::vector<QuadRecord> records;
+	PaintStats stats;
+	ViewSetup setup;
 };
 
 Rendered Render( const char * mapText, const ViewOptions & view, Picture & picture, bool clip = false ) {
@@ -125,12 +134,15 @@ TEST( Render, CorridorShowsEndWallSideWallsFloorAndRoof ) {
 	EXPECT_EQ( r.stats.behind, 0 );
 	EXPECT_EQ( r.stats.drawn, static_cast<int>( r.records.size() ) );
 	// the end wall 3.5 cells ahead spans about 75 .. 125 by 50 .. 100
-	const struct { int x, y; Seen want; } probes[] = {
-		{ 100, 75, Seen::North },		// the dead end, straight ahead
-		{ 100, 140, Seen::Floor },		// below the horizon, about 1.3 cells ahead
-		{ 100, 10, Seen::Roof },		// above it
-		{ 15, 75, Seen::West },			// the corridor's left side
-		{ 185, 75, Seen::East },		// and its right side
+	const struct {
+		int x, y;
+		Seen want;
+	} probes[] = {
+		{ 100, 75, Seen::North },	// the dead end, straight ahead
+		{ 100, 140, Seen::Floor },	// below the horizon, about 1.3 cells ahead
+		{ 100, 10, Seen::Roof },	// above it
+		{ 15, 75, Seen::West },		// the corridor's left side
+		{ 185, 75, Seen::East }		// and its right side
 	};
 	for ( const auto & p : probes ) {
 		EXPECT_STREQ( Name( picture.at( p.x, p.y ) ), Name( p.want ) ) << p.x << "," << p.y;
@@ -139,7 +151,7 @@ TEST( Render, CorridorShowsEndWallSideWallsFloorAndRoof ) {
 
 TEST( Render, QuadsTheCameraFacesWindClockwiseOnTheStage ) {
 	const struct { double x, y, heading; } views[] = {
-		{ 2.5, 10.5, 90.0 }, { 7.5, 3.5, 0.0 }, { 4.5, 5.2, 30.0 }, { 10.5, 6.5, 180.0 }, { 12.25, 8.75, -90.0 },
+		{ 2.5, 10.5, 90.0 }, { 7.5, 3.5, 0.0 }, { 4.5, 5.2, 30.0 }, { 10.5, 6.5, 180.0 }, { 12.25, 8.75, -90.0 }
 	};
 	for ( const auto & v : views ) {
 		ViewOptions view = Sized( 320, 240 );
@@ -170,7 +182,7 @@ TEST( Render, CornerBehindTheCameraIsLeftOutOrCut ) {
 	ViewOptions view = Sized( 200, 150 );
 	view.hasHeading = true;
 	view.heading = 40.0;
-	const int x = 150, y = 75;		// 16 degrees right of the view's middle, on that wall
+	const int x = 150, y = 75;	// 16 degrees right of the view's middle, on that wall
 
 	Picture plain( 200, 150 );
 	const Rendered left = Render( kCorridor, view, plain );

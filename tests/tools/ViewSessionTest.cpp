@@ -28,9 +28,9 @@ using namespace tools;
 namespace {
 
 struct Scene {
-	MazeMap			map;
-	MazeModel		model;
-	ViewSetup		setup;
+	MazeMap map;
+	MazeModel model;
+	ViewSetup setup;
 };
 
 Scene MakeScene( const char * mapText, const ViewOptions & view, const MazeOptions & options = MazeOptions() ) {
@@ -73,14 +73,18 @@ TEST( ViewSession, CompiledSessionGivesTheRecordsTheRendererUses ) {
 	narrow.width = 321;
 	narrow.height = 200;
 	MazeOptions odd;
-	odd.verticesScale = 0.3;			// coordinates that are no short decimals
+	odd.verticesScale = 0.3;  // coordinates that are no short decimals
 	odd.roofHeight = 0.7;
-	const struct { const char * name; ViewOptions view; MazeOptions maze; } cases[] = {
+	const struct {
+		const char * name;
+		ViewOptions view;
+		MazeOptions maze;
+	} cases[] = {
 		{ "the start", ViewOptions(), MazeOptions() },
 		{ "into the room", At( 7.5, 3.5, 0.0 ), MazeOptions() },
 		{ "askew", At( 4.5, 5.2, 30.0 ), MazeOptions() },
 		{ "looking west, narrow", narrow, MazeOptions() },
-		{ "odd scale", At( 2.5, 10.5, 135.0 ), odd },
+		{ "odd scale", At( 2.5, 10.5, 135.0 ), odd }
 	};
 	int index = 0;
 	for ( const auto & c : cases ) {

@@ -126,18 +126,18 @@ TEST( WalkPath, TheSampleNeverFacesAWallCloseUpAndEndsAtItsExit ) {
 
 TEST( WalkPath, EndsAtAnExitOrAfterTheMostMovesFacingTheWayOn ) {
 	const struct {
-		const char *	name;
-		const char *	map;
-		int				maxMoves;
-		std::pair<int, int> last;		// map cell
-		double			heading;		// the last pose's, wrapped
+		const char * name;
+		const char * map;
+		int maxMoves;
+		std::pair<int, int> last;  // map cell
+		double heading;			   // the last pose's, wrapped
 	} cases[] = {
 		{ "the exit of a corridor, turned round", "#######\n#>...X#\n#######\n", 120, { 5, 1 }, 270.0 },
 		{ "after two moves, straight on", "#######\n#>...X#\n#######\n", 2, { 3, 1 }, 90.0 },
 		{ "no move", "#######\n#>...X#\n#######\n", 0, { 1, 1 }, 90.0 },
 		{ "the left-hand exit of a T, turned round", "#######\n#X...X#\n###.###\n###^###\n#######\n", 120, { 1, 1 }, 90.0 },
 		{ "after a corner, facing the way on", "#####\n#..##\n#^..#\n#####\n", 2, { 2, 1 }, 180.0 },
-		{ "a cell on its own, looked all round", "###\n#>#\n###\n", 120, { 1, 1 }, 90.0 },
+		{ "a cell on its own, looked all round", "###\n#>#\n###\n", 120, { 1, 1 }, 90.0 }
 	};
 	for ( const auto & c : cases ) {
 		const MazeMap map = Parse( c.map );
@@ -160,8 +160,8 @@ TEST( WalkPath, EndsAtAnExitOrAfterTheMostMovesFacingTheWayOn ) {
 
 TEST( WalkPath, OptionsHaveRangesAndTheExtremesAreWalked ) {
 	const struct {
-		WalkOptions		options;
-		bool			valid;
+		WalkOptions options;
+		bool valid;
 	} checks[] = {
 		{ { 1, 1, 0 }, true },
 		{ { kMaxFramesPerMove, kMaxFramesPerTurn, INT_MAX }, true },
@@ -169,7 +169,7 @@ TEST( WalkPath, OptionsHaveRangesAndTheExtremesAreWalked ) {
 		{ { kMaxFramesPerMove + 1, 4, 10 }, false },
 		{ { 4, 0, 10 }, false },
 		{ { 4, INT_MAX, 10 }, false },
-		{ { 4, 4, -1 }, false },
+		{ { 4, 4, -1 }, false }
 	};
 	for ( const auto & c : checks ) {
 		std::string why;

@@ -35,7 +35,7 @@ protected:
 	}
 	void TearDown() override {
 		if ( view != nullptr ) {
-			EXPECT_EQ( TwDestroy( view ), kTwOk );		// nothing left alive in the host
+			EXPECT_EQ( TwDestroy( view ), kTwOk );	// nothing left alive in the host
 		}
 	}
 	std::string Hash() {
@@ -45,17 +45,17 @@ protected:
 		EXPECT_EQ( TwRecordsHash( view, &hex ), kTwOk );
 		return hex;
 	}
-	TwView *	view = nullptr;
+	TwView * view = nullptr;
 };
 
 TEST_F( WebApi, MapErrorsAreWordedAsTheCompilerWordsThemAndKeepTheMap ) {
 	const std::string before = Hash();
 	const char * const maps[] = {
-		"###\n#.#\n##\n",				// short row
-		"####\n#.Q#\n####\n",			// unknown cell
-		"###\n#.#\n#.#\n#.#\n",			// open border
-		"; nothing\n\n",				// no rows
-		"#####\n#>.<#\n#####\n",		// two starts
+		"###\n#.#\n##\n",		 // short row
+		"####\n#.Q#\n####\n",	 // unknown cell
+		"###\n#.#\n#.#\n#.#\n",	 // open border
+		"; nothing\n\n",		 // no rows
+		"#####\n#>.<#\n#####\n"	 // two starts
 	};
 	for ( const char * text : maps ) {
 		tools::MazeMap map;
@@ -70,7 +70,7 @@ TEST_F( WebApi, MapErrorsAreWordedAsTheCompilerWordsThemAndKeepTheMap ) {
 		EXPECT_EQ( column, want.column ) << text;
 		EXPECT_EQ( std::string( why ), tools::FormatMapError( "maze.txt", want ) );
 	}
-	EXPECT_EQ( Hash(), before );		// the refused maps left the view as it was
+	EXPECT_EQ( Hash(), before );  // the refused maps left the view as it was
 }
 
 TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
@@ -94,7 +94,7 @@ TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
 		const int b = static_cast<int>( shapes[i * kTwShapeSize + kTwShapeRecord] );
 		EXPECT_LE( records[a * kTwRecordSize + kTwRecordDepth], records[b * kTwRecordSize + kTwRecordDepth] );
 	}
-	ASSERT_EQ( TwDestroy( view ), kTwOk );		// the module is the session's now
+	ASSERT_EQ( TwDestroy( view ), kTwOk );	// the module is the session's now
 	view = nullptr;
 
 	tools::MazeMap map;
@@ -132,7 +132,6 @@ TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
 		EXPECT_EQ( r[kTwRecordDepth], want[i].depth );
 		EXPECT_EQ( r[kTwRecordMembRef], want[i].membRef );
 	}
-
 }
 
 TEST_F( WebApi, WalkStopsShortOfSolidCellsAndStillTurns ) {
@@ -149,12 +148,12 @@ TEST_F( WebApi, WalkStopsShortOfSolidCellsAndStillTurns ) {
 	EXPECT_EQ( steps, 17 );
 	EXPECT_EQ( x, 6.75 );
 	EXPECT_EQ( y, 10.5 );
-	EXPECT_EQ( TwWalk( view, 0.25, 90.0 ), kTwOk );		// turned south, where the corridor goes on
+	EXPECT_EQ( TwWalk( view, 0.25, 90.0 ), kTwOk );	 // turned south, where the corridor goes on
 	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
 	EXPECT_EQ( heading, 180.0 );
 	EXPECT_EQ( y, 10.25 );
 	EXPECT_EQ( TwWalk( view, -0.25, 0.0 ), kTwOk );
-	EXPECT_EQ( TwWalk( view, -0.25, 45.0 ), kTwBlocked );	// backwards into the north wall: the turn is made
+	EXPECT_EQ( TwWalk( view, -0.25, 45.0 ), kTwBlocked );  // backwards into the north wall: the turn is made
 	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
 	EXPECT_EQ( heading, 225.0 );
 	EXPECT_EQ( y, 10.5 );
@@ -165,9 +164,9 @@ TEST_F( WebApi, BadArgumentsLeaveOutputsAlone ) {
 	double y = -1.0;
 	double heading = -1.0;
 	int count = -1;
-	EXPECT_EQ( TwSetPose( view, 0.5, 5.5, 0.0 ), kTwBadArgument );		// off the grid
+	EXPECT_EQ( TwSetPose( view, 0.5, 5.5, 0.0 ), kTwBadArgument );	// off the grid
 	EXPECT_EQ( TwSetPose( view, 2.5, 5.5, 1.0 / 0.0 ), kTwBadArgument );
-	EXPECT_EQ( TwWalk( view, 2.0, 0.0 ), kTwBadArgument );				// longer than a cell
+	EXPECT_EQ( TwWalk( view, 2.0, 0.0 ), kTwBadArgument );	// longer than a cell
 	EXPECT_EQ( TwQuery( nullptr, &count ), kTwBadArgument );
 	EXPECT_EQ( TwQuery( view, nullptr ), kTwBadArgument );
 	EXPECT_EQ( TwGetPose( nullptr, &x, &y, &heading ), kTwBadArgument );
@@ -176,13 +175,13 @@ TEST_F( WebApi, BadArgumentsLeaveOutputsAlone ) {
 	EXPECT_EQ( count, -1 );
 	EXPECT_EQ( x, -1.0 );
 	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
-	EXPECT_EQ( x, 2.5 );		// still at the start
+	EXPECT_EQ( x, 2.5 );  // still at the start
 	const char * text = nullptr;
 	EXPECT_EQ( TwGenerateMaze( 4, 1, &text ), kTwBadArgument );
 	EXPECT_EQ( TwGenerateMaze( 257, 1, &text ), kTwBadArgument );
 	EXPECT_EQ( text, nullptr );
 	TwView * second = nullptr;
-	EXPECT_EQ( TwCreate( nullptr, &second ), kTwBadArgument );		// one view at a time
+	EXPECT_EQ( TwCreate( nullptr, &second ), kTwBadArgument );	// one view at a time
 	EXPECT_EQ( second, nullptr );
 }
 

@@ -51,13 +51,17 @@ TEST_F( Camera, ExampleMatrixMapsTheTwoPoints ) {
 
 // rows 0, 1 and 3 are the screen right, the screen down and the view direction
 TEST_F( Camera, AnglesTurnTheScreenAxes ) {
-	struct Case { const char * name; double phi, theta, psi; Row row0, row1, row3; };
+	struct Case {
+		const char * name;
+		double phi, theta, psi;
+		Row row0, row1, row3;
+	};
 	const double p2 = kPi / 2;
 	const Case cases[] = {
 		{ "heading +x", p2, 0, 0, { 0, 0, -1, 2 }, { 0, -1, 0, 3 }, { 1, 0, 0, -1 } },
 		{ "looking up", p2, p2, p2, { 1, 0, 0, -1 }, { 0, 0, 1, -2 }, { 0, 1, 0, -3 } },
 		{ "elevation", 0, p2, 0, { 1, 0, 0, -1 }, { 0, 0, 1, -2 }, { 0, 1, 0, -3 } },
-		{ "roll", 0, 0, p2, { 0, -1, 0, 3 }, { -1, 0, 0, 1 }, { 0, 0, 1, -2 } },
+		{ "roll", 0, 0, p2, { 0, -1, 0, 3 }, { -1, 0, 0, 1 }, { 0, 0, 1, -2 } }
 	};
 	for ( const Case & c : cases ) {
 		ASSERT_EQ( callFloats( kSelNew, { kPi / 2, 1, 3, c.phi, c.theta, c.psi, 1, 2, 3 } ), 0 );
@@ -102,10 +106,10 @@ TEST_F( Camera, MatricesHaveTheSameBitsOnEveryBuild ) {
 TEST_F( Camera, TurnedCameraMatrix ) {
 	ASSERT_EQ( callFloats( kSelNew, { 1.2, 0.5, 100, 0.7, -0.3, 0.2, 3, -4, 1.5 } ), 0 );
 	const uint32_t expected[16] = {
-		0x3F852BB8u, 0xBE8E0A88u, 0xBF7D0F6Eu, 0xC0D51785u,		// 1.04039669 -0.277424097 -0.988516688 -6.65912104
-		0xBEFD5B10u, 0xBFAF2D81u, 0xBE0C0017u, 0x403F6441u,		// -0.494835377 -1.36857617 -0.136719093 2.99049401
-		0xBF1F2326u, 0x3E98D3B8u, 0xBF3CEF3Au, 0xBF07A8EBu,		// -0.621630073 0.298490286 -0.738025308 -0.529921234
-		0x3F1D8DC8u, 0xBE974E6Du, 0x3F3B0DF5u, 0x3FC284A7u,		// 0.61544466 -0.295520216 0.730681717 1.51967323
+		0x3F852BB8u, 0xBE8E0A88u, 0xBF7D0F6Eu, 0xC0D51785u,	 // 1.04039669 -0.277424097 -0.988516688 -6.65912104
+		0xBEFD5B10u, 0xBFAF2D81u, 0xBE0C0017u, 0x403F6441u,	 // -0.494835377 -1.36857617 -0.136719093 2.99049401
+		0xBF1F2326u, 0x3E98D3B8u, 0xBF3CEF3Au, 0xBF07A8EBu,	 // -0.621630073 0.298490286 -0.738025308 -0.529921234
+		0x3F1D8DC8u, 0xBE974E6Du, 0x3F3B0DF5u, 0x3FC284A7u	 // 0.61544466 -0.295520216 0.730681717 1.51967323
 	};
 	for ( int i = 0; i < 16; i++ ) {
 		uint32_t bits = 0;
@@ -118,8 +122,7 @@ TEST_F( Camera, FailedNewKeepsEarlierFieldsAndBuildsNothing ) {
 	ASSERT_EQ( newExampleCamera(), 0 );
 	const auto matrixBefore = Bytes( rec().transformMx, sizeof( rec().transformMx ) );
 	Values values( host );
-	const MoaError err = callValues( kSelNew, { values.f( 0.5 ), values.f( 2 ), values.f( 4 ), values.str( "north" ),
-		values.f( 9 ), values.f( 9 ), values.f( 9 ), values.f( 9 ), values.f( 9 ) } );
+	const MoaError err = callValues( kSelNew, { values.f( 0.5 ), values.f( 2 ), values.f( 4 ), values.str( "north" ), values.f( 9 ), values.f( 9 ), values.f( 9 ), values.f( 9 ), values.f( 9 ) } );
 	EXPECT_EQ( err, standin::kHostErr_BadType );
 	const ClQuilSc & r = rec();
 	EXPECT_EQ( r.alpha, 0.5f );
@@ -130,8 +133,8 @@ TEST_F( Camera, FailedNewKeepsEarlierFieldsAndBuildsNothing ) {
 	for ( int i = 0; i < 6; i++ ) {
 		EXPECT_EQ( kept[i], before[i] ) << i;
 	}
-	EXPECT_EQ( r.projScaleX, 1.0f );			// not recomputed from the new alpha
-	EXPECT_EQ( r.projDepthScale, 2.0f );		// nor from the new near and far
+	EXPECT_EQ( r.projScaleX, 1.0f );	  // not recomputed from the new alpha
+	EXPECT_EQ( r.projDepthScale, 2.0f );  // nor from the new near and far
 	EXPECT_EQ( Bytes( r.transformMx, sizeof( r.transformMx ) ), matrixBefore );
 }
 
@@ -255,7 +258,9 @@ TEST_F( ModelVertices, UnreadableCoordinatesAreZero ) {
 
 	ASSERT_EQ( callValues( kSelSetModelVertices, { list } ), 0 );
 	ASSERT_EQ( rec().numVerts, 5 );
-	struct Expect { float x, y, z; };
+	struct Expect {
+		float x, y, z;
+	};
 	const Expect expected[5] = { { 1.5f, -2, 3.25f }, { 4, 0, 6 }, { 7, 0, 0 }, { 0, 0, 0 }, { 0, 0, 9 } };
 	for ( int i = 0; i < 5; i++ ) {
 		const ModelVertex & m = rec().modelVerts[i + 1];
@@ -276,7 +281,10 @@ TEST_F( ModelVertices, ASecondModelReplacesTheFirst ) {
 }
 
 TEST_F( ModelVertices, RefusedAllocationLeavesAnEmptyModel ) {
-	struct Case { int refused; bool modelKept; };
+	struct Case {
+		int refused;
+		bool modelKept;
+	};
 	const Case cases[] = { { 1, false }, { 2, true } };
 	for ( const Case & c : cases ) {
 		standin::Host h;

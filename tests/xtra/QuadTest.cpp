@@ -11,10 +11,10 @@ namespace {
 
 // an output record read back through the host's values
 struct QuadRecord {
-	MoaLong								id = 0;
-	std::vector<std::array<double, 2>>	corners;
-	double								depth = 0;
-	MoaLong								membRef = 0;
+	MoaLong id = 0;
+	std::vector<std::array<double, 2>> corners;
+	double depth = 0;
+	MoaLong membRef = 0;
 };
 
 QuadRecord Decode( const standin::Host & host, const MoaMmValue & record ) {
@@ -114,7 +114,7 @@ TEST_F( Quads, DatabaseStoresFiveFieldsOfEachElement ) {
 	ASSERT_EQ( callValues( kSelSetQuadDB, { list } ), 0 );
 	ASSERT_EQ( rec().numQuads, 6 );
 	const QuadRec expected[6] = {
-		{ 1, 2, 3, 4, 101 }, { 3, 4, 5, 6, 102 }, { 0, -1, 70000, INT_MIN, -5 }, { 7, 8, 0, 0, 0 }, { 0, 0, 0, 0, 0 }, { 9, 0, 0, 4, 5 },
+		{ 1, 2, 3, 4, 101 }, { 3, 4, 5, 6, 102 }, { 0, -1, 70000, INT_MIN, -5 }, { 7, 8, 0, 0, 0 }, { 0, 0, 0, 0, 0 }, { 9, 0, 0, 4, 5 }
 	};
 	for ( int i = 0; i < 6; i++ ) {
 		const QuadRec & q = rec().quadDB[i + 1];
@@ -136,14 +136,21 @@ TEST_F( Quads, DatabaseIsOneBlockOfRecordsAndStamps ) {
 
 TEST_F( Quads, EveryNewDatabaseReplacesTheOldOneWhole ) {
 	Values values( host );
-	struct Step { const char * name; int quads; bool refuse; bool missing; MoaLong numQuads; bool block; };
+	struct Step {
+		const char * name;
+		int quads;
+		bool refuse;
+		bool missing;
+		MoaLong numQuads;
+		bool block;
+	};
 	const Step steps[] = {
 		{ "ten", 10, false, false, 10, true },
 		{ "smaller", 3, false, false, 3, true },
 		{ "empty", 0, false, false, 0, true },
 		{ "refused", 4, true, false, 0, false },
 		{ "again", 2, false, false, 2, true },
-		{ "missing argument", 0, false, true, 0, true },
+		{ "missing argument", 0, false, true, 0, true }
 	};
 	for ( const Step & s : steps ) {
 		if ( s.refuse ) {
@@ -165,12 +172,12 @@ class QuadRecords : public Quads {};
 TEST_F( QuadRecords, CornersAndDepthFromTheTransformedVertices ) {
 	const float nan = std::numeric_limits<float>::quiet_NaN();
 	struct Case {
-		const char *						name;
-		float								viewScale;
-		std::array<TransVertex, 4>			tv;
-		std::array<MoaLong, 4>				corners;		// vertex indices of the quad
-		std::array<std::array<double, 2>, 4>	stage;
-		double								depth;
+		const char * name;
+		float viewScale;
+		std::array<TransVertex, 4> tv;
+		std::array<MoaLong, 4> corners;	 // vertex indices of the quad
+		std::array<std::array<double, 2>, 4> stage;
+		double depth;
 	};
 	const std::array<double, 2> centre = { 320, 240 };
 	const std::array<double, 2> zero = { 0, 0 };
@@ -186,13 +193,13 @@ TEST_F( QuadRecords, CornersAndDepthFromTheTransformedVertices ) {
 		{ "w NaN", 2, { { { 0, 0, 1, 1 }, { 0, 0, 2, 1 }, { 0, 0, 3, 1 }, { 5, 5, 4, nan } } }, { 1, 2, 3, 4 },
 			{ { centre, centre, centre, zero } }, 500003.0 },
 		{ "sum rounded at every corner", 2, { { { 5, 5, 4, -1 }, { 0, 0, 0.03f, 1 }, { 0, 0, 0.03f, 1 }, { 0, 0, 0.03f, 1 } } }, { 1, 2, 3, 4 },
-			{ { zero, centre, centre, centre } }, 500000.0 },		// each 0.03 is lost against 1000000.0
+			{ { zero, centre, centre, centre } }, 500000.0 },  // each 0.03 is lost against 1000000.0
 		{ "all behind", 2, { { { 1, 1, 1, -1 }, { 1, 1, 1, -2 }, { 1, 1, 1, 0 }, { 1, 1, 1, -0.0f } } }, { 1, 2, 3, 4 },
 			{ { zero, zero, zero, zero } }, 2000000.0 },
 		{ "vertex outside the model", 2, { { { 0, 0, 1, 1 }, { 0, 0, 2, 1 }, { 0, 0, 3, 1 }, { 0, 0, 4, 1 } } }, { 1, 2, 3, 5 },
 			{ { centre, centre, centre, zero } }, 500003.0 },
 		{ "vertex 0 and negative", 2, { { { 0, 0, 1, 1 }, { 0, 0, 2, 1 }, { 0, 0, 3, 1 }, { 0, 0, 4, 1 } } }, { 0, 2, -1, 4 },
-			{ { zero, centre, zero, centre } }, 0.5 * ( 2000000.0 + 6.0 ) },
+			{ { zero, centre, zero, centre } }, 0.5 * ( 2000000.0 + 6.0 ) }
 	};
 	for ( const Case & c : cases ) {
 		setTransformed( { c.tv.begin(), c.tv.end() } );
@@ -247,7 +254,7 @@ TEST_F( QuadRecords, NoModelPutsEveryCornerBehindTheCamera ) {
 
 TEST_F( QuadRecords, HostCallsComeInTheRecordsOrder ) {
 	setTransformed( { { 1, 1, 1, 1 }, { 1, 1, 1, 0 } } );
-	ASSERT_EQ( setQuads( { { 1, 2, 1, 9, 5 } } ), 0 );		// in front, behind, in front, no such vertex
+	ASSERT_EQ( setQuads( { { 1, 2, 1, 9, 5 } } ), 0 );	// in front, behind, in front, no such vertex
 	CallLog log;
 	log.attach( rec() );
 	Values values( host );
@@ -311,11 +318,11 @@ TEST_F( VisibleList, WithoutDatabaseNothingIsEmitted ) {
 TEST_F( VisibleList, StampWrapAroundForgetsOldQueries ) {
 	ASSERT_EQ( setQuads( numberedQuads( 4 ) ), 0 );
 	Values values( host );
-	rec().queryStamp = 0;			// the next query runs with stamp 1
+	rec().queryStamp = 0;  // the next query runs with stamp 1
 	MoaMmValue result{};
 	ASSERT_EQ( queryRange( values, 1, 3, &result ), 0 );
 	ASSERT_EQ( IdsOf( host, result ).size(), 4u );
-	rec().queryStamp = 0xFFFFFFFFu;	// the next query wraps around to stamp 1 again
+	rec().queryStamp = 0xFFFFFFFFu;	 // the next query wraps around to stamp 1 again
 	ASSERT_EQ( queryRange( values, 1, 3, &result ), 0 );
 	EXPECT_EQ( IdsOf( host, result ), Range( 1, 4 ) );
 }
@@ -324,7 +331,10 @@ class RangeQuery : public Quads {};
 
 TEST_F( RangeQuery, EmitsFromStartThroughStartPlusCount ) {
 	ASSERT_EQ( setQuads( numberedQuads( 10 ) ), 0 );
-	struct Case { MoaLong s, n; std::vector<MoaLong> ids; };
+	struct Case {
+		MoaLong s, n;
+		std::vector<MoaLong> ids;
+	};
 	const Case cases[] = {
 		{ 3, 2, { 3, 4, 5 } },
 		{ 3, 0, { 3 } },
@@ -332,14 +342,14 @@ TEST_F( RangeQuery, EmitsFromStartThroughStartPlusCount ) {
 		{ 8, 5, { 8, 9, 10 } },
 		{ 12, 4, { 10 } },
 		{ 1, 9, Range( 1, 10 ) },
-		{ 0, 2, { 1, 2 } },					// start below 1 begins at quad 1
+		{ 0, 2, { 1, 2 } },	 // start below 1 begins at quad 1
 		{ -5, 7, { 1, 2 } },
 		{ -5, 3, {} },
 		{ 0, 0, {} },
-		{ 3, INT_MAX, Range( 3, 10 ) },		// start + count beyond 32 bits
+		{ 3, INT_MAX, Range( 3, 10 ) },	 // start + count beyond 32 bits
 		{ INT_MAX, INT_MAX, { 10 } },
 		{ INT_MIN, INT_MAX, {} },
-		{ INT_MIN, -1, {} },
+		{ INT_MIN, -1, {} }
 	};
 	for ( const Case & c : cases ) {
 		Values values( host );
@@ -368,12 +378,15 @@ TEST_F( RangeQuery, UnconvertibleArgumentSetsNoResult ) {
 	rec().newVisList();
 	MoaMmValue list = values.keep( host.makeList() );
 	rec().addToVisList( 2, &list );
-	struct Case { const char * name; std::vector<MoaMmValue> args; };
+	struct Case {
+		const char * name;
+		std::vector<MoaMmValue> args;
+	};
 	const Case cases[] = {
 		{ "float start", { values.f( 1 ), values.i( 1 ) } },
 		{ "string count", { values.i( 1 ), values.str( "2" ) } },
 		{ "count missing", { values.i( 1 ) } },
-		{ "both missing", {} },
+		{ "both missing", {} }
 	};
 	for ( const Case & c : cases ) {
 		MoaMmValue result{ 0, 0 };
@@ -410,7 +423,8 @@ TEST_F( RangeQuery, LongRangesAreReturnedWhole ) {
 				EXPECT_EQ( v.record->visList[slot], slot );
 			}
 		}
-		EXPECT_TRUE( h.alive().clean() ) << count << "\n" << Leaks( h.alive() );
+		EXPECT_TRUE( h.alive().clean() ) << count << "\n"
+										 << Leaks( h.alive() );
 	}
 }
 

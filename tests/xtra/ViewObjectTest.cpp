@@ -38,17 +38,22 @@ TEST( InterfaceTable, SlotsAreInSelectorOrder ) {
 }
 
 TEST( ArrayBytes, RefusesWhatTheAllocatorCannotBeAskedFor ) {
-	struct Case { int64_t elements; MoaUlong size; bool ok; MoaUlong bytes; };
+	struct Case {
+		int64_t elements;
+		MoaUlong size;
+		bool ok;
+		MoaUlong bytes;
+	};
 	const Case cases[] = {
 		{ 1, 12, true, 12 },
 		{ 0, 16, true, 0 },
 		{ -1, 12, false, 0 },
 		{ INT64_MIN, 24, false, 0 },
-		{ 357913941, 12, true, 4294967292u },		// largest vertex array that fits
+		{ 357913941, 12, true, 4294967292u },  // largest vertex array that fits
 		{ 357913942, 12, false, 0 },
 		{ 268435455, 16, true, 4294967280u },
-		{ 268435456, 16, false, 0 },				// 2^32 exactly: would wrap to 0
-		{ 2147483648LL, 24, false, 0 },			// a full 32-bit count of quads, plus one
+		{ 268435456, 16, false, 0 },	// 2^32 exactly: would wrap to 0
+		{ 2147483648LL, 24, false, 0 }	// a full 32-bit count of quads, plus one
 	};
 	for ( const Case & c : cases ) {
 		MoaUlong bytes = 7;
@@ -64,10 +69,13 @@ class Counts : public ViewTest {};
 // a count the arrays cannot be made for leaves the model or database empty,
 // exactly as a refused allocation does, and asks the allocator for nothing
 TEST_F( Counts, NegativeOrOversizedCountsAreRefusedLikeAnAllocation ) {
-	struct Case { MoaLong selector; MoaLong count; };
+	struct Case {
+		MoaLong selector;
+		MoaLong count;
+	};
 	const Case cases[] = {
-		{ kSelSetModelVertices, -1 }, { kSelSetModelVertices, INT_MIN }, { kSelSetModelVertices, 357913940 }, { kSelSetModelVertices, INT_MAX },	// 357913941 vertices: fits for x, y, z, not for x', y', z', w'
-		{ kSelSetQuadDB, -1 }, { kSelSetQuadDB, INT_MIN }, { kSelSetQuadDB, 178956970 }, { kSelSetQuadDB, INT_MAX },
+		{ kSelSetModelVertices, -1 }, { kSelSetModelVertices, INT_MIN }, { kSelSetModelVertices, 357913940 }, { kSelSetModelVertices, INT_MAX },  // 357913941 vertices: fits for x, y, z, not for x', y', z', w'
+		{ kSelSetQuadDB, -1 }, { kSelSetQuadDB, INT_MIN }, { kSelSetQuadDB, 178956970 }, { kSelSetQuadDB, INT_MAX }
 	};
 	for ( const Case & c : cases ) {
 		ASSERT_EQ( setVertices( { { 1, 2, 3 } } ), 0 );
@@ -97,13 +105,17 @@ TEST_F( Counts, NegativeOrOversizedCountsAreRefusedLikeAnAllocation ) {
 class Creation : public ViewTest {};
 
 TEST_F( Creation, StageSizeGivesTheImageCentre ) {
-	struct Case { MoaRect rect; float viewH; float viewV; };
+	struct Case {
+		MoaRect rect;
+		float viewH;
+		float viewV;
+	};
 	const Case cases[] = {
 		{ { 0, 0, 480, 640 }, 320.0f, 240.0f },
-		{ { 0, 0, 481, 641 }, 320.0f, 240.0f },			// odd sizes truncate
-		{ { 0, 641, 0, 0 }, -320.0f, 0.0f },				// toward zero, not -321
+		{ { 0, 0, 481, 641 }, 320.0f, 240.0f },	 // odd sizes truncate
+		{ { 0, 641, 0, 0 }, -320.0f, 0.0f },	 // toward zero, not -321
 		{ { 10, 20, 0, 0 }, -10.0f, -5.0f },
-		{ { INT_MIN, INT_MIN, INT_MAX, INT_MAX }, 2147483648.0f, 2147483648.0f },	// edges 2^32 - 1 apart
+		{ { INT_MIN, INT_MIN, INT_MAX, INT_MAX }, 2147483648.0f, 2147483648.0f }  // edges 2^32 - 1 apart
 	};
 	for ( const Case & c : cases ) {
 		standin::Host h;
@@ -136,7 +148,7 @@ TEST_F( Creation, SetsEmptyModelAndMakesTheCachedValues ) {
 	EXPECT_EQ( host.kind( r.zeroFloat ), standin::ValueKind::Float );
 	EXPECT_EQ( host.floatOf( r.zeroFloat ), 0.0 );
 	const std::pair<const MoaMmValue *, const char *> symbols[] = {
-		{ &r.symID, "ID" }, { &r.symQuad, "quad" }, { &r.symMembRef, "membRef" }, { &r.symDepth, "depth" },
+		{ &r.symID, "ID" }, { &r.symQuad, "quad" }, { &r.symMembRef, "membRef" }, { &r.symDepth, "depth" }
 	};
 	for ( const auto & [value, name] : symbols ) {
 		EXPECT_EQ( host.kind( *value ), standin::ValueKind::Symbol ) << name;
@@ -192,7 +204,7 @@ TEST_F( Creation, MissingValueOrListServiceFails ) {
 		for ( bool hollow : { false, true } ) {
 			standin::Host h;
 			if ( hollow ) {
-				h.hollow( service );		// success with a null interface
+				h.hollow( service );  // success with a null interface
 			} else {
 				h.withhold( service );
 			}
@@ -201,18 +213,21 @@ TEST_F( Creation, MissingValueOrListServiceFails ) {
 				EXPECT_EQ( v.createResult, kMoaErr_NoInterface );
 				EXPECT_EQ( h.valueCreations(), 0u );
 			}
-			EXPECT_EQ( h.hostCalls( "freeBlock" ), 1u );		// the interface object alone
+			EXPECT_EQ( h.hostCalls( "freeBlock" ), 1u );  // the interface object alone
 			EXPECT_TRUE( h.alive().clean() ) << Leaks( h.alive() );
 		}
 	}
 }
 
 TEST_F( Creation, AStageStepAnsweringSuccessWithNothingFails ) {
-	struct Case { standin::StageStep step; MoaError result; };
+	struct Case {
+		standin::StageStep step;
+		MoaError result;
+	};
 	const Case cases[] = {
-		{ standin::StageStep::CurrentMovie, kMoaErr_NoInterface },		// a null movie
-		{ standin::StageStep::MovieStage, kMoaErr_NoInterface },		// a null stage
-		{ standin::StageStep::StageRect, kMoaErr_NoErr },				// four equal edges of the pattern: an empty stage
+		{ standin::StageStep::CurrentMovie, kMoaErr_NoInterface },	// a null movie
+		{ standin::StageStep::MovieStage, kMoaErr_NoInterface },	// a null stage
+		{ standin::StageStep::StageRect, kMoaErr_NoErr }			// four equal edges of the pattern: an empty stage
 	};
 	for ( const Case & c : cases ) {
 		standin::Host h;
@@ -232,7 +247,7 @@ TEST_F( Creation, AStageStepAnsweringSuccessWithNothingFails ) {
 	standin::Host h;
 	h.hollow( standin::Service::Player );
 	{
-		testing_support::ViewObject v( h );			// a null player is no player
+		testing_support::ViewObject v( h );	 // a null player is no player
 		EXPECT_EQ( v.createResult, kMoaErr_NoErr );
 		EXPECT_EQ( v.record->viewH, 0.0f );
 		EXPECT_EQ( h.symbolName( v.record->symDepth ), "depth" );
@@ -302,13 +317,16 @@ TEST_F( Dispatch, ObjectStaysUsableAfterForget ) {
 TEST_F( Dispatch, HandlersWithoutResultLeaveTheResultValue ) {
 	Values values( host );
 	const MoaMmValue list = values.quads( { { 1, 2, 3, 4, 5 } } );
-	struct Case { MoaLong selector; std::vector<MoaMmValue> args; };
+	struct Case {
+		MoaLong selector;
+		std::vector<MoaMmValue> args;
+	};
 	const Case cases[] = {
 		{ kSelNew, { values.f( 1.0 ), values.f( 1 ), values.f( 3 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } },
 		{ kSelNewViewAndPos, { values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ), values.f( 0 ) } },
 		{ kSelSetPortParameters, { values.f( 1 ), values.f( 2 ), values.f( 3 ) } },
 		{ kSelSetModelVertices, { list } },
-		{ kSelSetQuadDB, { list } },
+		{ kSelSetQuadDB, { list } }
 	};
 	for ( const Case & c : cases ) {
 		std::vector<MoaMmValue> argv = { MoaMmValue{ 0, 0 } };

@@ -39,30 +39,30 @@ public:
 	Values( const Values & ) = delete;
 	Values & operator=( const Values & ) = delete;
 
-	MoaMmValue	f( double x ) { return keep( host.makeFloat( x ) ); }
-	MoaMmValue	i( MoaLong x ) { return keep( host.makeInteger( x ) ); }
-	MoaMmValue	str( const char * text ) { return keep( host.makeString( text ) ); }
+	MoaMmValue f( double x ) { return keep( host.makeFloat( x ) ); }
+	MoaMmValue i( MoaLong x ) { return keep( host.makeInteger( x ) ); }
+	MoaMmValue str( const char * text ) { return keep( host.makeString( text ) ); }
 
 	// [[x, y, z], ...]
-	MoaMmValue	vertices( const std::vector<std::array<double, 3>> & verts ) {
+	MoaMmValue vertices( const std::vector<std::array<double, 3>> & verts ) {
 		return keep( standin::ListOf( host, verts.size(), [&]( size_t i ) {
 			return standin::FloatList( host, { verts[i][0], verts[i][1], verts[i][2] } );
 		} ) );
 	}
 
 	// [[v1, v2, v3, v4, membRef], ...]; inner lists of any length
-	MoaMmValue	quads( const std::vector<std::vector<MoaLong>> & rows ) {
+	MoaMmValue quads( const std::vector<std::vector<MoaLong>> & rows ) {
 		return keep( standin::IntegerLists( host, rows ) );
 	}
 
-	MoaMmValue	keep( MoaMmValue v ) {
+	MoaMmValue keep( MoaMmValue v ) {
 		owned.push_back( v );
 		return v;
 	}
 
 private:
-	standin::Host &			host;
-	std::vector<MoaMmValue>	owned;
+	standin::Host & host;
+	std::vector<MoaMmValue> owned;
 };
 
 inline std::string Leaks( const standin::Alive & alive ) {
@@ -79,45 +79,99 @@ inline std::string Leaks( const standin::Alive & alive ) {
 	can be made to report a count of the test's choosing.
 */
 struct CallLog {
-	struct ValueProxy { const IMoaMmValueVtbl * vtbl; CallLog * log; };
-	struct ListProxy { const IMoaMmListVtbl * vtbl; CallLog * log; };
+	struct ValueProxy {
+		const IMoaMmValueVtbl * vtbl;
+		CallLog * log;
+	};
+	struct ListProxy {
+		const IMoaMmListVtbl * vtbl;
+		CallLog * log;
+	};
 
-	IMoaMmValue *				value = nullptr;
-	IMoaMmList *				list = nullptr;
-	ValueProxy					valueProxy;
-	ListProxy					listProxy;
-	std::vector<std::string>	calls;
-	bool						fakeCount = false;
-	MoaLong						count = 0;			// reported by countElements when fakeCount
+	IMoaMmValue * value = nullptr;
+	IMoaMmList * list = nullptr;
+	ValueProxy valueProxy;
+	ListProxy listProxy;
+	std::vector<std::string> calls;
+	bool fakeCount = false;
+	MoaLong count = 0;	// reported by countElements when fakeCount
 
 	static CallLog * Of( IMoaMmValue * self ) { return reinterpret_cast<ValueProxy *>( self )->log; }
 	static CallLog * Of( IMoaMmList * self ) { return reinterpret_cast<ListProxy *>( self )->log; }
 
-	static MoaError MOA_CALL QueryInterface( IMoaMmValue *, const MoaID *, void ** out ) { *out = nullptr; return kMoaErr_NoInterface; }
+	static MoaError MOA_CALL QueryInterface( IMoaMmValue *, const MoaID *, void ** out ) {
+		*out = nullptr;
+		return kMoaErr_NoInterface;
+	}
 	static MoaUlong MOA_CALL AddRef( IMoaMmValue * ) { return 1; }
 	static MoaUlong MOA_CALL Release( IMoaMmValue * ) { return 1; }
-	static MoaError MOA_CALL SymbolFromString( IMoaMmValue * s, const char * n, MoaMmSymbol * o ) { Of( s )->calls.push_back( "symbolFromString" ); return Of( s )->value->vtbl->symbolFromString( Of( s )->value, n, o ); }
-	static MoaError MOA_CALL SymbolToValue( IMoaMmValue * s, MoaMmSymbol y, MoaMmValue * o ) { Of( s )->calls.push_back( "symbolToValue" ); return Of( s )->value->vtbl->symbolToValue( Of( s )->value, y, o ); }
-	static MoaError MOA_CALL IntegerToValue( IMoaMmValue * s, MoaLong v, MoaMmValue * o ) { Of( s )->calls.push_back( "integerToValue" ); return Of( s )->value->vtbl->integerToValue( Of( s )->value, v, o ); }
-	static MoaError MOA_CALL FloatToValue( IMoaMmValue * s, double v, MoaMmValue * o ) { Of( s )->calls.push_back( "floatToValue" ); return Of( s )->value->vtbl->floatToValue( Of( s )->value, v, o ); }
-	static MoaError MOA_CALL ValueToInteger( IMoaMmValue * s, const MoaMmValue * v, MoaLong * o ) { Of( s )->calls.push_back( "valueToInteger" ); return Of( s )->value->vtbl->valueToInteger( Of( s )->value, v, o ); }
-	static MoaError MOA_CALL ValueToFloat( IMoaMmValue * s, const MoaMmValue * v, double * o ) { Of( s )->calls.push_back( "valueToFloat" ); return Of( s )->value->vtbl->valueToFloat( Of( s )->value, v, o ); }
-	static MoaError MOA_CALL ValueType( IMoaMmValue * s, const MoaMmValue * v, MoaLong * o ) { Of( s )->calls.push_back( "valueType" ); return Of( s )->value->vtbl->valueType( Of( s )->value, v, o ); }
-	static MoaError MOA_CALL ReleaseValue( IMoaMmValue * s, MoaMmValue * v ) { Of( s )->calls.push_back( "releaseValue" ); return Of( s )->value->vtbl->releaseValue( Of( s )->value, v ); }
+	static MoaError MOA_CALL SymbolFromString( IMoaMmValue * s, const char * n, MoaMmSymbol * o ) {
+		Of( s )->calls.push_back( "symbolFromString" );
+		return Of( s )->value->vtbl->symbolFromString( Of( s )->value, n, o );
+	}
+	static MoaError MOA_CALL SymbolToValue( IMoaMmValue * s, MoaMmSymbol y, MoaMmValue * o ) {
+		Of( s )->calls.push_back( "symbolToValue" );
+		return Of( s )->value->vtbl->symbolToValue( Of( s )->value, y, o );
+	}
+	static MoaError MOA_CALL IntegerToValue( IMoaMmValue * s, MoaLong v, MoaMmValue * o ) {
+		Of( s )->calls.push_back( "integerToValue" );
+		return Of( s )->value->vtbl->integerToValue( Of( s )->value, v, o );
+	}
+	static MoaError MOA_CALL FloatToValue( IMoaMmValue * s, double v, MoaMmValue * o ) {
+		Of( s )->calls.push_back( "floatToValue" );
+		return Of( s )->value->vtbl->floatToValue( Of( s )->value, v, o );
+	}
+	static MoaError MOA_CALL ValueToInteger( IMoaMmValue * s, const MoaMmValue * v, MoaLong * o ) {
+		Of( s )->calls.push_back( "valueToInteger" );
+		return Of( s )->value->vtbl->valueToInteger( Of( s )->value, v, o );
+	}
+	static MoaError MOA_CALL ValueToFloat( IMoaMmValue * s, const MoaMmValue * v, double * o ) {
+		Of( s )->calls.push_back( "valueToFloat" );
+		return Of( s )->value->vtbl->valueToFloat( Of( s )->value, v, o );
+	}
+	static MoaError MOA_CALL ValueType( IMoaMmValue * s, const MoaMmValue * v, MoaLong * o ) {
+		Of( s )->calls.push_back( "valueType" );
+		return Of( s )->value->vtbl->valueType( Of( s )->value, v, o );
+	}
+	static MoaError MOA_CALL ReleaseValue( IMoaMmValue * s, MoaMmValue * v ) {
+		Of( s )->calls.push_back( "releaseValue" );
+		return Of( s )->value->vtbl->releaseValue( Of( s )->value, v );
+	}
 
-	static MoaError MOA_CALL ListQueryInterface( IMoaMmList *, const MoaID *, void ** out ) { *out = nullptr; return kMoaErr_NoInterface; }
+	static MoaError MOA_CALL ListQueryInterface( IMoaMmList *, const MoaID *, void ** out ) {
+		*out = nullptr;
+		return kMoaErr_NoInterface;
+	}
 	static MoaUlong MOA_CALL ListAddRef( IMoaMmList * ) { return 1; }
 	static MoaUlong MOA_CALL ListRelease( IMoaMmList * ) { return 1; }
-	static MoaError MOA_CALL NewList( IMoaMmList * s, MoaMmValue * o ) { Of( s )->calls.push_back( "newList" ); return Of( s )->list->vtbl->newList( Of( s )->list, o ); }
-	static MoaError MOA_CALL NewPropList( IMoaMmList * s, MoaMmValue * o ) { Of( s )->calls.push_back( "newPropList" ); return Of( s )->list->vtbl->newPropList( Of( s )->list, o ); }
-	static MoaError MOA_CALL AppendToList( IMoaMmList * s, MoaMmValue * l, const MoaMmValue * v ) { Of( s )->calls.push_back( "appendToList" ); return Of( s )->list->vtbl->appendToList( Of( s )->list, l, v ); }
-	static MoaError MOA_CALL AppendProp( IMoaMmList * s, MoaMmValue * l, const MoaMmValue * k, const MoaMmValue * v ) { Of( s )->calls.push_back( "appendProp" ); return Of( s )->list->vtbl->appendProp( Of( s )->list, l, k, v ); }
+	static MoaError MOA_CALL NewList( IMoaMmList * s, MoaMmValue * o ) {
+		Of( s )->calls.push_back( "newList" );
+		return Of( s )->list->vtbl->newList( Of( s )->list, o );
+	}
+	static MoaError MOA_CALL NewPropList( IMoaMmList * s, MoaMmValue * o ) {
+		Of( s )->calls.push_back( "newPropList" );
+		return Of( s )->list->vtbl->newPropList( Of( s )->list, o );
+	}
+	static MoaError MOA_CALL AppendToList( IMoaMmList * s, MoaMmValue * l, const MoaMmValue * v ) {
+		Of( s )->calls.push_back( "appendToList" );
+		return Of( s )->list->vtbl->appendToList( Of( s )->list, l, v );
+	}
+	static MoaError MOA_CALL AppendProp( IMoaMmList * s, MoaMmValue * l, const MoaMmValue * k, const MoaMmValue * v ) {
+		Of( s )->calls.push_back( "appendProp" );
+		return Of( s )->list->vtbl->appendProp( Of( s )->list, l, k, v );
+	}
 	static MoaLong MOA_CALL CountElements( IMoaMmList * s, const MoaMmValue * l ) {
 		Of( s )->calls.push_back( "countElements" );
 		return Of( s )->fakeCount ? Of( s )->count : Of( s )->list->vtbl->countElements( Of( s )->list, l );
 	}
-	static MoaError MOA_CALL GetAt( IMoaMmList * s, const MoaMmValue * l, MoaLong i, MoaMmValue * o ) { Of( s )->calls.push_back( "getAt" ); return Of( s )->list->vtbl->getAt( Of( s )->list, l, i, o ); }
-	static MoaError MOA_CALL GetProp( IMoaMmList * s, const MoaMmValue * l, const MoaMmValue * k, MoaMmValue * o ) { Of( s )->calls.push_back( "getProp" ); return Of( s )->list->vtbl->getProp( Of( s )->list, l, k, o ); }
+	static MoaError MOA_CALL GetAt( IMoaMmList * s, const MoaMmValue * l, MoaLong i, MoaMmValue * o ) {
+		Of( s )->calls.push_back( "getAt" );
+		return Of( s )->list->vtbl->getAt( Of( s )->list, l, i, o );
+	}
+	static MoaError MOA_CALL GetProp( IMoaMmList * s, const MoaMmValue * l, const MoaMmValue * k, MoaMmValue * o ) {
+		Of( s )->calls.push_back( "getProp" );
+		return Of( s )->list->vtbl->getProp( Of( s )->list, l, k, o );
+	}
 
 	static constexpr IMoaMmValueVtbl kValueVtbl = { QueryInterface, AddRef, Release, SymbolFromString, SymbolToValue, IntegerToValue,
 		FloatToValue, ValueToInteger, ValueToFloat, ValueType, ReleaseValue };
@@ -196,8 +250,8 @@ protected:
 		return callValues( kSelSetQuadDB, { values.quads( rows ) } );
 	}
 
-	standin::Host									host;
-	std::unique_ptr<testing_support::ViewObject>	object;
+	standin::Host host;
+	std::unique_ptr<testing_support::ViewObject> object;
 };
 
 }
