@@ -176,6 +176,7 @@ CallerEnvScope::~CallerEnvScope() {
 #else
 	(void)mxcsr;
 	(void)x87;
+	(void)what;
 #endif
 }
 
