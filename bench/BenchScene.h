@@ -26,7 +26,7 @@
 #include "BenchHost.h"
 
 #include "standin/Host.h"
-#include "tests/support/ViewObject.h"
+#include "support/ViewObject.h"
 
 #include <memory>
 #include <vector>

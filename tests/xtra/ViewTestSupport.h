@@ -12,7 +12,7 @@
 
 #include "standin/Host.h"
 #include "standin/ListBuilders.h"
-#include "tests/support/ViewObject.h"
+#include "support/ViewObject.h"
 #include "xtra/QuilSc.h"
 
 #include <gtest/gtest.h>

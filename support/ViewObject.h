@@ -8,8 +8,8 @@
 
 ===============================================================================
 */
-#ifndef TESTS_SUPPORT_VIEWOBJECT_H
-#define TESTS_SUPPORT_VIEWOBJECT_H
+#ifndef SUPPORT_VIEWOBJECT_H
+#define SUPPORT_VIEWOBJECT_H
 
 #include "standin/Host.h"
 #include "xtra/QuilSc.h"
