@@ -110,7 +110,11 @@ __attribute__( ( target( "avx2" ), always_inline ) ) static inline void WidenQua
 	_mm256_store_pd( wide, _mm256_cvtps_pd( _mm_loadu_ps( coords ) ) );
 }
 
-template< bool prefetchForWrite >
+// a model whose transformed vertices are larger than this is written past
+// the caches (non-temporal stores), so that no line of it is read first
+constexpr MoaLong kStreamVerts = 1 << 18;  // 4 MiB of transformed vertices
+
+template< bool prefetchForWrite, bool stream >
 __attribute__( ( target( "avx2,prfchw" ) ) ) XTRA_ALIGN_STACK static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
 	__m256d c[4];
 	for ( int k = 0; k < 4; k++ ) {
@@ -141,14 +145,23 @@ __attribute__( ( target( "avx2,prfchw" ) ) ) XTRA_ALIGN_STACK static void Transf
 			}
 			if ( ahead ) {
 				__builtin_prefetch( coords + 3 * ( first + kAhead * kBlock + j ), 0, 3 );
-				__builtin_prefetch( o + kAhead * kBlock + j, prefetchForWrite ? 1 : 0, 3 );
+				if constexpr ( !stream ) {
+					__builtin_prefetch( o + kAhead * kBlock + j, prefetchForWrite ? 1 : 0, 3 );
+				}
 			}
 			for ( int u = j; u < j + 4; u++ ) {
 				const double * p = cur + 3 * u;
 				const __m128 r = TransformLanes( c, _mm256_broadcast_sd( p ), _mm256_broadcast_sd( p + 1 ), _mm256_broadcast_sd( p + 2 ) );
-				_mm_storeu_ps( &o[u].x, r );
+				if constexpr ( stream ) {
+					_mm_stream_ps( &o[u].x, r );
+				} else {
+					_mm_storeu_ps( &o[u].x, r );
+				}
 			}
 		}
+	}
+	if constexpr ( stream ) {
+		_mm_sfence();  // the streamed lines are visible before the module reads them
 	}
 	for ( MoaLong i = blocks * kBlock; i < count; i++ ) {
 		const __m128 r = TransformLanes( c, _mm256_set1_pd( in[i].x ), _mm256_set1_pd( in[i].y ), _mm256_set1_pd( in[i].z ) );
@@ -180,10 +193,12 @@ void ClQuilSc::TransformVerts() {
 	TransVertex * out = transVerts + 1;
 #if defined( XTRA_VECTOR_AVX2 )
 	if ( XtraHasAVX2() ) {
-		if ( HasPrefetchForWrite() ) {
-			TransformAVX2<true>( transformMx, in, out, numVerts );
+		if ( numVerts > kStreamVerts && ( reinterpret_cast<uintptr_t>( out ) & 15 ) == 0 ) {
+			TransformAVX2<false, true>( transformMx, in, out, numVerts );
+		} else if ( HasPrefetchForWrite() ) {
+			TransformAVX2<true, false>( transformMx, in, out, numVerts );
 		} else {
-			TransformAVX2<false>( transformMx, in, out, numVerts );
+			TransformAVX2<false, false>( transformMx, in, out, numVerts );
 		}
 		return;
 	}

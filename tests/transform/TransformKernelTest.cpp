@@ -1,7 +1,8 @@
 // The vertex transform against the plain double sums, bit for bit, for
 // models of every size around the blocks the fast kernel works in (one
 // block, two, the rest, the blocks it fetches ahead) and for coordinates
-// that round, overflow or are not numbers.
+// that round, overflow or are not numbers, and for a model large enough to
+// be written past the caches.
 #include "tests/xtra/ViewTestSupport.h"
 
 #include <cstdint>
@@ -51,8 +52,9 @@ TEST_F( TransformKernels, EverySizeMatchesThePlainSums ) {
 	const double kSpecial[] = { 0.0, -0.0, 1e-40, -3e-39, 1e38, -3e38, 0.1, 1.0 / 3.0 };
 	ASSERT_EQ( callFloats( kSelNew, { 1.2, 0.5, 5000, 0.3, -0.2, 0.1, 10, 20, 30 } ), 0 );
 
-	// one block is 32 vertices and 4 blocks are fetched ahead
-	for ( int count : { 1, 3, 4, 31, 32, 33, 63, 64, 65, 127, 159, 160, 161, 192, 1000, 1029 } ) {
+	// one block is 32 vertices and 4 blocks are fetched ahead; past 2^18
+	// vertices an aligned output is written past the caches
+	for ( int count : { 1, 3, 4, 31, 32, 33, 63, 64, 65, 127, 159, 160, 161, 192, 1000, 1029, ( 1 << 18 ) + 161 } ) {
 		std::vector<std::array<double, 3>> verts;
 		for ( int i = 0; i < count; i++ ) {
 			std::array<double, 3> v = { coord( rng ), coord( rng ), coord( rng ) };
