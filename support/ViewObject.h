@@ -40,6 +40,9 @@ public:
 
 	// delivers one call; args are the declared arguments (borrowed), `me` is VOID
 	MoaError call( MoaLong selector, std::initializer_list<MoaMmValue> args, MoaMmValue * result = nullptr ) {
+		return call( selector, std::vector<MoaMmValue>( args ), result );
+	}
+	MoaError call( MoaLong selector, const std::vector<MoaMmValue> & args, MoaMmValue * result = nullptr ) {
 		std::vector<MoaMmValue> argv;
 		argv.push_back( MoaMmValue{ 0, 0 } );
 		argv.insert( argv.end(), args.begin(), args.end() );

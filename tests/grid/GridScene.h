@@ -73,21 +73,15 @@ protected:
 
 	// delivers one call with the given arguments, which it then releases
 	MoaError Call( MoaLong selector, std::vector<MoaMmValue> args, MoaMmValue * result = nullptr ) {
-		std::vector<MoaMmValue> argv;
-		argv.push_back( MoaMmValue{ 0, 0 } );
-		argv.insert( argv.end(), args.begin(), args.end() );
-		MoaMmCallInfo ci{};
-		ci.methodSelector = selector;
-		ci.nargs = static_cast<MoaLong>( argv.size() );
-		ci.pArgs = argv.data();
-		const MoaError err = view->iface->vtbl->Call( view->iface, &ci );
+		MoaMmValue out = { 0, 0 };
+		const MoaError err = view->call( selector, args, &out );
 		for ( MoaMmValue & v : args ) {
 			host.release( v );
 		}
 		if ( result != nullptr ) {
-			*result = ci.resultValue;
+			*result = out;
 		} else {
-			host.release( ci.resultValue );
+			host.release( out );
 		}
 		return err;
 	}

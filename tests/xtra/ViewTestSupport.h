@@ -220,19 +220,7 @@ protected:
 	}
 
 	MoaError callValues( MoaLong selector, const std::vector<MoaMmValue> & args, MoaMmValue * result = nullptr ) {
-		std::vector<MoaMmValue> argv;
-		argv.push_back( MoaMmValue{ 0, 0 } );
-		argv.insert( argv.end(), args.begin(), args.end() );
-		MoaMmCallInfo ci{};
-		ci.methodSelector = selector;
-		ci.nargs = static_cast<MoaLong>( argv.size() );
-		ci.pArgs = argv.data();
-		testing_support::ViewObject & v = view();
-		const MoaError err = v.iface->vtbl->Call( v.iface, &ci );
-		if ( result != nullptr ) {
-			*result = ci.resultValue;
-		}
-		return err;
+		return view().call( selector, args, result );
 	}
 
 	// alpha pi/2, near 1, far 3, no turn, camera at a 1, b 2, h 3
