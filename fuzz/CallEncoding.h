@@ -10,7 +10,8 @@
 				failAlloc 1..63 refuses that allocation (0 or 64.. none); failValue
 				1..8191 fails that value creation (0 or 8192.. none); faults & 7:
 				1 no player, 2 a failing stage step ((faults >> 3) % 3), 3 with
-				faults & 0x18 == 0: no value (faults & 0x20) or no list service
+				faults & 0x18 == 0: no value (faults & 0x20) or no list service,
+				4 a stage rect, 5 conversion 1 + (faults >> 3) writes nothing
 	call		selector:u8 [i32] count:u8 [u8] value*
 				selector < 240: selector % kNumSelectors; 240..249: one of kOutsideSelectors;
 				250..: the i32 that follows. count >= 128: count - 128 arguments

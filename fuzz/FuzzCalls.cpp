@@ -7,7 +7,8 @@
 	deep and nested lists, the object itself), delivered through Call the
 	way the host delivers them. The first bytes choose the host's faults: the
 	allocation to refuse, the value-creating operation to fail, a withheld
-	service, a failing stage step. CallEncoding.h gives the byte form.
+	service, a failing stage step, a conversion that writes nothing.
+	CallEncoding.h gives the byte form.
 
 	Every input must end with nothing alive: no value, block, interface
 	reference or object, no misuse seen by the host, and no interface object
@@ -198,6 +199,9 @@ void RunCalls( standin::Host & host, Reader & in ) {
 			host.setStageRect( rect );
 			break;
 		}
+		case 5:
+			host.hollowConversionAt( 1u + ( faults >> 3 ) );  // one of the first 32 conversions writes nothing
+			break;
 		default:
 			break;
 	}

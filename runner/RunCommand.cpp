@@ -110,6 +110,7 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 	config.stageHeight = options.stageHeight;
 	config.failAlloc = options.failAlloc;
 	config.failValue = options.failValue;
+	config.hollowConversion = options.hollowConversion;
 	SessionRun run( config );
 	if ( !run.Load( why ) ) {
 		err << "tarnwick run: cannot load module " << config.module << ": " << why << '\n';
@@ -175,6 +176,9 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 		->check( firstOrLater );
 	run->add_option( "--fail-value", options->failValue,
 		   "the host's N-th value-creating operation fails (1-based)" )
+		->check( firstOrLater );
+	run->add_option( "--hollow-conversion", options->hollowConversion,
+		   "the host's N-th conversion of a value to a number (1-based) answers success and writes nothing" )
 		->check( firstOrLater );
 	run->add_option( "--fp-env", options->fpEnv,
 		   "floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "

@@ -37,6 +37,7 @@ struct RunOptions {
 	bool checkLeaks = false;
 	uint64_t failAlloc = 0;			// the N-th allocation of the session is refused; 0 off
 	uint64_t failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
+	uint64_t hollowConversion = 0;	// the N-th conversion of the session succeeds without writing; 0 off
 	std::string fpEnv = "default";	// floating-point environment held around every call into the module
 };
 

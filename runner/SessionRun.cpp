@@ -20,6 +20,7 @@ bool SessionRun::Load( std::string & why ) {
 	hostServices.setStageRect( MoaRect{ 0, 0, config.stageHeight, config.stageWidth } );
 	hostServices.failAllocAt( config.failAlloc );
 	hostServices.failValueAt( config.failValue );
+	hostServices.hollowConversionAt( config.hollowConversion );
 	loaded = standin::Module::load( hostServices, config.module, why );
 	allocsOfLoad = hostServices.allocRequests();
 	valuesOfLoad = hostServices.valueCreations();

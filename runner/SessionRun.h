@@ -39,8 +39,9 @@ struct SessionConfig {
 	bool exact = false;
 	int32_t stageWidth = 640;
 	int32_t stageHeight = 480;
-	uint64_t failAlloc = 0;	 // the N-th allocation of the session is refused; 0 off
-	uint64_t failValue = 0;	 // the N-th value-creating operation of the session fails; 0 off
+	uint64_t failAlloc = 0;			// the N-th allocation of the session is refused; 0 off
+	uint64_t failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
+	uint64_t hollowConversion = 0;	// the N-th conversion of the session succeeds without writing; 0 off
 };
 
 // the loaded module as a session sees it; a probe derives from it to observe or guard calls

@@ -24,7 +24,8 @@
 	it hands out is filled with the byte 0xA5, and an operation that fails
 	leaves that pattern in the out-parameter it did not write (getAt and
 	getProp give VOID, QueryInterface a null interface, as their contracts
-	say). A fault can make a service answer success with nothing.
+	say). A fault can make a service answer success with nothing, and a
+	conversion answer success without writing its output.
 
 	Conversions: integer and float convert to float; only integer converts
 	to integer; every other conversion fails with kHostErr_BadType and leaves
@@ -157,9 +158,13 @@ public:
 	// a stage step that answers 0 with nothing: currentMovie and movieStage a
 	// null interface, stageRect a rectangle it did not write (the pattern)
 	void hollowStage( StageStep step, bool on = true );
-	void failAllocAt( uint64_t n );					   // refuse the n-th allocate (1-based, only that one); 0 off
-	void setAllocLimit( MoaUlong bytes );			   // refuse any larger request, like a 32-bit host; 0 no limit
-	void failValueAt( uint64_t n );					   // fail the n-th value-creating operation; 0 off
+	void failAllocAt( uint64_t n );		   // refuse the n-th allocate (1-based, only that one); 0 off
+	void setAllocLimit( MoaUlong bytes );  // refuse any larger request, like a 32-bit host; 0 no limit
+	void failValueAt( uint64_t n );		   // fail the n-th value-creating operation; 0 off
+	// the n-th conversion (valueToInteger or valueToFloat, 1-based) answers 0
+	// and writes nothing into its output, whatever the value; 0 off
+	void hollowConversionAt( uint64_t n );
+	uint64_t conversions() const;					   // valueToInteger and valueToFloat calls so far
 	uint64_t allocRequests() const;					   // allocate calls so far
 	uint64_t valueCreations() const;				   // value-creating operations so far
 	const std::vector<MoaUlong> & allocSizes() const;  // sizes asked for, in order

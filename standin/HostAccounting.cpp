@@ -47,6 +47,11 @@ bool HostState::InjectValueFailure() {
 	return failValueN != 0 && valueCount == failValueN;
 }
 
+bool HostState::HollowConversion() {
+	conversionCount++;
+	return hollowConversionN != 0 && conversionCount == hollowConversionN;
+}
+
 }
 
 using namespace hoststate;
@@ -93,6 +98,14 @@ void Host::setAllocLimit( MoaUlong bytes ) {
 
 void Host::failValueAt( uint64_t n ) {
 	impl->failValueN = n;
+}
+
+void Host::hollowConversionAt( uint64_t n ) {
+	impl->hollowConversionN = n;
+}
+
+uint64_t Host::conversions() const {
+	return impl->conversionCount;
 }
 
 uint64_t Host::allocRequests() const {

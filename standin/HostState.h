@@ -193,6 +193,8 @@ struct HostState {
 	uint64_t failAllocN = 0;
 	MoaUlong allocLimit = kDefaultAllocLimit;  // larger requests are refused; 0 no limit
 	uint64_t failValueN = 0;
+	uint64_t hollowConversionN = 0;
+	uint64_t conversionCount = 0;
 	uint64_t allocCount = 0;
 	uint64_t valueCount = 0;
 
@@ -209,6 +211,7 @@ struct HostState {
 	const Cell * Peek( const MoaMmValue & v ) const;
 	Cell * NewValue( ValueKind kind, MoaMmValue & out );  // its cell, or null with out VOID (table full)
 	bool InjectValueFailure();
+	bool HollowConversion();  // counts a conversion; true when it is the hollow one
 	// The opening of every value-creating operation: counts the call, refuses
 	// a null out, answers an injected failure, asks admit (a misuse check
 	// that sets code), then makes the value. Its cell, or null with code set

@@ -314,6 +314,9 @@ MoaError MOA_CALL ValueToInteger( IMoaMmValue * self, const MoaMmValue * v, MoaL
 		LeavePattern( out );
 		return kHostErr_BadValue;
 	}
+	if ( s->HollowConversion() ) {
+		return kMoaErr_NoErr;  // success, and nothing written
+	}
 	if ( c == nullptr || c->kind != ValueKind::Integer ) {
 		LeavePattern( out );
 		return kHostErr_BadType;
@@ -334,6 +337,9 @@ MoaError MOA_CALL ValueToFloat( IMoaMmValue * self, const MoaMmValue * v, double
 	if ( bad ) {
 		LeavePattern( out );
 		return kHostErr_BadValue;
+	}
+	if ( s->HollowConversion() ) {
+		return kMoaErr_NoErr;  // success, and nothing written
 	}
 	if ( c != nullptr && c->kind == ValueKind::Integer ) {
 		*out = static_cast<double>( c->i );

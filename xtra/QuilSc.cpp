@@ -46,7 +46,11 @@ static const MoaMmValue kVoidValue = { 0, 0 };
 
 /*
 ================
-ClQuilSc_HasArg / ClQuilSc_Arg
+ClQuilSc_HasArg / ClQuilSc_Arg / ClQuilSc_IntegerArg / ClQuilSc_FloatArg
+
+A conversion goes into a local of its own and reaches *out only when the
+host says it succeeded: a host may answer success without writing it, and
+what it leaves in a failed conversion's output is its own affair.
 ================
 */
 bool ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i ) {
@@ -54,7 +58,31 @@ bool ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i ) {
 }
 
 const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i ) {
-	return ClQuilSc_HasArg( callInfo, i ) ? &callInfo->pArgs[i] : &kVoidValue;
+	return ClQuilSc_HasArg( callInfo, i ) ? &callInfo->pArgs[i] : nullptr;
+}
+
+MoaError ClQuilSc_IntegerArg( IMoaMmValue * mmValue, const MoaMmCallInfo * callInfo, MoaLong i, MoaLong * out ) {
+	if ( !ClQuilSc_HasArg( callInfo, i ) ) {
+		return kXtraErr_MissingArg;
+	}
+	MoaLong value = 0;
+	const MoaError err = mmValue->vtbl->valueToInteger( mmValue, &callInfo->pArgs[i], &value );
+	if ( err == kMoaErr_NoErr ) {
+		*out = value;
+	}
+	return err;
+}
+
+MoaError ClQuilSc_FloatArg( IMoaMmValue * mmValue, const MoaMmCallInfo * callInfo, MoaLong i, double * out ) {
+	if ( !ClQuilSc_HasArg( callInfo, i ) ) {
+		return kXtraErr_MissingArg;
+	}
+	double value = 0.0;
+	const MoaError err = mmValue->vtbl->valueToFloat( mmValue, &callInfo->pArgs[i], &value );
+	if ( err == kMoaErr_NoErr ) {
+		*out = value;
+	}
+	return err;
 }
 
 /*
@@ -79,14 +107,15 @@ bool ClQuilSc_ArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * byt
 ReadFloatArgs
 
 Reads arguments 1 to count into fields, one at a time: each field is stored
-as soon as its own argument converts, so a failure leaves the earlier ones
-written and this one and the later ones untouched.
+as soon as its own argument converts, so a failure (a missing argument
+too) leaves the earlier ones written and this one and the later ones
+untouched.
 ================
 */
 static MoaError ReadFloatArgs( ClQuilSc * self, const MoaMmCallInfo * callInfo, float * const * fields, int count ) {
 	for ( int i = 0; i < count; i++ ) {
 		double value = 0.0;
-		const MoaError err = self->pMmValue->vtbl->valueToFloat( self->pMmValue, ClQuilSc_Arg( callInfo, i + 1 ), &value );
+		const MoaError err = ClQuilSc_FloatArg( self->pMmValue, callInfo, i + 1, &value );
 		if ( err != kMoaErr_NoErr ) {
 			return err;
 		}
@@ -204,16 +233,22 @@ __attribute__( ( noinline ) ) static MoaError CreateRecord( void * instance ) {
 		self->symQuad = kVoidValue;
 		self->symMembRef = kVoidValue;
 		self->symDepth = kVoidValue;
-		mmValue->vtbl->floatToValue( mmValue, 0.0, &self->zeroFloat );
+		// one bit for each value the host made: only those are released
+		MoaBool made = 0;
+		if ( mmValue->vtbl->floatToValue( mmValue, 0.0, &self->zeroFloat ) == kMoaErr_NoErr ) {
+			made |= 1;
+		}
 		// made in this order: #ID, #quad, #membRef, #depth
 		const char * const names[4] = { kQuilScRecordKeys[kKeyID], kQuilScRecordKeys[kKeyQuad], kQuilScRecordKeys[kKeyMembRef], kQuilScRecordKeys[kKeyDepth] };
 		MoaMmValue * const values[4] = { &self->symID, &self->symQuad, &self->symMembRef, &self->symDepth };
 		for ( int i = 0; i < 4; i++ ) {
 			MoaMmSymbol symbol = 0;
 			mmValue->vtbl->symbolFromString( mmValue, names[i], &symbol );
-			mmValue->vtbl->symbolToValue( mmValue, symbol, values[i] );
+			if ( mmValue->vtbl->symbolToValue( mmValue, symbol, values[i] ) == kMoaErr_NoErr ) {
+				made |= static_cast<MoaBool>( 2 << i );
+			}
 		}
-		self->cachedValuesMade = 1;
+		self->cachedValuesMade = made;
 	}
 
 	if ( stage != nullptr ) {
@@ -261,14 +296,13 @@ __attribute__( ( noinline ) ) static void DestroyRecord( void * instance ) {
 	}
 	if ( self->pMmValue != nullptr ) {
 		IMoaMmValue * mmValue = self->pMmValue;
-		if ( self->cachedValuesMade ) {
-			mmValue->vtbl->releaseValue( mmValue, &self->zeroFloat );
-			mmValue->vtbl->releaseValue( mmValue, &self->symID );
-			mmValue->vtbl->releaseValue( mmValue, &self->symQuad );
-			mmValue->vtbl->releaseValue( mmValue, &self->symMembRef );
-			mmValue->vtbl->releaseValue( mmValue, &self->symDepth );
-			self->cachedValuesMade = 0;
+		MoaMmValue * const cached[5] = { &self->zeroFloat, &self->symID, &self->symQuad, &self->symMembRef, &self->symDepth };
+		for ( int i = 0; i < 5; i++ ) {
+			if ( ( self->cachedValuesMade >> i ) & 1 ) {
+				mmValue->vtbl->releaseValue( mmValue, cached[i] );
+			}
 		}
+		self->cachedValuesMade = 0;
 		mmValue->vtbl->Release( mmValue );
 		self->pMmValue = nullptr;
 	}
@@ -473,7 +507,8 @@ allocator refuses, the object holds an empty model; a first block obtained
 before a refusal stays attached, unused, until the next model or the end.
 A negative count, or one whose arrays the allocator could not be asked
 for, is refused the same way before anything is allocated.
-A coordinate that cannot be read is 0.0.
+A coordinate that cannot be read is 0.0, and so is every coordinate of a
+vertex that cannot be fetched.
 ================
 */
 MoaError MOA_CALL XCHSetModelVertices( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
@@ -512,24 +547,27 @@ MoaError MOA_CALL XCHSetModelVertices( ClQuilSc_IMoaMmXScript * iface, MoaMmCall
 	}
 	self->numVerts = n;
 
+	// a failed getAt made nothing: its output is neither read nor released
 	for ( MoaLong i = 1; i <= n; i++ ) {
 		MoaMmValue vertex = kVoidValue;
-		mmList->vtbl->getAt( mmList, list, i, &vertex );
-		float coords[3];
-		for ( int k = 0; k < 3; k++ ) {
-			MoaMmValue item = kVoidValue;
-			mmList->vtbl->getAt( mmList, &vertex, k + 1, &item );
-			double value = 0.0;
-			if ( mmValue->vtbl->valueToFloat( mmValue, &item, &value ) != kMoaErr_NoErr ) {
-				value = 0.0;
+		float coords[3] = { 0.0f, 0.0f, 0.0f };
+		if ( mmList->vtbl->getAt( mmList, list, i, &vertex ) == kMoaErr_NoErr ) {
+			for ( int k = 0; k < 3; k++ ) {
+				MoaMmValue item = kVoidValue;
+				if ( mmList->vtbl->getAt( mmList, &vertex, k + 1, &item ) != kMoaErr_NoErr ) {
+					continue;
+				}
+				double value = 0.0;
+				if ( mmValue->vtbl->valueToFloat( mmValue, &item, &value ) == kMoaErr_NoErr ) {
+					coords[k] = static_cast<float>( value );
+				}
+				mmValue->vtbl->releaseValue( mmValue, &item );
 			}
-			coords[k] = static_cast<float>( value );
-			mmValue->vtbl->releaseValue( mmValue, &item );
+			mmValue->vtbl->releaseValue( mmValue, &vertex );
 		}
 		self->modelVerts[i].x = coords[0];
 		self->modelVerts[i].y = coords[1];
 		self->modelVerts[i].z = coords[2];
-		mmValue->vtbl->releaseValue( mmValue, &vertex );
 	}
 
 	self->TransformVerts();

@@ -292,29 +292,32 @@ MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCal
 	ClQuilSc * self = iface->owner;
 	IMoaMmValue * mmValue = self->pMmValue;
 
-	// each field only from a conversion that succeeded: a failing host may write anything
-	MoaLong n = 0;
-	MoaError err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 1 ), &n );
+	// each argument into a local of its own, each field only from a
+	// conversion that succeeded: a host may answer success and write nothing
+	MoaLong dimx = 0;
+	MoaError err = ClQuilSc_IntegerArg( mmValue, callInfo, 1, &dimx );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	self->dimx = n;
-	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 2 ), &n );
+	self->dimx = dimx;
+	MoaLong dimy = 0;
+	err = ClQuilSc_IntegerArg( mmValue, callInfo, 2, &dimy );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	self->dimy = n;
+	self->dimy = dimy;
 	double scale = 0.0;
-	err = mmValue->vtbl->valueToFloat( mmValue, ClQuilSc_Arg( callInfo, 3 ), &scale );
+	err = ClQuilSc_FloatArg( mmValue, callInfo, 3, &scale );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
 	self->verticesScale = static_cast<float>( scale );
-	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 4 ), &n );
+	MoaLong numRays = 0;
+	err = ClQuilSc_IntegerArg( mmValue, callInfo, 4, &numRays );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
-	self->numRaysPerView = n;
+	self->numRaysPerView = numRays;
 	self->rayAngleStep = static_cast<float>( static_cast<double>( self->alpha ) / static_cast<double>( self->numRaysPerView ) );
 	return kMoaErr_NoErr;
 }
@@ -335,32 +338,42 @@ static void ReadLookupList( ClQuilSc * self, GridCell * table, const MoaMmValue 
 	if ( numColumns > dimx ) {
 		numColumns = dimx;
 	}
+	// a failed getAt or getProp made nothing: its output is neither read nor
+	// released, and a key the host did not make is not asked for
 	for ( MoaLong i = 1; i <= numColumns; i++ ) {
 		MoaMmValue column = { 0, 0 };
-		mmList->vtbl->getAt( mmList, lookupList, i, &column );
+		if ( mmList->vtbl->getAt( mmList, lookupList, i, &column ) != kMoaErr_NoErr ) {
+			continue;
+		}
 		MoaLong numCells = mmList->vtbl->countElements( mmList, &column );
 		if ( numCells > dimy ) {
 			numCells = dimy;
 		}
 		for ( MoaLong j = 1; j <= numCells; j++ ) {
 			MoaMmValue cellValue = { 0, 0 };
-			mmList->vtbl->getAt( mmList, &column, j, &cellValue );
+			if ( mmList->vtbl->getAt( mmList, &column, j, &cellValue ) != kMoaErr_NoErr ) {
+				continue;
+			}
 			GridCell & cell = table[self->gridCoords( i, j )];
 			for ( int k = 0; k < kNumCellKeys; k++ ) {
 				MoaMmSymbol symbol = 0;
 				MoaMmValue key = { 0, 0 };
 				MoaMmValue prop = { 0, 0 };
 				MoaLong type = 0;
+				cell.*kCellFields[k] = 0;
 				mmValue->vtbl->symbolFromString( mmValue, kQuilScCellKeys[k], &symbol );
-				mmValue->vtbl->symbolToValue( mmValue, symbol, &key );
-				const bool found = mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr;
-				mmValue->vtbl->valueType( mmValue, &prop, &type );
-				if ( found && type == kMoaMmValueType_Integer ) {
-					mmValue->vtbl->valueToInteger( mmValue, &prop, &( cell.*kCellFields[k] ) );
-				} else {
-					cell.*kCellFields[k] = 0;
+				if ( mmValue->vtbl->symbolToValue( mmValue, symbol, &key ) != kMoaErr_NoErr ) {
+					continue;
 				}
-				mmValue->vtbl->releaseValue( mmValue, &prop );
+				if ( mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr ) {
+					if ( mmValue->vtbl->valueType( mmValue, &prop, &type ) == kMoaErr_NoErr && type == kMoaMmValueType_Integer ) {
+						MoaLong id = 0;
+						if ( mmValue->vtbl->valueToInteger( mmValue, &prop, &id ) == kMoaErr_NoErr ) {
+							cell.*kCellFields[k] = id;
+						}
+					}
+					mmValue->vtbl->releaseValue( mmValue, &prop );
+				}
 				mmValue->vtbl->releaseValue( mmValue, &key );
 			}
 			mmValue->vtbl->releaseValue( mmValue, &cellValue );

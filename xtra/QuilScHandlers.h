@@ -21,11 +21,22 @@ MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo *
 QUILSC_HANDLER_METHODS( QUILSC_HANDLER_DECL )
 #undef QUILSC_HANDLER_DECL
 
+// The module's own code for a call that delivers fewer arguments than its
+// method declares: a declared argument is missing.
+constexpr MoaError kXtraErr_MissingArg = static_cast<MoaError>( 0x80040006u );
+
 // Arguments as the host delivered them: argument i (0 is `me`) exists only
-// when i < nargs. A missing argument reads as VOID, so a scalar conversion of
-// it fails with the host's own code; handlers take a missing list as empty.
+// when i < nargs. No value stands in for a missing one: a scalar argument
+// that is missing fails with kXtraErr_MissingArg before any host call, and a
+// missing list is taken as empty without a host call.
 bool ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i );
-const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i );  // VOID when missing, never null
+const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i );  // null when missing
+
+// Scalar argument i converted by the host into *out, which is written only
+// on success; the host's code on a failed conversion, kXtraErr_MissingArg
+// (no host call) when the argument is missing.
+MoaError ClQuilSc_IntegerArg( IMoaMmValue * mmValue, const MoaMmCallInfo * callInfo, MoaLong i, MoaLong * out );
+MoaError ClQuilSc_FloatArg( IMoaMmValue * mmValue, const MoaMmCallInfo * callInfo, MoaLong i, double * out );
 
 // Byte size of an array of elements, for the host allocator. False when
 // elements is negative or the size does not fit the allocator's 32-bit

@@ -34,7 +34,8 @@ XCHSetQuadDB
 
 The old database is gone before the new block is asked for; when the
 allocator refuses, or the count is negative or too large to ask for, the
-database stays empty. An item that is missing or not an integer stores 0.
+database stays empty. An item that is missing or not an integer stores 0,
+and so does every item of an element that cannot be fetched.
 ================
 */
 MoaError MOA_CALL XCHSetQuadDB( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
@@ -69,19 +70,23 @@ MoaError MOA_CALL XCHSetQuadDB( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * 
 	}
 	self->numQuads = count;
 
+	// a failed getAt made nothing: its output is neither read nor released
 	for ( MoaLong i = 1; i <= count; i++ ) {
 		MoaMmValue element = kVoidValue;
-		mmList->vtbl->getAt( mmList, list, i, &element );
-		MoaLong fields[5];
-		for ( int k = 0; k < 5; k++ ) {
-			MoaMmValue item = kVoidValue;
-			mmList->vtbl->getAt( mmList, &element, k + 1, &item );
-			MoaLong value = 0;
-			if ( mmValue->vtbl->valueToInteger( mmValue, &item, &value ) != kMoaErr_NoErr ) {
-				value = 0;
+		MoaLong fields[5] = { 0, 0, 0, 0, 0 };
+		if ( mmList->vtbl->getAt( mmList, list, i, &element ) == kMoaErr_NoErr ) {
+			for ( int k = 0; k < 5; k++ ) {
+				MoaMmValue item = kVoidValue;
+				if ( mmList->vtbl->getAt( mmList, &element, k + 1, &item ) != kMoaErr_NoErr ) {
+					continue;
+				}
+				MoaLong value = 0;
+				if ( mmValue->vtbl->valueToInteger( mmValue, &item, &value ) == kMoaErr_NoErr ) {
+					fields[k] = value;
+				}
+				mmValue->vtbl->releaseValue( mmValue, &item );
 			}
-			fields[k] = value;
-			mmValue->vtbl->releaseValue( mmValue, &item );
+			mmValue->vtbl->releaseValue( mmValue, &element );
 		}
 		QuadRec & quad = self->quadDB[i];
 		quad.vertex1 = fields[0];
@@ -89,7 +94,6 @@ MoaError MOA_CALL XCHSetQuadDB( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * 
 		quad.vertex3 = fields[2];
 		quad.vertex4 = fields[3];
 		quad.membRef = fields[4];
-		mmValue->vtbl->releaseValue( mmValue, &element );
 	}
 	return kMoaErr_NoErr;
 }
@@ -214,12 +218,12 @@ MoaError MOA_CALL XCHGetQuadListByID( ClQuilSc_IMoaMmXScript * iface, MoaMmCallI
 	IMoaMmList * mmList = self->pMmList;
 
 	MoaLong start = 0;
-	MoaError err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 1 ), &start );
+	MoaError err = ClQuilSc_IntegerArg( mmValue, callInfo, 1, &start );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
 	MoaLong count = 0;
-	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 2 ), &count );
+	err = ClQuilSc_IntegerArg( mmValue, callInfo, 2, &count );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}

@@ -109,17 +109,21 @@ RayTangents
 ================
 */
 void RayTangents( const float * thetas, float * tangents, int count ) {
+	const XtraKernel kernel = XtraKernelToRun();
 #if defined( XTRA_VECTOR_AVX2 )
-	if ( XtraHasAVX2() ) {
+	if ( kernel == XtraKernel::AVX2 ) {
 		RayTangentsAVX2( thetas, tangents, count );
 		return;
 	}
 #endif
 #if defined( XTRA_VECTOR_SSE2 )
-	RayTangentsSSE2( thetas, tangents, count );
-#else
+	if ( kernel == XtraKernel::SSE2 ) {
+		RayTangentsSSE2( thetas, tangents, count );
+		return;
+	}
+#endif
+	(void)kernel;
 	for ( int i = 0; i < count; i++ ) {
 		tangents[i] = RayTangent( thetas[i] );
 	}
-#endif
 }

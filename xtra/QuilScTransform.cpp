@@ -27,11 +27,10 @@ processor with fused multiply-add.
 
 On x86 the AVX2 kernel runs when the processor has AVX2 (asked at each
 call), the SSE2 kernel otherwise; the 32-bit Windows module is built for
-SSE2 and asks the same; other processors run the plain loop.
+SSE2 and asks the same; other processors run the plain loop. The kernel
+ceiling (XtraVector.h) can hold any of them back.
 ================
 */
-#if !defined( XTRA_VECTOR_SSE2 )
-
 static void TransformPlain( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
 	for ( MoaLong i = 0; i < count; i++ ) {
 		const double x = in[i].x;
@@ -49,7 +48,7 @@ static void TransformPlain( const float * m, const ModelVertex * in, TransVertex
 	}
 }
 
-#else
+#if defined( XTRA_VECTOR_SSE2 )
 
 // entry (row, column) of every row, widened to double; rows 0 and 1 in lo, 2 and 3 in hi
 struct ColumnPairs {
@@ -169,13 +168,17 @@ __attribute__( ( target( "avx2,prfchw" ) ) ) XTRA_ALIGN_STACK static void Transf
 	}
 }
 
-// PREFETCHW, which asks for a line to be written; asked of the processor once
+// PREFETCHW, which asks for a line to be written; asked of the processor
+// once, kept without a guarded static (no runtime start-up, see XtraInterface)
 static bool HasPrefetchForWrite() {
-	static const bool has = [] {
+	static int known = 0;  // 0 not asked, 1 no, 2 yes
+	int answer = __atomic_load_n( &known, __ATOMIC_RELAXED );
+	if ( answer == 0 ) {
 		unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-		return __get_cpuid( 0x80000001u, &eax, &ebx, &ecx, &edx ) != 0 && ( ecx & ( 1u << 8 ) ) != 0;
-	}();
-	return has;
+		answer = __get_cpuid( 0x80000001u, &eax, &ebx, &ecx, &edx ) != 0 && ( ecx & ( 1u << 8 ) ) != 0 ? 2 : 1;
+		__atomic_store_n( &known, answer, __ATOMIC_RELAXED );
+	}
+	return answer == 2;
 }
 
 #endif
@@ -191,8 +194,9 @@ void ClQuilSc::TransformVerts() {
 	}
 	const ModelVertex * in = modelVerts + 1;
 	TransVertex * out = transVerts + 1;
+	const XtraKernel kernel = XtraKernelToRun();
 #if defined( XTRA_VECTOR_AVX2 )
-	if ( XtraHasAVX2() ) {
+	if ( kernel == XtraKernel::AVX2 ) {
 		if ( numVerts > kStreamVerts && ( reinterpret_cast<uintptr_t>( out ) & 15 ) == 0 ) {
 			TransformAVX2<false, true>( transformMx, in, out, numVerts );
 		} else if ( HasPrefetchForWrite() ) {
@@ -204,8 +208,11 @@ void ClQuilSc::TransformVerts() {
 	}
 #endif
 #if defined( XTRA_VECTOR_SSE2 )
-	TransformSSE2( transformMx, in, out, numVerts );
-#else
-	TransformPlain( transformMx, in, out, numVerts );
+	if ( kernel == XtraKernel::SSE2 ) {
+		TransformSSE2( transformMx, in, out, numVerts );
+		return;
+	}
 #endif
+	( void )kernel;
+	TransformPlain( transformMx, in, out, numVerts );
 }

@@ -243,7 +243,7 @@ XTRA_EXPORT MoaError MOA_CALL DllGetInterface( void * instance, const MoaID * cl
 }
 
 XTRA_EXPORT MoaError MOA_CALL DllCanUnloadNow( void ) {
-	return DllgXtraInterfaceCount == 0 ? kMoaErr_NoErr : kMoaErr_InUse;
+	return __atomic_load_n( &DllgXtraInterfaceCount, __ATOMIC_SEQ_CST ) == 0 ? kMoaErr_NoErr : kMoaErr_InUse;
 }
 
 XTRA_EXPORT MoaError MOA_CALL DllGetClassObject( const MoaID *, const MoaID *, void ** ) {

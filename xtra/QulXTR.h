@@ -18,7 +18,7 @@
 #include "../host/MoaXtra.h"
 #include "XtraIds.h"
 
-extern MoaLong DllgXtraInterfaceCount;	// live interface objects of both classes
+extern MoaLong DllgXtraInterfaceCount;	// live interface objects of both classes, changed atomically
 extern void * gXtraFileRef;				// module handle, stored at load
 
 // common layout of every interface object of this module

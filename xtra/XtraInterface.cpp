@@ -11,6 +11,9 @@
 
 #include <new>
 
+// changed atomically: objects of two view objects may be built and released
+// on two threads by an embedder; each object's own refCount stays plain, as
+// one object is only ever used from one thread at a time
 MoaLong DllgXtraInterfaceCount = 0;
 
 /*
@@ -20,7 +23,11 @@ Dll_MBNew
 A failed request is retried only through a new-handler that someone else
 installed; the module installs none, so with the host alone it fails at once.
 A handler that gives up by throwing ends the retries with null: nothing may
-leave the module as an exception.
+leave the module as an exception. The 32-bit module is built without
+exceptions: it links a C++ runtime of its own, whose new-handler only the
+module could install, so there is never a handler to call there, and a
+module that can catch nothing needs none of the runtime's exception
+machinery, whose start-up would take memory that unloading never returns.
 ================
 */
 void * Dll_MBNew( MoaUlong size, IMoaCalloc * allocator ) {
@@ -33,11 +40,15 @@ void * Dll_MBNew( MoaUlong size, IMoaCalloc * allocator ) {
 		if ( handler == nullptr ) {
 			return nullptr;
 		}
+#if defined( __cpp_exceptions )
 		try {
 			handler();
 		} catch ( ... ) {
 			return nullptr;
 		}
+#else
+		handler();
+#endif
 	}
 }
 
@@ -69,7 +80,7 @@ MoaError XtraInterface_Build( void * instance, const void * vtbl, void ** out ) 
 	obj->refCount = 1;
 	OwnerAddRef( owner );
 	OwnerAddRef( owner );
-	DllgXtraInterfaceCount++;
+	__atomic_add_fetch( &DllgXtraInterfaceCount, 1, __ATOMIC_SEQ_CST );
 
 	// constructor: set the function table; it cannot fail
 	MoaError err = kMoaErr_NoErr;
@@ -109,7 +120,7 @@ MoaUlong XtraInterface_Release( XtraInterfaceObject * self ) {
 	if ( count == 0 ) {
 		self->vtbl = nullptr;  // destructor: back to the abstract table
 		Dll_MBDelete( self, owner->pCalloc );
-		DllgXtraInterfaceCount--;
+		__atomic_sub_fetch( &DllgXtraInterfaceCount, 1, __ATOMIC_SEQ_CST );
 		OwnerRelease( owner );
 	}
 	OwnerRelease( owner );

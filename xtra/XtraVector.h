@@ -14,6 +14,13 @@
 						32-bit host may call with a stack aligned to 4 bytes
 						only, so such a kernel aligns its own frame
 
+	XtraKernel			the kernels a dispatch point chooses from. Every
+						dispatch point runs XtraKernelToRun(): the best kernel
+						that the module is built with, the processor runs and
+						the ceiling allows. The ceiling is AVX2 unless a test
+						lowers it (XtraLimitKernels); the module itself never
+						changes it and reads no setting for it.
+
 	No kernel depends on the stack's alignment otherwise (stack data is
 	loaded and stored unaligned), and none changes or assumes more of the
 	floating-point environment than the module's rounding to nearest.
@@ -39,6 +46,16 @@ static inline bool XtraHasAVX2() {
 	return __builtin_cpu_supports( "avx2" );
 }
 #endif
+
+enum class XtraKernel {
+	Plain,
+	SSE2,
+	AVX2
+};
+
+void XtraLimitKernels( XtraKernel ceiling );  // the best kernel any dispatch point may run
+XtraKernel XtraKernelCeiling();
+XtraKernel XtraKernelToRun();  // min( ceiling, the best one built and supported )
 
 #if defined( _WIN32 ) && defined( __i386__ )
 #define XTRA_ALIGN_STACK __attribute__( ( force_align_arg_pointer ) )

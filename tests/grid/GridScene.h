@@ -18,6 +18,7 @@
 
 #include "standin/Host.h"
 #include "standin/ListBuilders.h"
+#include "xtra/QuilScHandlers.h"
 #include "support/ViewObject.h"
 #include "xtra/QuilSc.h"
 

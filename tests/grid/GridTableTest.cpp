@@ -28,10 +28,40 @@ TEST_F( GridTable, ParametersStoreInOrderAndStopAtFirstFailure ) {
 	EXPECT_EQ( rec->numRaysPerView, 4 );
 	EXPECT_EQ( rec->rayAngleStep, 0.25f );
 
-	// a missing argument fails like VOID; the ones before it are stored
-	EXPECT_EQ( Call( kSelSetGridParameters, { I( 5 ), I( 5 ), F( 1.5 ) } ), standin::kHostErr_BadType );
+	// a missing argument fails with the module's own code, asking the host
+	// nothing for it; the ones before it are stored
+	const uint64_t conversions = host.conversions();
+	EXPECT_EQ( Call( kSelSetGridParameters, { I( 5 ), I( 5 ), F( 1.5 ) } ), kXtraErr_MissingArg );
+	EXPECT_EQ( host.conversions() - conversions, 3u );
 	EXPECT_EQ( rec->verticesScale, 1.5f );
 	EXPECT_EQ( rec->numRaysPerView, 4 );
+}
+
+// A host that answers a conversion with success and writes nothing: each
+// argument has a local of its own, so no field takes another's value.
+TEST_F( GridTable, ParametersFromAHollowConversionTakeNoOtherArgumentsValue ) {
+	ASSERT_EQ( New( 1.0f, 0.0f, 0.0f, 0.0f ), 0 );
+	struct Case {
+		int hollow;	 // which argument's conversion writes nothing (1-based)
+		MoaLong dimx, dimy;
+		float scale;
+		MoaLong rays;
+	};
+	const Case cases[] = {
+		{ 1, 0, 6, 2.5f, 4 },
+		{ 2, 8, 0, 2.5f, 4 },
+		{ 3, 8, 6, 0.0f, 4 },
+		{ 4, 8, 6, 2.5f, 0 },
+	};
+	for ( const Case & c : cases ) {
+		host.hollowConversionAt( host.conversions() + static_cast<uint64_t>( c.hollow ) );
+		EXPECT_EQ( SetGrid( 8, 6, 2.5, 4 ), 0 ) << c.hollow;
+		EXPECT_EQ( rec->dimx, c.dimx ) << c.hollow;
+		EXPECT_EQ( rec->dimy, c.dimy ) << c.hollow;
+		EXPECT_EQ( rec->verticesScale, c.scale ) << c.hollow;
+		EXPECT_EQ( rec->numRaysPerView, c.rays ) << c.hollow;
+	}
+	host.hollowConversionAt( 0 );
 }
 
 TEST_F( GridTable, RayAngleStepIsTheSingleQuotientAndNeverTraps ) {
@@ -63,6 +93,22 @@ TEST_F( GridTable, LookupListFillsNamedFieldsAndLeavesTheRestZero ) {
 	EXPECT_EQ( c1.roof, 10 );
 	EXPECT_EQ( c2.west, 6 );
 	EXPECT_EQ( c2.north + c2.south + c2.east + c2.floor + c2.roof, 0 );
+}
+
+// Only what the host made is released: a failed getProp made nothing, so
+// the releases are the six keys of each cell, the properties found, the
+// cells and the columns fetched.
+TEST_F( GridTable, ReleasesOnlyTheValuesTheHostMade ) {
+	ASSERT_EQ( SetGrid( 2, 1, 1.0, 0 ), 0 );
+	TestGrid grid( 2, 1 );
+	grid.at( 1, 1 ).north = 5;
+	grid.at( 1, 1 ).floor = 9;
+	grid.at( 2, 1 ).west = 6;
+	const uint64_t before = host.hostCalls( "releaseValue" );
+	const uint64_t lookups = host.hostCalls( "getProp" );
+	SetTable( grid );
+	EXPECT_EQ( host.hostCalls( "getProp" ) - lookups, 12u );
+	EXPECT_EQ( host.hostCalls( "releaseValue" ) - before, 12u + 3u + 2u + 2u );	 // keys, found, cells, columns
 }
 
 TEST_F( GridTable, CellsAreLaidOutColumnByColumn ) {

@@ -2,7 +2,7 @@
 ===============================================================================
 
 	fault_sweep: every allocation and every value-creating operation of a
-	session script refused in turn.
+	session script refused in turn, and every conversion made hollow.
 
 	  fault_sweep --module PATH [--cross-check] SCRIPT...
 
@@ -26,6 +26,8 @@
 	  a value creation: the module ignores the host's code, so the
 	    statement prints as many lines, with the same error lines, though
 	    values in them may read VOID.
+	Then, for every conversion N, once with the N-th answering success and
+	writing nothing (`--hollow-conversion N`): each such run must end clean.
 	With --cross-check every run is repeated through the runner's own
 	RunSession, whose transcript and exit code must be the same.
 
@@ -84,6 +86,7 @@ struct Totals {
 	uint64_t loadPoints = 0;
 	uint64_t allocPoints = 0;
 	uint64_t valuePoints = 0;
+	uint64_t hollowPoints = 0;
 	uint64_t failures = 0;
 };
 
@@ -125,6 +128,7 @@ private:
 	void CheckPrefix( const ProbeResult & base, const ProbeResult & r, size_t upTo );
 	void SweepAllocs( const ProbeOptions & options, const ProbeResult & base );
 	void SweepValues( const ProbeOptions & options, const ProbeResult & base );
+	void SweepHollowConversions( const ProbeOptions & options, const ProbeResult & base );
 	void CrossCheck( const ProbeOptions & options, const ProbeResult & r );
 	ProbeResult Run( const ProbeOptions & options, const char * mode, uint64_t n );
 
@@ -261,6 +265,18 @@ void Sweep::SweepValues( const ProbeOptions & options, const ProbeResult & base 
 	}
 }
 
+// a conversion that answers success and writes nothing: whatever the
+// module then stores, the run ends clean and reads nothing outside a block
+void Sweep::SweepHollowConversions( const ProbeOptions & options, const ProbeResult & base ) {
+	for ( uint64_t n = 1; n <= base.conversions; n++ ) {
+		ProbeOptions o = options;
+		o.hollowConversion = n;
+		const ProbeResult r = Run( o, "--hollow-conversion", n );
+		totals.hollowPoints++;
+		CheckClean( r );
+	}
+}
+
 void Sweep::Script( const std::string & scriptPath ) {
 	path = scriptPath;
 	name = path.substr( path.find_last_of( '/' ) + 1 );
@@ -299,13 +315,16 @@ void Sweep::Script( const std::string & scriptPath ) {
 	const uint64_t loadBefore = totals.loadPoints;
 	const uint64_t allocBefore = totals.allocPoints;
 	const uint64_t valueBefore = totals.valuePoints;
+	const uint64_t hollowBefore = totals.hollowPoints;
 	SweepAllocs( options, base );
 	SweepValues( options, base );
+	SweepHollowConversions( options, base );
 	gCurrentRun[0] = '\0';
-	std::printf( "%s: %llu load allocations, %llu allocations, %llu value creations tried, %llu failures\n", name.c_str(),
+	std::printf( "%s: %llu load allocations, %llu allocations, %llu value creations, %llu hollow conversions tried, %llu failures\n", name.c_str(),
 		static_cast<unsigned long long>( totals.loadPoints - loadBefore ),
 		static_cast<unsigned long long>( totals.allocPoints - allocBefore ),
 		static_cast<unsigned long long>( totals.valuePoints - valueBefore ),
+		static_cast<unsigned long long>( totals.hollowPoints - hollowBefore ),
 		static_cast<unsigned long long>( totals.failures - failuresBefore ) );
 }
 
@@ -343,8 +362,8 @@ int main( int argc, char ** argv ) {
 		sweep.Script( s );
 	}
 	const Totals & t = sweep.totals;
-	std::printf( "fault_sweep: %d scripts, %llu load allocations, %llu allocations, %llu value creations tried, %llu failures\n",
+	std::printf( "fault_sweep: %d scripts, %llu load allocations, %llu allocations, %llu value creations, %llu hollow conversions tried, %llu failures\n",
 		t.scripts, static_cast<unsigned long long>( t.loadPoints ), static_cast<unsigned long long>( t.allocPoints ),
-		static_cast<unsigned long long>( t.valuePoints ), static_cast<unsigned long long>( t.failures ) );
+		static_cast<unsigned long long>( t.valuePoints ), static_cast<unsigned long long>( t.hollowPoints ), static_cast<unsigned long long>( t.failures ) );
 	return t.failures == 0 ? 0 : 1;
 }

@@ -89,6 +89,7 @@ ProbeResult RunProbe( const runner::Script & script, const ProbeOptions & option
 	}
 	result.allocs = host.allocRequests();
 	result.values = host.valueCreations();
+	result.conversions = host.conversions();
 	result.canUnload = run.module()->canUnloadNow();
 	std::string why;
 	result.unloaded = run.Unload( why );
@@ -116,7 +117,7 @@ bool ScriptArgs( const std::string & text, ProbeOptions & options, std::string &
 					why = "bad --stage " + size;
 					return false;
 				}
-			} else if ( word == "--fail-alloc" || word == "--fail-value" ) {
+			} else if ( word == "--fail-alloc" || word == "--fail-value" || word == "--hollow-conversion" ) {
 				std::string n;
 				words >> n;	 // the sweep chooses its own fault points
 			} else {

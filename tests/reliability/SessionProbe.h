@@ -49,11 +49,12 @@ enum class AllocSite {
 
 struct ProbeResult {
 	bool loaded = false;
-	std::string why;		  // why loading failed
-	uint64_t loadAllocs = 0;  // allocations made by loading
-	uint64_t loadValues = 0;  // value creations made by loading
-	uint64_t allocs = 0;	  // allocations of the whole session
-	uint64_t values = 0;	  // value creations of the whole session
+	std::string why;		   // why loading failed
+	uint64_t loadAllocs = 0;   // allocations made by loading
+	uint64_t loadValues = 0;   // value creations made by loading
+	uint64_t allocs = 0;	   // allocations of the whole session
+	uint64_t values = 0;	   // value creations of the whole session
+	uint64_t conversions = 0;  // valueToInteger and valueToFloat calls of the whole session
 	std::string transcript;
 	size_t errors = 0;	// error lines
 	std::vector<StatementTrace> statements;

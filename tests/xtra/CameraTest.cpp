@@ -138,17 +138,25 @@ TEST_F( Camera, FailedNewKeepsEarlierFieldsAndBuildsNothing ) {
 	EXPECT_EQ( Bytes( r.transformMx, sizeof( r.transformMx ) ), matrixBefore );
 }
 
-TEST_F( Camera, MissingArgumentsFailWithTheHostsCode ) {
+// A missing argument is the module's own failure: the host is asked to
+// convert only the arguments it delivered, and no value of the module's
+// stands in for the missing one.
+TEST_F( Camera, MissingArgumentsFailWithTheModulesOwnCode ) {
+	view();
+	const uint64_t conversions = host.conversions();
 	// new delivered with two of its nine arguments
-	EXPECT_EQ( callFloats( kSelNew, { 1.0, 2.0 } ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelNew, { 1.0, 2.0 } ), kXtraErr_MissingArg );
+	EXPECT_EQ( host.conversions() - conversions, 2u );
 	EXPECT_EQ( rec().alpha, 1.0f );
 	EXPECT_EQ( rec().near, 2.0f );
 	EXPECT_EQ( rec().far, 0.0f );
 	EXPECT_EQ( rec().projW, 0.0f );
-	EXPECT_EQ( callFloats( kSelNewViewAndPos, { 0.25 } ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelNewViewAndPos, { 0.25 } ), kXtraErr_MissingArg );
 	EXPECT_EQ( rec().phi, 0.25f );
-	EXPECT_EQ( callFloats( kSelSetPortParameters, {} ), standin::kHostErr_BadType );
+	EXPECT_EQ( rec().theta, 0.0f );
+	EXPECT_EQ( callFloats( kSelSetPortParameters, {} ), kXtraErr_MissingArg );
 	EXPECT_EQ( rec().viewH, 320.0f );
+	EXPECT_EQ( host.conversions() - conversions, 3u );
 }
 
 TEST_F( Camera, NewLeavesTransformedVerticesAsTheyWere ) {

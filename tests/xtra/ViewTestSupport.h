@@ -13,6 +13,7 @@
 #include "standin/Host.h"
 #include "standin/ListBuilders.h"
 #include "support/ViewObject.h"
+#include "xtra/QuilScHandlers.h"
 #include "xtra/QuilSc.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,76 @@
+/*
+===============================================================================
+
+	The kernel a test program runs, chosen by its ctest entry: the
+	environment variable TARNWICK_KERNEL (plain, sse2 or avx2) lowers the
+	module's kernel ceiling before any test runs; without it every dispatch
+	point runs the best kernel the processor has. Linked into the programs
+	whose tests run once per kernel (tarnwick_add_kernel_tests). The module
+	itself never reads the variable.
+
+	KernelChoice.RunsTheKernelAsked fails when the variable names no kernel
+	and is skipped when the processor cannot run the one asked for (AVX2 on
+	an older machine): the run then says so instead of passing silently.
+
+===============================================================================
+*/
+#include "xtra/XtraVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct KernelName {
+	const char * name;
+	XtraKernel kernel;
+};
+
+constexpr KernelName kKernelNames[] = {
+	{ "plain", XtraKernel::Plain },
+	{ "sse2", XtraKernel::SSE2 },
+	{ "avx2", XtraKernel::AVX2 },
+};
+
+const char * Asked() {
+	const char * asked = std::getenv( "TARNWICK_KERNEL" );
+	return asked != nullptr && asked[0] != '\0' ? asked : nullptr;
+}
+
+const KernelName * Lookup( const char * asked ) {
+	for ( const KernelName & k : kKernelNames ) {
+		if ( std::strcmp( k.name, asked ) == 0 ) {
+			return &k;
+		}
+	}
+	return nullptr;
+}
+
+// before main: every test of the program runs under the ceiling
+const bool kCeilingSet = [] {
+	const char * asked = Asked();
+	const KernelName * k = asked != nullptr ? Lookup( asked ) : nullptr;
+	if ( k != nullptr ) {
+		XtraLimitKernels( k->kernel );
+	}
+	return true;
+}();
+
+TEST( KernelChoice, RunsTheKernelAsked ) {
+	ASSERT_TRUE( kCeilingSet );
+	const char * asked = Asked();
+	if ( asked == nullptr ) {
+		GTEST_SKIP() << "TARNWICK_KERNEL not set: the best kernel of this processor runs";
+	}
+	const KernelName * k = Lookup( asked );
+	ASSERT_NE( k, nullptr ) << "TARNWICK_KERNEL=" << asked << " names no kernel (plain, sse2, avx2)";
+	EXPECT_EQ( XtraKernelCeiling(), k->kernel );
+	if ( XtraKernelToRun() != k->kernel ) {
+		GTEST_SKIP() << "this processor or build cannot run the " << asked << " kernel";
+	}
+	EXPECT_EQ( XtraKernelToRun(), k->kernel );
+}
+
+}
