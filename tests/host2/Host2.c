@@ -50,6 +50,7 @@
 #include <string.h>
 
 #if defined( _WIN32 )
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -534,7 +535,7 @@ static H2Error Fetched( uint32_t element, H2Value * out ) {
 	return 0;
 }
 
-static H2Error H2_CALL GetAt( H2ListServices * self, const H2Value * list, H2Long index, H2Value * out ) {
+static H2Error H2_CALL ListGetAt( H2ListServices * self, const H2Value * list, H2Long index, H2Value * out ) {
 	(void)self;
 	const int64_t l = Use( list, "getAt" );
 	if ( l >= 0 && gCells[l].kind == K_List && index >= 1 && index <= gCells[l].count ) {
@@ -547,7 +548,7 @@ static H2Error H2_CALL GetAt( H2ListServices * self, const H2Value * list, H2Lon
 	return l < 0 ? H2_ERR_BAD_VALUE : H2_ERR_NO_ELEMENT;
 }
 
-static H2Error H2_CALL GetProp( H2ListServices * self, const H2Value * propList, const H2Value * key, H2Value * out ) {
+static H2Error H2_CALL ListGetProp( H2ListServices * self, const H2Value * propList, const H2Value * key, H2Value * out ) {
 	(void)self;
 	const int64_t l = Use( propList, "getProp" );
 	const int64_t k = Use( key, "getProp" );
@@ -568,7 +569,7 @@ static const H2CallocTable kCallocTable = { CallocQuery, CallocAddRef, CallocRel
 static const H2ValueTable kValueTable = { ValueQuery, ValueAddRef, ValueRelease, SymbolFromString, SymbolToValue, IntegerToValue,
 	FloatToValue, ValueToInteger, ValueToFloat, ValueType, ReleaseValue };
 static const H2ListTable kListTable = { ListQuery, ListAddRef, ListRelease, NewList, NewPropList, AppendToList, AppendProp, CountElements,
-	GetAt, GetProp };
+	ListGetAt, ListGetProp };
 
 // ---- objects of the module's classes ----
 typedef struct Instance {
