@@ -241,6 +241,30 @@ TEST( HostStage, AHollowStepAnswersSuccessWithNothing ) {
 	EXPECT_EQ( out, nullptr );
 }
 
+// Only the n-th conversion is hollow, whatever its value's kind: it answers
+// success and leaves its output as it was; the others convert as always.
+TEST( HostConversions, AHollowConversionAnswersSuccessAndWritesNothing ) {
+	Host h;
+	IMoaMmValue * mv = h.valueServices();
+	MoaMmValue seven = h.makeInteger( 7 );
+	MoaMmValue word = h.makeSymbol( "word" );
+	h.hollowConversionAt( h.conversions() + 2 );
+	MoaLong i = 1;
+	double f = 1.0;
+	EXPECT_EQ( mv->vtbl->valueToInteger( mv, &seven, &i ), 0 );
+	EXPECT_EQ( i, 7 );
+	EXPECT_EQ( mv->vtbl->valueToFloat( mv, &word, &f ), 0 );  // hollow: a symbol "converts", nothing written
+	EXPECT_EQ( f, 1.0 );
+	EXPECT_EQ( mv->vtbl->valueToFloat( mv, &word, &f ), kHostErr_BadType );
+	i = 1;
+	EXPECT_EQ( mv->vtbl->valueToInteger( mv, &seven, &i ), 0 );
+	EXPECT_EQ( i, 7 );
+	EXPECT_EQ( h.conversions(), 4u );
+	h.release( seven );
+	h.release( word );
+	EXPECT_TRUE( h.alive().clean() ) << Items( h.alive() );
+}
+
 TEST( HostAllocator, BlocksHoldThePatternNotZeros ) {
 	Host host;
 	const unsigned char * block = static_cast<const unsigned char *>( host.calloc()->vtbl->allocate( host.calloc(), 16 ) );
