@@ -213,6 +213,6 @@ void ClQuilSc::TransformVerts() {
 		return;
 	}
 #endif
-	( void )kernel;
+	(void)kernel;
 	TransformPlain( transformMx, in, out, numVerts );
 }
