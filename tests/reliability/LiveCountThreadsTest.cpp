@@ -64,7 +64,7 @@ TEST( LiveCount, TwoThreadsOnTwoOwnersLeaveTheModuleUnloadable ) {
 		o.header.pCalloc = &gCalloc;
 	}
 	const MoaLong before = DllgXtraInterfaceCount;
-	constexpr int kRounds = 200000;
+	constexpr int kRounds = 1000000;
 	std::thread first( BuildAndRelease, &owners[0], kRounds );
 	std::thread second( BuildAndRelease, &owners[1], kRounds );
 	first.join();
