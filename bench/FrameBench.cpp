@@ -243,8 +243,11 @@ void RegisterFrameBenchmarks() {
 			benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, rays } );
 		}
 	}
-	for ( int side : { 16, 64 } ) {
+	for ( int side : { 16, 64, 1024 } ) {
 		benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, 640 } );
+		if ( side == 1024 ) {
+			continue;
+		}
 		benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, 640 } );
 		for ( int rays : { 320, 640, 1280 } ) {
 			benchmark::RegisterBenchmark( "frame/peer", FrameStrongPeer )->Args( { side, rays } );
