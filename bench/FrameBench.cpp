@@ -128,6 +128,7 @@ void FrameStrongPeer( benchmark::State & state ) {
 	AlignedFloats in( 3 * n, 0 );
 	AlignedFloats out( 4 * n, 4 );	// element 0 before the aligned start, as the record's array has it
 	std::copy( &r->modelVerts[1].x, &r->modelVerts[1].x + 3 * n, in.data );
+	std::fill( out.data - 4, out.data + 4 * n, 0.0f );
 	TransVertex * const moduleVerts = r->transVerts;
 	const MoaBool moduleFresh = r->transAllFresh;
 	const uint64_t allocs = scene.host.allocRequests();

@@ -49,8 +49,9 @@ void Transform( benchmark::State & state, Subject subject ) {
 	// the strong peer works on arrays of its own, aligned to 32 bytes
 	AlignedFloats strongIn( strong ? 3 * static_cast<size_t>( count ) : 0, 0 );
 	AlignedFloats strongOut( strong ? 4 * static_cast<size_t>( count ) : 0, 0 );
-	if ( strong ) {
+	if ( strong ) {	 // every page written once before the timing, as the record's arrays are
 		std::copy( in, in + 3 * static_cast<size_t>( count ), strongIn.data );
+		std::fill( strongOut.data, strongOut.data + 4 * static_cast<size_t>( count ), 0.0f );
 	}
 	for ( auto _ : state ) {
 		switch ( subject ) {
