@@ -52,7 +52,8 @@ int main( int argc, char ** argv ) {
 			std::fprintf( stderr, "web_frame_time: bad maze size\n" );
 			return 2;
 		}
-		name += " " + std::string( argv[i + 1] );
+		name += ' ';
+		name += argv[i + 1];
 	} else {
 		std::fprintf( stderr, "usage: web_frame_time [--rays N] [--moves N] sample | generated SIDE [SEED]\n" );
 		return 2;
