@@ -10,11 +10,15 @@
 	whose values are built and then released as a movie would. The host's
 	share is the difference. quads counts the records of a frame.
 
-	frame/peer/D/R: what a frame is held against, doing the same work the
-	textbook way: Eigen's transform of the same model with the same matrix
-	(into the record's own transformed vertices), then the textbook
-	traversal of the same rays over the same table, emitting through the
-	same addToVisList into the same BenchHost.
+	frame/peer/D/R: what a frame is held against, the strong peers joined
+	(Strong.h): the strong Eigen transform of the same model with the same
+	matrix, then the strong walk of the same rays over the same table,
+	emitting through the same addToVisList into the same BenchHost; each
+	pose is checked first to give the module's cells and records.
+
+	frame/textbook-peer/D/R: a reference only, the same work the textbook
+	way: Eigen as built for the module, into the record's own transformed
+	vertices, and the textbook traversal (Textbook.h).
 
 	emit/HOST/N: getQuadListByID emitting quads 1 .. N of the 512 x 512
 	maze, each once, through the duplicate test, with either host.
@@ -26,11 +30,14 @@
 #include "Benchmarks.h"
 #include "BenchScene.h"
 #include "Kernels.h"
+#include "Strong.h"
 #include "Textbook.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,6 +88,7 @@ void Frame( benchmark::State & state, bool standin ) {
 struct PeerPose {
 	float matrix[16];
 	Fan fan;
+	StrongFan strongFan;
 };
 
 std::vector<PeerPose> PeerPoses( Scene & scene, int rays ) {
@@ -93,9 +101,77 @@ std::vector<PeerPose> PeerPoses( Scene & scene, int rays ) {
 		PeerPose pose;
 		std::copy( scene.record()->transformMx, scene.record()->transformMx + 16, pose.matrix );
 		pose.fan = FanOf( *scene.record() );
+		pose.strongFan = StrongFanOf( *scene.record() );
 		poses.push_back( pose );
 	}
 	return poses;
+}
+
+/*
+	The strong frame peer: the strong Eigen transform of the whole model
+	into an aligned array of its own, which the emission then reads as the
+	record's transformed vertices, and the strong walk over the same table
+	with the same emission. Before it is timed, each pose's frame is checked
+	to enter the module's cells and give the module's records.
+*/
+void FrameStrongPeer( benchmark::State & state ) {
+	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
+	const int rays = static_cast<int>( state.range( 1 ) );
+	const std::vector<PeerPose> poses = PeerPoses( scene, rays );
+	if ( !EigenStrongAvailable() ) {
+		state.SkipWithError( "no AVX2 with FMA for the strong Eigen peer" );
+		return;
+	}
+	ClQuilSc * r = scene.record();
+	const ByteGrid grid = ByteGridOf( *r );
+	const size_t n = static_cast<size_t>( r->numVerts );
+	AlignedFloats in( 3 * n, 0 );
+	AlignedFloats out( 4 * n, 4 );	// element 0 before the aligned start, as the record's array has it
+	std::copy( &r->modelVerts[1].x, &r->modelVerts[1].x + 3 * n, in.data );
+	std::fill( out.data - 4, out.data + 4 * n, 0.0f );
+	TransVertex * const moduleVerts = r->transVerts;
+	const MoaBool moduleFresh = r->transAllFresh;
+	const uint64_t allocs = scene.host.allocRequests();
+	UseBenchHost use( r, scene.bench );
+	ScriptCall call;
+	MoaMmValue result = {};
+	for ( size_t p = 0; p < poses.size(); p++ ) {
+		call.invoke( scene.iface(), kSelNewViewAndPos, &scene.benchPoseArgs[6 * p], 6 );
+		const uint64_t cells = ModuleFanCells( *r );
+		uint64_t records = scene.bench.records;
+		call.invoke( scene.iface(), kSelGetQuadList, nullptr, 0 );
+		const uint64_t moduleRecords = scene.bench.records - records;
+		r->transVerts = reinterpret_cast<TransVertex *>( out.data ) - 1;
+		r->transAllFresh = 1;
+		EigenStrongTransformMapped( poses[p].matrix, in.data, out.data, static_cast<long>( n ) );
+		r->pMmList->vtbl->newList( r->pMmList, &result );
+		records = scene.bench.records;
+		const uint64_t peerCells = StrongWalkEmit( *r, grid, poses[p].strongFan, &result );
+		const uint64_t peerRecords = scene.bench.records - records;
+		r->transVerts = moduleVerts;
+		r->transAllFresh = moduleFresh;
+		if ( peerCells != cells || peerRecords != moduleRecords ) {
+			std::fprintf( stderr, "frame peer: pose %zu of the %d maze: %llu cells and %llu records, the module %llu and %llu\n", p, scene.side,
+				static_cast<unsigned long long>( peerCells ), static_cast<unsigned long long>( peerRecords ), static_cast<unsigned long long>( cells ),
+				static_cast<unsigned long long>( moduleRecords ) );
+			std::abort();
+		}
+	}
+	r->transVerts = reinterpret_cast<TransVertex *>( out.data ) - 1;
+	r->transAllFresh = 1;
+	const uint64_t before = scene.bench.records;
+	size_t pose = 0;
+	for ( auto _ : state ) {
+		const PeerPose & p = poses[pose];
+		EigenStrongTransformMapped( p.matrix, in.data, out.data, static_cast<long>( n ) );
+		r->pMmList->vtbl->newList( r->pMmList, &result );
+		benchmark::DoNotOptimize( StrongWalkEmit( *r, grid, p.strongFan, &result ) );
+		pose = ( pose + 1 ) % poses.size();
+	}
+	r->transVerts = moduleVerts;
+	r->transAllFresh = moduleFresh;
+	CheckNoAllocation( state, scene, allocs );
+	state.counters["quads"] = static_cast<double>( scene.bench.records - before ) / static_cast<double>( state.iterations() );
 }
 
 void FramePeer( benchmark::State & state ) {
@@ -110,6 +186,7 @@ void FramePeer( benchmark::State & state ) {
 	for ( auto _ : state ) {
 		const PeerPose & p = poses[pose];
 		EigenTransform( p.matrix, &r->modelVerts[1].x, &r->transVerts[1].x, r->numVerts );
+		r->transAllFresh = 1;  // the emission reads what Eigen wrote
 		r->pMmList->vtbl->newList( r->pMmList, &result );
 		benchmark::DoNotOptimize( TextbookFanEmit( *r, p.fan, &result ) );
 		pose = ( pose + 1 ) % poses.size();
@@ -167,11 +244,15 @@ void RegisterFrameBenchmarks() {
 			benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, rays } );
 		}
 	}
-	for ( int side : { 16, 64 } ) {
+	for ( int side : { 16, 64, 1024 } ) {
 		benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, 640 } );
+		if ( side == 1024 ) {
+			continue;
+		}
 		benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, 640 } );
 		for ( int rays : { 320, 640, 1280 } ) {
-			benchmark::RegisterBenchmark( "frame/peer", FramePeer )->Args( { side, rays } );
+			benchmark::RegisterBenchmark( "frame/peer", FrameStrongPeer )->Args( { side, rays } );
+			benchmark::RegisterBenchmark( "frame/textbook-peer", FramePeer )->Args( { side, rays } );
 		}
 	}
 

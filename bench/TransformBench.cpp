@@ -3,8 +3,9 @@
 
 	transform/SUBJECT/N: the vertex transform of N vertices, in place on the
 	view object's own arrays, by the module (TransformVerts), by Eigen in
-	single precision, and by the streaming kernels (plain and non-temporal
-	stores). items_per_second is vertices per second. The subjects of one
+	single precision as built for the module (a reference), by the strong
+	Eigen peer (AVX2 and FMA, arrays of its own aligned to 32 bytes; the
+	target), and by the streaming kernels (plain and non-temporal stores). items_per_second is vertices per second. The subjects of one
 	size share the arrays, so the module's output is overwritten by the
 	others; nothing reads it.
 
@@ -13,9 +14,11 @@
 #include "Benchmarks.h"
 #include "BenchScene.h"
 #include "Kernels.h"
+#include "Strong.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace bench {
@@ -26,6 +29,8 @@ enum class Subject {
 	Module,
 	Eigen,
 	EigenMapped,
+	EigenStrong,
+	EigenStrongMapped,
 	Stream,
 	StreamNT
 };
@@ -36,11 +41,25 @@ void Transform( benchmark::State & state, Subject subject ) {
 	ClQuilSc * r = scene.record();
 	const float * in = &r->modelVerts[1].x;
 	float * out = &r->transVerts[1].x;
+	const bool strong = subject == Subject::EigenStrong || subject == Subject::EigenStrongMapped;
+	if ( strong && !EigenStrongAvailable() ) {
+		state.SkipWithError( "no AVX2 with FMA for the strong Eigen peer" );
+		return;
+	}
+	// the strong peer works on arrays of its own, aligned to 32 bytes
+	AlignedFloats strongIn( strong ? 3 * static_cast<size_t>( count ) : 0, 0 );
+	AlignedFloats strongOut( strong ? 4 * static_cast<size_t>( count ) : 0, 0 );
+	if ( strong ) {	 // every page written once before the timing, as the record's arrays are
+		std::copy( in, in + 3 * static_cast<size_t>( count ), strongIn.data );
+		std::fill( strongOut.data, strongOut.data + 4 * static_cast<size_t>( count ), 0.0f );
+	}
 	for ( auto _ : state ) {
 		switch ( subject ) {
 			case Subject::Module: r->TransformVerts(); break;
 			case Subject::Eigen: EigenTransform( r->transformMx, in, out, count ); break;
 			case Subject::EigenMapped: EigenTransformMapped( r->transformMx, in, out, count ); break;
+			case Subject::EigenStrong: EigenStrongTransform( r->transformMx, strongIn.data, strongOut.data, count ); break;
+			case Subject::EigenStrongMapped: EigenStrongTransformMapped( r->transformMx, strongIn.data, strongOut.data, count ); break;
 			case Subject::Stream: StreamCopy( in, out, count ); break;
 			case Subject::StreamNT: StreamCopyNT( in, out, count ); break;
 		}
@@ -60,6 +79,8 @@ void RegisterTransformBenchmarks() {
 		{ "module", Subject::Module },
 		{ "eigen", Subject::Eigen },
 		{ "eigen-mapped", Subject::EigenMapped },
+		{ "eigen-strong", Subject::EigenStrong },
+		{ "eigen-strong-mapped", Subject::EigenStrongMapped },
 		{ "stream", Subject::Stream },
 		{ "stream-nt", Subject::StreamNT }
 	};

@@ -67,22 +67,26 @@ class Report:
         vals = [self.spread[n] for n in names if n in self.spread]
         return max(vals) if vals else None
 
-    def target(self, name, ratio, goal, note="", cv=None):
+    def target(self, name, ratio, goal, note="", cv=None, at_most=False):
+        rel = "<=" if at_most else ">="
         if ratio is None:
-            self.lines.append(f"target {name}: not measured (goal >= {goal:g})")
+            self.lines.append(f"target {name}: not measured (goal {rel} {goal:g})")
             return
-        mark = "" if ratio >= goal else "  <-- missed"
+        met = ratio <= goal if at_most else ratio >= goal
+        mark = "" if met else "  <-- missed"
         spread = "" if cv is None else f" [cv {100 * cv:.1f}%]"
-        self.lines.append(f"target {name}: {ratio:.2f} (goal >= {goal:g}){note}{spread}{mark}")
+        self.lines.append(f"target {name}: {ratio:.2f} (goal {rel} {goal:g}){note}{spread}{mark}")
 
 
 def ratio(a, b):
     return None if a is None or b is None or b == 0 else a / b
 
 
-def eigen_best(r, n):
-    """The faster of Eigen's two forms (a product per vertex, or of the whole mapped array)."""
-    ts = [x for x in (r.get(f"transform/eigen/{n}"), r.get(f"transform/eigen-mapped/{n}")) if x]
+def eigen_best(r, n, strong=True):
+    """The faster of Eigen's two forms (a product per vertex, or of the whole mapped array):
+    the strong peer (AVX2 and FMA, aligned arrays), or as built for the module (a reference)."""
+    kind = "eigen-strong" if strong else "eigen"
+    ts = [x for x in (r.get(f"transform/{kind}/{n}"), r.get(f"transform/{kind}-mapped/{n}")) if x]
     return min(ts) if ts else None
 
 
@@ -111,42 +115,51 @@ def main():
     info = []
 
     # ---- vertex transform ----
-    for n in (1 << 20, 1 << 22):
-        label = f"{n >> 20}M"
+    for n in [n for n in sizes if n >= 1 << 14]:
+        label = f"{n >> 20}M" if n >= 1 << 20 else f"{n >> 10}K"
         e, m = eigen_best(r, n), r.t(f"transform/module/{n}")
-        r.target(f"transform-vs-eigen-{label}", ratio(e, m), 1.0, " [faster Eigen form]",
-                 cv=r.cv(f"transform/eigen/{n}", f"transform/eigen-mapped/{n}", f"transform/module/{n}"))
+        r.target(f"transform-vs-strong-eigen-{label}", ratio(e, m), 1.0, " [faster form of Eigen built for AVX2+FMA, aligned]",
+                 cv=r.cv(f"transform/eigen-strong/{n}", f"transform/eigen-strong-mapped/{n}", f"transform/module/{n}"))
     for n in [n for n in sizes if 28 * n > llc]:
         label = f"{n >> 20}M" if n >= 1 << 20 else f"{n >> 10}K"
         r.target(f"transform-vs-stream-{label}", ratio(r.t(f"transform/stream/{n}"), r.t(f"transform/module/{n}")), 0.8,
                  f" [{28 * n / 2**20:.0f} MiB > LLC {llc / 2**20:.0f} MiB]")
     for n in sizes:
         m, e, s = r.get(f"transform/module/{n}"), eigen_best(r, n), r.get(f"transform/stream/{n}")
-        if m and e and s:
-            info.append(f"transform {n:>8}: {m / n:.2f} ns/vertex; vs Eigen {e / m:.2f}, vs stream {s / m:.2f}")
+        w = eigen_best(r, n, strong=False)
+        if m and e and s and w:
+            info.append(f"transform {n:>8}: {m / n:.2f} ns/vertex; vs strong Eigen {e / m:.2f}, "
+                        f"vs Eigen as built for the module (reference) {w / m:.2f}, vs stream {s / m:.2f}")
 
     # ---- walk ----
-    goals = {"empty": 0.8, "solid30": 1.0, "perfect": 1.0}
+    goals = {"empty": 0.9, "solid30": 1.0, "perfect": 1.0}
     for kind, side in WALKS:
-        mr, tr = walk_rate(r, "module", kind, side), walk_rate(r, "textbook", kind, side)
-        if mr and tr:
+        mr, pr, tr = (walk_rate(r, s, kind, side) for s in ("module", "peer", "textbook"))
+        if mr and pr and tr:
             cells = r.counter(f"walk/module/{kind}/{side}", "cells") / 5120
-            info.append(f"walk {kind:>7} {side:>4}: module {mr:.0f} Mcells/s, textbook {tr:.0f} Mcells/s, {cells:.1f} cells a ray")
+            info.append(f"walk {kind:>7} {side:>4}: module {mr:.0f} Mcells/s, strong peer {pr:.0f} Mcells/s, "
+                        f"textbook (reference) {tr:.0f} Mcells/s, {cells:.1f} cells a ray")
         if kind in goals:
-            r.target(f"walk-{kind}-{side}-vs-textbook", ratio(mr, tr), goals[kind], " [cells per second]",
-                     cv=r.cv(f"walk/module/{kind}/{side}", f"walk/textbook/{kind}/{side}"))
-        elif mr is None or tr is None:
+            r.target(f"walk-{kind}-{side}-vs-strong-peer", ratio(mr, pr), goals[kind], " [cells per second]",
+                     cv=r.cv(f"walk/module/{kind}/{side}", f"walk/peer/{kind}/{side}"))
+        elif mr is None or pr is None:
             r.missing.append(f"walk/*/{kind}/{side}")
 
     # ---- frame ----
     fm, fp = r.t("frame/module/64/640"), r.t("frame/peer/64/640")
-    r.target("frame64-vs-peer", ratio(fp, fm), 1.2, " [(Eigen transform + textbook traversal + same emission) / module frame, 640 rays]",
+    r.target("frame64-vs-strong-peer", ratio(fp, fm), 1.5,
+             " [(strong Eigen + strong walk + same emission) / module frame, 640 rays]",
              cv=r.cv("frame/module/64/640", "frame/peer/64/640"))
+    f1024 = r.t("frame/module/1024/640")
+    r.target("frame1024-over-frame64", ratio(f1024, fm), 2.0, " [module frame, 640 rays: cost independent of the model]",
+             cv=r.cv("frame/module/1024/640", "frame/module/64/640"), at_most=True)
     for side in (16, 64):
         for rays in (320, 640, 1280):
             m, p = r.get(f"frame/module/{side}/{rays}"), r.get(f"frame/peer/{side}/{rays}")
-            if m and p:
-                info.append(f"frame {side:>4}/{rays:<4}: module {m / 1e3:7.1f} us, peer {p / 1e3:7.1f} us, peer / module {p / m:.2f}")
+            t = r.get(f"frame/textbook-peer/{side}/{rays}")
+            if m and p and t:
+                info.append(f"frame {side:>4}/{rays:<4}: module {m / 1e3:7.1f} us, strong peer {p / 1e3:7.1f} us, peer / module {p / m:.2f}; "
+                            f"textbook peer (reference) / module {t / m:.2f}")
     for rays in (320, 640, 1280):
         for side in FRAME_SIDES:
             m, h = r.get(f"frame/module/{side}/{rays}"), r.get(f"frame/host/{side}/{rays}")
@@ -184,7 +197,7 @@ def plot(path, r, sizes, machine, title):
     fig.suptitle(f"{title} (median of the repetitions, one run)\n{machine}", fontsize=11)
 
     ax = axes[0][0]
-    for label, key in (("TransformVerts (double sums)", "module"), ("Eigen, single precision (faster form)", "eigen"),
+    for label, key in (("TransformVerts (double sums)", "module"), ("Eigen, AVX2+FMA, aligned (faster form)", "eigen"),
                        ("streaming kernel (12 B in, 16 B out)", "stream"), ("streaming kernel, non-temporal", "stream-nt")):
         get = (lambda n: eigen_best(r, n)) if key == "eigen" else (lambda n, key=key: r.get(f"transform/{key}/{n}"))
         pts = [(n, n / get(n) * 1e3) for n in sizes if get(n)]
@@ -195,9 +208,10 @@ def plot(path, r, sizes, machine, title):
     ax = axes[0][1]
     labels = [f"{kind} {side}²" for kind, side in WALKS]
     xs = range(len(WALKS))
-    for offset, subject, label in ((-0.2, "module", "module query"), (0.2, "textbook", "textbook traversal")):
+    for offset, subject, label in ((-0.27, "module", "module query"), (0.0, "peer", "strong walk peer"),
+                                   (0.27, "textbook", "textbook traversal (reference)")):
         vals = [walk_rate(r, subject, kind, side) or 0 for kind, side in WALKS]
-        ax.bar([x + offset for x in xs], vals, width=0.4, label=label)
+        ax.bar([x + offset for x in xs], vals, width=0.27, label=label)
     ax.set_xticks(list(xs), labels)
     ax.set(title="Ray walk, 640 rays x 8 poses, nothing emitted", ylabel="million cells per second")
 
@@ -215,7 +229,7 @@ def plot(path, r, sizes, machine, title):
         p = r.get(f"frame/peer/{side}/640")
         if p:
             ax.plot([side], [p / 1e3], marker="x", markersize=10, linestyle="none", color="black",
-                    label="peer, 640 rays" if side == 16 else None)
+                    label="strong frame peer, 640 rays" if side == 16 else None)
     ax.set(title="Frame: newViewAndPos + getQuadList", xlabel="maze side (cells)", ylabel="microseconds per frame",
            xscale="log", yscale="log")
 

@@ -179,6 +179,11 @@ __attribute__( ( noinline ) ) static MoaError CreateRecord( void * instance ) {
 	self->gridTableDimy = 0;
 	self->queryStamp = 1;  // never 0: cleared stamps never match a query
 	self->quadStamps = nullptr;
+	for ( int i = 0; i < 16; i++ ) {
+		self->transMx[i] = 0.0f;
+	}
+	self->transMark = 1;
+	self->transAllFresh = 1;  // no vertex to transform
 
 	IMoaDrPlayer * player = nullptr;
 	IMoaDrMovie * movie = nullptr;
@@ -471,6 +476,7 @@ XCHNewViewAndPos
 
 A failed conversion leaves the matrix and the transformed vertices on the
 previous camera, although the camera fields read so far hold new values.
+The vertices follow the new matrix as queries need them (transformLater).
 ================
 */
 MoaError MOA_CALL XCHNewViewAndPos( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
@@ -482,7 +488,7 @@ MoaError MOA_CALL XCHNewViewAndPos( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInf
 		return err;
 	}
 	self->CalcTransformMx();
-	self->TransformVerts();
+	self->transformLater();
 	return kMoaErr_NoErr;
 }
 
@@ -570,6 +576,6 @@ MoaError MOA_CALL XCHSetModelVertices( ClQuilSc_IMoaMmXScript * iface, MoaMmCall
 		self->modelVerts[i].z = coords[2];
 	}
 
-	self->TransformVerts();
+	self->transformLater();
 	return kMoaErr_NoErr;
 }

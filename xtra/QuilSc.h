@@ -137,10 +137,17 @@ struct ClQuilSc {
 	MoaLong			gridTableDimy;
 	MoaUlong		queryStamp;			// stamp of the running query
 	MoaUlong *		quadStamps;			// numQuads + 1 stamps inside the quadDB block, or null
+	float			transMx[16];		// the matrix transVerts follow: transformMx at the last model or camera change
+	MoaUlong		transMark;			// a quad stamped transMark or later has its corners transformed by transMx
+	MoaBool			transAllFresh;		// every vertex is transformed by transMx
 
 	// --- members ---
 	void			CalcTransformMx();
-	void			TransformVerts();
+	void			TransformVerts();	// every vertex by transformMx, now
+	void			transformLater();	// the model or camera changed: vertices follow transformMx as queries need them
+	void			transformAll();		// every vertex not yet transformed by transMx, now
+	void			transformQuads( MoaLong first, MoaLong last );	// the corners of quads first .. last not yet transformed
+	void			transformCorners( MoaLong quadID );	// one quad's corners, one at a time
 	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
 	void			addToVisList( MoaLong quadID, MoaMmValue * resultList );	// the duplicate test, inline
 	void			emitQuad( MoaLong quadID, MoaMmValue * resultList );		// records the ID, builds the record

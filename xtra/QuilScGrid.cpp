@@ -124,6 +124,42 @@ static inline MoaLong Quadrant( float angle ) {
 	return 3;
 }
 
+/*
+	The end of the run of rays from first on whose quadrant is quadrant.
+	Where no angle needs the turn correction (all within +-3 radians) and
+	each angle is the one before less a positive step, the angles fall and
+	the quadrant can only change at its lower threshold, so the run ends at
+	the first angle not above it: found by halving, not ray by ray.
+	Otherwise every angle is classified by itself.
+*/
+static inline int QuadrantRunEnd( const float * thetas, int first, int count, MoaLong quadrant, float step ) {
+	const float last = thetas[count - 1];
+	if ( !( step > 0.0f && thetas[first] <= 3.0f && last >= -3.0f ) ) {
+		int end = first + 1;
+		while ( end < count && Quadrant( thetas[end] ) == quadrant ) {
+			end++;
+		}
+		return end;
+	}
+	const double lower = quadrant == 2 ? kQuarterTurn : quadrant == 1 ? 0.0
+		: quadrant == 4												  ? -kQuarterTurn
+																	  : -kFullTurn;
+	if ( last > lower ) {
+		return count;
+	}
+	// thetas[first] > lower >= thetas[count - 1]: the first angle at or below lower
+	int lo = first, hi = count - 1;
+	while ( hi - lo > 1 ) {
+		const int mid = ( lo + hi ) / 2;
+		if ( thetas[mid] > lower ) {
+			lo = mid;
+		} else {
+			hi = mid;
+		}
+	}
+	return hi;
+}
+
 MoaLong ClQuilSc::getQuadrant( float angle ) {
 	return Quadrant( angle );
 }
@@ -221,33 +257,31 @@ static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a,
 	const ptrdiff_t strideX = east ? dimy : -dimy;
 	MoaLong wall = 0;
 	for ( ;; ) {
+		// the side is chosen by selection, not by a branch: the ray's
+		// sides alternate in a pattern no predictor follows
 		const bool xSide = north ? ( Y < E ) : ( Y > E );
 		const WalkBits here = walkBits[index];
-		if ( xSide ) {
-			if ( ( here & xStop ) != 0 ) {
+		if ( ( here & ( xSide ? xStop : yStop ) ) != 0 ) {
+			if ( xSide ) {
 				wall = east ? table[index].east : table[index].west;
 				if ( wall == 0 ) {
 					cx += dx;  // the edge: the move is made, then the ray ends
 				}
-				break;
-			}
-			cx += dx;
-			index += strideX;
-			Y = nextY;
-			nextX += dX;
-			nextY = boundaryY( nextX );
-		} else {
-			if ( ( here & yStop ) != 0 ) {
+			} else {
 				wall = north ? table[index].north : table[index].south;
 				if ( wall == 0 ) {
 					cy += dy;
 				}
-				break;
 			}
-			cy += dy;
-			index += dy;
-			E += dE;
+			break;
 		}
+		cx += xSide ? dx : 0;
+		cy += xSide ? 0 : dy;
+		index += xSide ? strideX : dy;
+		E += xSide ? 0.0 : dE;
+		Y = xSide ? nextY : Y;
+		nextX += xSide ? dX : 0.0;
+		nextY = boundaryY( nextX );	 // unchanged when the step was along y
 		if ( ( walkBits[index] & kWalkFloor ) != 0 ) {
 			const GridCell & cell = table[index];
 			self.addToVisList( cell.floor, resultList );
@@ -260,6 +294,16 @@ static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a,
 	self.rayCellY = cy;
 	if ( wall != 0 ) {
 		self.addToVisList( wall, resultList );
+	}
+}
+
+// rays first .. end - 1 of a batch, all of one quadrant, each from the camera's cell
+template< bool east, bool north >
+static void WalkRays( ClQuilSc & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, MoaMmValue * resultList ) {
+	for ( int i = first; i < end; i++ ) {
+		self.rayCellX = self.viewCellX;
+		self.rayCellY = self.viewCellY;
+		WalkRay<east, north>( self, walkBits, a, b, tangents[i], resultList );
 	}
 }
 
@@ -477,26 +521,24 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 	constexpr int kBatch = 32;	// a whole number of lanes
 	float thetas[kBatch] = {};
 	float tangents[kBatch];
-	MoaLong quadrants[kBatch];
 	const float step = self->rayAngleStep;
 	for ( int64_t first = 0; first < numRays; first += kBatch ) {  // 64 bits: the last batch may end past 2^31 - 1
 		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
 		for ( int i = 0; i < count; i++ ) {
 			thetas[i] = theta;
-			quadrants[i] = Quadrant( theta );
 			theta = theta - step;
 		}
 		RayTangents( thetas, tangents, count );
-		for ( int i = 0; i < count; i++ ) {
-			self->rayCellX = self->viewCellX;
-			self->rayCellY = self->viewCellY;
-			const float t = tangents[i];
-			switch ( quadrants[i] ) {
-				case 1: WalkRay<true, true>( *self, walkBits, a, b, t, resultList ); break;
-				case 2: WalkRay<false, true>( *self, walkBits, a, b, t, resultList ); break;
-				case 3: WalkRay<false, false>( *self, walkBits, a, b, t, resultList ); break;
-				default: WalkRay<true, false>( *self, walkBits, a, b, t, resultList ); break;
+		for ( int i = 0; i < count; ) {
+			const MoaLong quadrant = Quadrant( thetas[i] );
+			const int end = QuadrantRunEnd( thetas, i, count, quadrant, step );
+			switch ( quadrant ) {
+				case 1: WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				case 2: WalkRays<false, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				case 3: WalkRays<false, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				default: WalkRays<true, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
 			}
+			i = end;
 		}
 	}
 	return kMoaErr_NoErr;

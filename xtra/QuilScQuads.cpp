@@ -116,6 +116,7 @@ void ClQuilSc::newVisList() {
 			}
 		}
 		queryStamp = 1;
+		transMark = 1;	// no quad is stamped transformed any more
 	}
 }
 
@@ -124,12 +125,16 @@ void ClQuilSc::newVisList() {
 ClQuilSc::emitQuad
 
 The rest of addToVisList, for a quad the running query has not emitted:
-marks and records it, then builds its record with the host calls in their
+transforms its corners if no query has since the model or the camera
+changed, marks and records it, then builds its record with the host calls in their
 fixed order, examining none of their codes. The host's operations are read
 from its tables once a record.
 ================
 */
 __attribute__( ( noinline ) ) void ClQuilSc::emitQuad( MoaLong quadID, MoaMmValue * resultList ) {
+	if ( !transAllFresh && quadStamps[quadID] < transMark ) {
+		transformCorners( quadID );
+	}
 	quadStamps[quadID] = queryStamp;
 	visCount++;
 	if ( visCount < kVisListSize ) {
@@ -239,6 +244,9 @@ MoaError MOA_CALL XCHGetQuadListByID( ClQuilSc_IMoaMmXScript * iface, MoaMmCallI
 
 	mmList->vtbl->newList( mmList, &callInfo->resultValue );
 	self->newVisList();
+	if ( first <= last ) {
+		self->transformQuads( static_cast<MoaLong>( first ), static_cast<MoaLong>( last ) );
+	}
 	for ( int64_t id = first; id <= last; id++ ) {
 		self->addToVisList( static_cast<MoaLong>( id ), &callInfo->resultValue );
 	}

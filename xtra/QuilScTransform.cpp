@@ -1,8 +1,10 @@
 /*
 ===============================================================================
 
-	ClQuilSc::TransformVerts: every model vertex through transformMx, by the
-	widest kernel the processor runs. Every kernel gives the same bits.
+	The vertex transform: every model vertex through the view matrix, by the
+	widest kernel the processor runs, all at once (TransformVerts) or as
+	queries need the vertices after a change (transformLater). Every kernel,
+	and the one-vertex form the queries use, gives the same bits.
 
 ===============================================================================
 */
@@ -183,36 +185,173 @@ static bool HasPrefetchForWrite() {
 
 #endif
 
-/*
-================
-ClQuilSc::TransformVerts
-================
-*/
-void ClQuilSc::TransformVerts() {
-	if ( numVerts <= 0 ) {
+// the transform of count packed vertices by m, by the widest kernel the processor runs
+static void TransformRun( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	if ( count <= 0 ) {
 		return;
 	}
-	const ModelVertex * in = modelVerts + 1;
-	TransVertex * out = transVerts + 1;
 	const XtraKernel kernel = XtraKernelToRun();
 #if defined( XTRA_VECTOR_AVX2 )
 	if ( kernel == XtraKernel::AVX2 ) {
-		if ( numVerts > kStreamVerts && ( reinterpret_cast<uintptr_t>( out ) & 15 ) == 0 ) {
-			TransformAVX2<false, true>( transformMx, in, out, numVerts );
+		if ( count > kStreamVerts && ( reinterpret_cast<uintptr_t>( out ) & 15 ) == 0 ) {
+			TransformAVX2<false, true>( m, in, out, count );
 		} else if ( HasPrefetchForWrite() ) {
-			TransformAVX2<true, false>( transformMx, in, out, numVerts );
+			TransformAVX2<true, false>( m, in, out, count );
 		} else {
-			TransformAVX2<false, false>( transformMx, in, out, numVerts );
+			TransformAVX2<false, false>( m, in, out, count );
 		}
 		return;
 	}
 #endif
 #if defined( XTRA_VECTOR_SSE2 )
 	if ( kernel == XtraKernel::SSE2 ) {
-		TransformSSE2( transformMx, in, out, numVerts );
+		TransformSSE2( m, in, out, count );
 		return;
 	}
 #endif
 	(void)kernel;
-	TransformPlain( transformMx, in, out, numVerts );
+	TransformPlain( m, in, out, count );
+}
+
+/*
+================
+ClQuilSc::TransformVerts
+
+The whole model by the current transformMx, at once.
+================
+*/
+void ClQuilSc::TransformVerts() {
+	for ( int i = 0; i < 16; i++ ) {
+		transMx[i] = transformMx[i];
+	}
+	transAllFresh = 0;
+	transformAll();
+}
+
+/*
+================
+ClQuilSc::transformLater
+
+The model or the camera changed: the vertices are to follow the matrix as it
+is now, whatever `new` makes of transformMx later. No vertex is transformed
+here; a query transforms the corners of a quad the first time it emits the
+quad after the change (transformCorners), and a quad stamped by a query
+since then needs nothing more. The change takes a stamp of its own, which no
+query runs with, so that every stamp a query gave before it is older.
+================
+*/
+void ClQuilSc::transformLater() {
+	for ( int i = 0; i < 16; i++ ) {
+		transMx[i] = transformMx[i];
+	}
+	transAllFresh = numVerts <= 0 ? 1 : 0;
+	queryStamp++;
+	if ( queryStamp == 0 ) {
+		if ( quadStamps != nullptr ) {
+			for ( int64_t i = 0; i <= static_cast<int64_t>( numQuads ); i++ ) {
+				quadStamps[i] = 0;
+			}
+		}
+		queryStamp = 1;
+	}
+	transMark = queryStamp;
+}
+
+/*
+================
+ClQuilSc::transformAll
+================
+*/
+void ClQuilSc::transformAll() {
+	if ( transAllFresh ) {
+		return;
+	}
+	if ( numVerts > 0 && modelVerts != nullptr && transVerts != nullptr ) {
+		TransformRun( transMx, modelVerts + 1, transVerts + 1, numVerts );
+	}
+	transAllFresh = 1;
+}
+
+/*
+================
+ClQuilSc::transformCorners
+
+The plain sums of the kernels, for the four corners of one quad that the
+model has.
+================
+*/
+void ClQuilSc::transformCorners( MoaLong quadID ) {
+	const QuadRec & quad = quadDB[quadID];
+	const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	for ( int c = 0; c < 4; c++ ) {
+		const MoaLong v = vertices[c];
+		if ( v < 1 || v > numVerts ) {
+			continue;
+		}
+		const double x = modelVerts[v].x;
+		const double y = modelVerts[v].y;
+		const double z = modelVerts[v].z;
+		float r[4];
+		for ( int k = 0; k < 4; k++ ) {
+			const float * row = transMx + 4 * k;
+			r[k] = static_cast<float>( ( ( row[1] * y + row[0] * x ) + row[2] * z ) + row[3] );
+		}
+		transVerts[v].x = r[0];
+		transVerts[v].y = r[1];
+		transVerts[v].z = r[2];
+		transVerts[v].w = r[3];
+	}
+}
+
+/*
+================
+ClQuilSc::transformQuads
+
+For a query by ID range: the corners of the quads in the range that are not
+yet transformed, gathered a chunk at a time through the vector kernel. Each
+quad so served is stamped transMark, which marks it transformed but not
+emitted. A range that names at least a quarter as many quads as the model
+has vertices transforms the whole model instead.
+================
+*/
+void ClQuilSc::transformQuads( MoaLong first, MoaLong last ) {
+	if ( transAllFresh || first > last || transVerts == nullptr || quadStamps == nullptr || transMark >= queryStamp ) {
+		return;
+	}
+	if ( ( static_cast<int64_t>( last ) - first + 1 ) * 4 >= static_cast<int64_t>( numVerts ) ) {
+		transformAll();
+		return;
+	}
+	constexpr int kChunkVerts = 256;
+	MoaLong ids[kChunkVerts];
+	ModelVertex in[kChunkVerts];
+	TransVertex out[kChunkVerts];
+	int n = 0;
+	for ( int64_t q = first; q <= last; q++ ) {
+		if ( quadStamps[q] >= transMark ) {
+			continue;
+		}
+		if ( n > kChunkVerts - 4 ) {
+			TransformRun( transMx, in, out, n );
+			for ( int i = 0; i < n; i++ ) {
+				transVerts[ids[i]] = out[i];
+			}
+			n = 0;
+		}
+		const QuadRec & quad = quadDB[q];
+		const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+		for ( int c = 0; c < 4; c++ ) {
+			const MoaLong v = vertices[c];
+			if ( v >= 1 && v <= numVerts ) {
+				ids[n] = v;
+				in[n] = modelVerts[v];
+				n++;
+			}
+		}
+		quadStamps[q] = transMark;
+	}
+	TransformRun( transMx, in, out, n );
+	for ( int i = 0; i < n; i++ ) {
+		transVerts[ids[i]] = out[i];
+	}
 }

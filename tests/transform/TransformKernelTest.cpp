@@ -29,6 +29,7 @@ protected:
 
 	// components that differ from the plain evaluation; a NaN matches a NaN
 	int Mismatches( const char * what ) {
+		rec().transformAll();  // what the queries would see: the whole model at once
 		const ClQuilSc & r = rec();
 		int bad = 0;
 		for ( int i = 1; i <= r.numVerts; i++ ) {

@@ -15,7 +15,9 @@ Row RowOf( const ClQuilSc & r, int k ) {
 	return { r.transformMx[4 * k], r.transformMx[4 * k + 1], r.transformMx[4 * k + 2], r.transformMx[4 * k + 3] };
 }
 
-std::array<float, 4> Trans( const ClQuilSc & r, int i ) {
+// vertex i as a query sees it
+std::array<float, 4> Trans( ClQuilSc & r, int i ) {
+	r.transformAll();
 	const TransVertex & t = r.transVerts[i];
 	return { t.x, t.y, t.z, t.w };
 }
@@ -191,6 +193,7 @@ TEST_F( CameraUpdate, FailedNewViewAndPosKeepsMatrixAndVertices ) {
 	ASSERT_EQ( newExampleCamera(), 0 );
 	ASSERT_EQ( setVertices( { { 1, 3, 3 }, { 1, 3, 5 } } ), 0 );
 	const auto matrix = Bytes( rec().transformMx, sizeof( rec().transformMx ) );
+	rec().transformAll();
 	const auto verts = Bytes( rec().transVerts, 3 * sizeof( TransVertex ) );
 	Values values( host );
 	EXPECT_EQ( callValues( kSelNewViewAndPos, { values.f( 0.5 ), values.f( 0.25 ), values.str( "x" ), values.f( 9 ), values.f( 9 ), values.f( 9 ) } ),
@@ -202,6 +205,7 @@ TEST_F( CameraUpdate, FailedNewViewAndPosKeepsMatrixAndVertices ) {
 	EXPECT_EQ( rec().b, 2.0f );
 	EXPECT_EQ( rec().h, 3.0f );
 	EXPECT_EQ( Bytes( rec().transformMx, sizeof( rec().transformMx ) ), matrix );
+	rec().transformAll();
 	EXPECT_EQ( Bytes( rec().transVerts, 3 * sizeof( TransVertex ) ), verts );
 }
 
@@ -209,12 +213,14 @@ TEST_F( CameraUpdate, SetPortParametersStoresAndRecomputesNothing ) {
 	ASSERT_EQ( newExampleCamera(), 0 );
 	ASSERT_EQ( setVertices( { { 1, 3, 3 } } ), 0 );
 	const auto matrix = Bytes( rec().transformMx, sizeof( rec().transformMx ) );
+	rec().transformAll();
 	const auto verts = Bytes( rec().transVerts, 2 * sizeof( TransVertex ) );
 	ASSERT_EQ( callFloats( kSelSetPortParameters, { 100.5, -20, 3 } ), 0 );
 	EXPECT_EQ( rec().viewH, 100.5f );
 	EXPECT_EQ( rec().viewV, -20.0f );
 	EXPECT_EQ( rec().viewScale, 3.0f );
 	EXPECT_EQ( Bytes( rec().transformMx, sizeof( rec().transformMx ) ), matrix );
+	rec().transformAll();
 	EXPECT_EQ( Bytes( rec().transVerts, 2 * sizeof( TransVertex ) ), verts );
 
 	Values values( host );
@@ -343,6 +349,7 @@ TEST_F( ModelVertices, TransformMatchesThePlainDoubleSumsBitForBit ) {
 			ASSERT_EQ( callFloats( kSelNew, { fov( rng ), 0.25 + camera, 900, 0, 0, 0, 0, 0, 0 } ), 0 );
 		}
 		ASSERT_EQ( callFloats( kSelNewViewAndPos, { angle( rng ), angle( rng ), angle( rng ), coord( rng ), coord( rng ), coord( rng ) } ), 0 );
+		rec().transformAll();
 		const ClQuilSc & r = rec();
 		const float * m = r.transformMx;
 		for ( int i = 1; i <= kVerts; i++ ) {

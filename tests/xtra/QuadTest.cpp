@@ -2,7 +2,9 @@
 #include "ViewTestSupport.h"
 
 #include <climits>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 using namespace xtra_tests;
@@ -85,6 +87,7 @@ protected:
 	void setTransformed( const std::vector<TransVertex> & tv ) {
 		std::vector<std::array<double, 3>> verts( tv.size(), { 0, 0, 0 } );
 		ASSERT_EQ( setVertices( verts ), 0 );
+		rec().transformAll();  // so that no query transforms them again
 		for ( size_t i = 0; i < tv.size(); i++ ) {
 			rec().transVerts[i + 1] = tv[i];
 		}
@@ -429,4 +432,110 @@ TEST_F( RangeQuery, LongRangesAreReturnedWhole ) {
 	}
 }
 
+// The transform as the queries see it: each vertex transformed when a
+// query first needs it after a change, by the matrix of that change, gives
+// every record bit for bit as transforming the whole model at the change
+// does, whatever comes between (`new`, stage mapping, a new database,
+// queries by range over parts of it, a change that no query follows).
+TEST( LazyTransform, RecordsAsIfTheWholeModelWereTransformedAtEachChange ) {
+	struct Case {
+		const char * name;
+		const char * steps;	 // V model, Q database, C camera, N `new`, P port, r/R/A ranges small/large/all, g quads as a walk emits them
+	};
+	const Case cases[] = {
+		{ "camera then ranges", "NVQCrrRAr" },
+		{ "new between change and query", "NVQCNrgNAg" },
+		{ "changes no query follows", "NVQCCCrCNCA" },
+		{ "model and database replaced", "NVQCrVrgQrCRVA" },
+		{ "range then whole", "NVQCRACrRA" },
+		{ "walks and ranges", "NVQCgrgRgCNggAg" },
+		{ "port parameters only", "NVQCAPAPr" },
+	};
+	for ( const Case & c : cases ) {
+		standin::Host h;
+		{
+			testing_support::ViewObject lazy( h );
+			testing_support::ViewObject eager( h );
+			Values values( h );
+			std::mt19937 rng( 77u );
+			std::uniform_real_distribution<double> coord( -50.0, 50.0 );
+			std::uniform_real_distribution<double> angle( -3.0, 3.0 );
+			auto compare = [&]( const MoaMmValue & a, const MoaMmValue & b ) {
+				if ( h.kind( a ) != standin::ValueKind::List ) {
+					return;
+				}
+				ASSERT_EQ( h.count( a ), h.count( b ) );
+				for ( size_t i = 0; i < h.count( a ); i++ ) {
+					const QuadRecord x = Decode( h, h.elementAt( a, i ) );
+					const QuadRecord y = Decode( h, h.elementAt( b, i ) );
+					ASSERT_EQ( x.id, y.id );
+					ASSERT_EQ( std::memcmp( &x.depth, &y.depth, sizeof( double ) ), 0 ) << x.id;
+					for ( int k = 0; k < 4; k++ ) {
+						ASSERT_EQ( std::memcmp( x.corners[k].data(), y.corners[k].data(), 2 * sizeof( double ) ), 0 ) << x.id << " corner " << k;
+					}
+				}
+			};
+			auto both = [&]( MoaLong selector, const std::vector<MoaMmValue> & args, bool change ) {
+				MoaMmValue a{}, b{};
+				ASSERT_EQ( lazy.call( selector, args, &a ), 0 );
+				ASSERT_EQ( eager.call( selector, args, &b ), 0 );
+				values.keep( a );
+				values.keep( b );
+				if ( change ) {
+					eager.record->transformAll();
+				}
+				compare( a, b );
+			};
+			// what a grid query does with the quads its rays meet, some twice
+			auto walk = [&]() {
+				const MoaMmValue a = values.keep( h.makeList() ), b = values.keep( h.makeList() );
+				MoaMmValue la = a, lb = b;
+				lazy.record->newVisList();
+				eager.record->newVisList();
+				for ( int k = 0; k < 30; k++ ) {
+					const MoaLong id = MoaLong( rng() % 60 );
+					lazy.record->addToVisList( id, &la );
+					eager.record->addToVisList( id, &lb );
+				}
+				compare( la, lb );
+			};
+			int models = 0;
+			for ( const char * step = c.steps; *step != 0; step++ ) {
+				SCOPED_TRACE( std::string( c.name ) + " at step " + std::to_string( step - c.steps ) );
+				switch ( *step ) {
+					case 'V': {
+						std::vector<std::array<double, 3>> verts( 1200 + 37 * models++ );
+						for ( auto & v : verts ) {
+							v = { coord( rng ), coord( rng ), coord( rng ) };
+						}
+						both( kSelSetModelVertices, { values.vertices( verts ) }, true );
+						break;
+					}
+					case 'Q': {
+						std::vector<std::vector<MoaLong>> rows( 400 );
+						for ( auto & row : rows ) {	 // some corners outside the model
+							row = { MoaLong( rng() % 1240 ), MoaLong( rng() % 1240 ), MoaLong( rng() % 1240 ), MoaLong( rng() % 1240 ), 1 };
+						}
+						both( kSelSetQuadDB, { values.quads( rows ) }, false );
+						break;
+					}
+					case 'C':
+						both( kSelNewViewAndPos, { values.f( angle( rng ) ), values.f( angle( rng ) / 3 ), values.f( angle( rng ) ), values.f( coord( rng ) ), values.f( coord( rng ) ), values.f( coord( rng ) ) }, true );
+						break;
+					case 'N':
+						both( kSelNew, { values.f( 1.0 + angle( rng ) / 4 ), values.f( 0.5 ), values.f( 500 ), values.f( angle( rng ) ), values.f( 0.1 ), values.f( 0.2 ), values.f( coord( rng ) ), values.f( coord( rng ) ), values.f( coord( rng ) ) },
+							false );
+						break;
+					case 'P': both( kSelSetPortParameters, { values.f( coord( rng ) ), values.f( coord( rng ) ), values.f( 1 + angle( rng ) ) }, false ); break;
+					case 'r': both( kSelGetQuadListByID, { values.i( MoaLong( rng() % 380 ) ), values.i( MoaLong( rng() % 12 ) ) }, false ); break;
+					case 'R': both( kSelGetQuadListByID, { values.i( MoaLong( rng() % 100 ) ), values.i( 250 ) }, false ); break;
+					case 'A': both( kSelGetQuadListByID, { values.i( 1 ), values.i( 400 ) }, false ); break;
+					case 'g': walk(); break;
+				}
+			}
+		}
+		EXPECT_TRUE( h.alive().clean() ) << c.name << "\n"
+										 << Leaks( h.alive() );
+	}
+}
 }

@@ -1,0 +1,193 @@
+/*
+===============================================================================
+
+	The strong walk peer (Strong.h): one byte a cell, a padded border, sine
+	and cosine once a fan, one division a ray, and a step without a branch
+	on the direction.
+
+===============================================================================
+*/
+#include "Strong.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace bench {
+
+AlignedFloats::AlignedFloats( size_t count, size_t lead ) {
+	const size_t pad = ( 8 - lead % 8 ) % 8;  // floats before the lead, so that data is aligned
+	block = ::operator new( ( count + lead + pad + 8 ) * sizeof( float ), std::align_val_t( 32 ) );
+	data = static_cast<float *>( block ) + pad + lead;
+}
+
+AlignedFloats::~AlignedFloats() {
+	if ( block != nullptr ) {
+		::operator delete( block, std::align_val_t( 32 ) );
+	}
+}
+
+ByteGrid ByteGridOf( const ClQuilSc & r ) {
+	ByteGrid g;
+	g.dimx = r.dimx;
+	g.dimy = r.dimy;
+	g.scale = r.verticesScale;
+	g.stride = static_cast<ptrdiff_t>( r.dimy ) + 2;
+	g.cells.assign( static_cast<size_t>( r.dimx + 2 ) * static_cast<size_t>( g.stride ), 0 );
+	for ( MoaLong x = 1; x <= r.dimx; x++ ) {
+		for ( MoaLong y = 1; y <= r.dimy; y++ ) {
+			const GridCell & c = r.gridTable[( x - 1 ) * r.dimy + y];
+			const uint8_t walls = static_cast<uint8_t>( ( c.east != 0 ? kByteStopEast : 0 ) | ( c.west != 0 ? kByteStopWest : 0 ) |
+				( c.north != 0 ? kByteStopNorth : 0 ) | ( c.south != 0 ? kByteStopSouth : 0 ) );
+			const uint8_t edges = static_cast<uint8_t>( ( x + 1 >= r.dimx ? kByteStopEast : 0 ) | ( x - 1 <= 0 ? kByteStopWest : 0 ) |
+				( y + 1 >= r.dimy ? kByteStopNorth : 0 ) | ( y - 1 <= 0 ? kByteStopSouth : 0 ) );
+			g.cells[static_cast<size_t>( x * g.stride + y )] = static_cast<uint8_t>( walls | edges | ( walls << kByteWallShift ) );
+		}
+	}
+	return g;
+}
+
+StrongFan StrongFanOf( const ClQuilSc & r ) {
+	StrongFan f;
+	f.a = r.a;
+	f.b = r.b;
+	f.firstAngle = static_cast<float>( r.alpha * 0.5 + ( 1.5707963265 - r.phi ) );
+	f.step = r.rayAngleStep;
+	f.rays = r.numRaysPerView;
+	const double s = r.verticesScale;
+	const double qx = r.a / s, qy = r.b / s;
+	f.walkable = qx >= 1.0 && qx < static_cast<double>( r.dimx ) + 1.0 && qy >= 1.0 && qy < static_cast<double>( r.dimy ) + 1.0;
+	f.cx = f.walkable ? static_cast<MoaLong>( qx ) : 0;
+	f.cy = f.walkable ? static_cast<MoaLong>( qy ) : 0;
+	return f;
+}
+
+namespace {
+
+// i is the byte grid's index, j the record table's: (x - 1) * dimy + y
+struct NoEmit {
+	void enter( ptrdiff_t ) const {}
+	void stop( ptrdiff_t, uint8_t, bool ) const {}
+};
+
+struct Emit {
+	ClQuilSc * record;
+	MoaMmValue * resultList;
+	void enter( ptrdiff_t j ) const {
+		const GridCell & c = record->gridTable[j];
+		if ( c.floor != 0 ) {
+			record->addToVisList( c.floor, resultList );
+			if ( c.roof != 0 ) {
+				record->addToVisList( c.roof, resultList );
+			}
+		}
+	}
+	void stop( ptrdiff_t j, uint8_t wallBit, bool xSide ) const {
+		if ( wallBit == 0 ) {
+			return;
+		}
+		const GridCell & c = record->gridTable[j];
+		const MoaLong wall = xSide ? ( ( wallBit & ( kByteStopEast << kByteWallShift ) ) != 0 ? c.east : c.west )
+								   : ( ( wallBit & ( kByteStopNorth << kByteWallShift ) ) != 0 ? c.north : c.south );
+		record->addToVisList( wall, resultList );
+	}
+};
+
+/*
+	One ray. The side is chosen by comparing the line's Y at the column
+	boundary with the row's edge E, as the module does (Y rounded to single,
+	a tie goes to the row); with north = (dy > 0) the comparison is folded
+	into one sign flip, and every quantity of the step is selected, not
+	branched on.
+*/
+template< typename Out >
+inline uint64_t Ray( const uint8_t * cells, ptrdiff_t stride, ptrdiff_t dimy, double s, const StrongFan & f, double dx, double dy, const Out & out ) {
+	const bool east = dx > 0.0;
+	const bool north = dy > 0.0;
+	const float t = static_cast<float>( dy / dx );	// the one division
+	const double sign = north ? 1.0 : -1.0;
+	const double stepX = east ? s : -s;
+	const double stepE = north ? s : -s;
+	const ptrdiff_t moveX = east ? stride : -stride;
+	const ptrdiff_t tableX = east ? dimy : -dimy;
+	const ptrdiff_t moveY = north ? 1 : -1;
+	const uint8_t stopX = east ? kByteStopEast : kByteStopWest;
+	const uint8_t stopY = north ? kByteStopNorth : kByteStopSouth;
+	const double a = f.a, b = f.b;
+	double X = s * static_cast<double>( east ? f.cx + 1 : f.cx );
+	double E = s * static_cast<double>( north ? f.cy + 1 : f.cy );
+	ptrdiff_t i = static_cast<ptrdiff_t>( f.cx ) * stride + f.cy;
+	ptrdiff_t j = static_cast<ptrdiff_t>( f.cx - 1 ) * dimy + f.cy;
+	double Y = static_cast<float>( ( X - a ) * t + b );
+	uint64_t entered = 0;
+	for ( ;; ) {
+		const bool xSide = sign * Y < sign * E;
+		const uint8_t stopBit = xSide ? stopX : stopY;
+		const uint8_t here = cells[i];
+		if ( ( here & stopBit ) != 0 ) {
+			out.stop( j, static_cast<uint8_t>( here & ( stopBit << kByteWallShift ) ), xSide );
+			return entered;
+		}
+		i += xSide ? moveX : moveY;
+		j += xSide ? tableX : moveY;
+		X += xSide ? stepX : 0.0;
+		E += xSide ? 0.0 : stepE;
+		Y = static_cast<float>( ( X - a ) * t + b );
+		out.enter( j );
+		entered++;
+	}
+}
+
+template< typename Out >
+uint64_t Fan( const ByteGrid & g, const StrongFan & f, const Out & out ) {
+	if ( !f.walkable ) {
+		return 0;
+	}
+	const uint8_t * cells = g.cells.data();
+	float theta = f.firstAngle;
+	double c = std::cos( static_cast<double>( theta ) );
+	double s = std::sin( static_cast<double>( theta ) );
+	// the rotations by the differences met so far
+	double deltas[4] = {};
+	double cosd[4] = {}, sind[4] = {};
+	int known = 0;
+	uint64_t entered = 0;
+	for ( MoaLong r = 0; r < f.rays; r++ ) {
+		entered += Ray( cells, g.stride, g.dimy, g.scale, f, c, s, out );
+		const float next = theta - f.step;
+		const double d = static_cast<double>( theta ) - static_cast<double>( next );  // exact
+		int k = 0;
+		while ( k < known && deltas[k] != d ) {
+			k++;
+		}
+		if ( k == known ) {
+			if ( known == 4 ) {	 // not met on the module's fans: start afresh
+				known = 0;
+				k = 0;
+			}
+			deltas[k] = d;
+			cosd[k] = std::cos( d );
+			sind[k] = std::sin( d );
+			known++;
+		}
+		const double nc = c * cosd[k] + s * sind[k];
+		const double ns = s * cosd[k] - c * sind[k];
+		c = nc;
+		s = ns;
+		theta = next;
+	}
+	return entered;
+}
+
+}
+
+uint64_t StrongWalk( const ByteGrid & g, const StrongFan & f ) {
+	return Fan( g, f, NoEmit{} );
+}
+
+uint64_t StrongWalkEmit( ClQuilSc & r, const ByteGrid & g, const StrongFan & f, MoaMmValue * resultList ) {
+	r.newVisList();
+	return Fan( g, f, Emit{ &r, resultList } );
+}
+
+}
