@@ -350,8 +350,10 @@ void ClQuilSc::transformQuads( MoaLong first, MoaLong last ) {
 		}
 		quadStamps[q] = transMark;
 	}
-	TransformRun( transMx, in, out, n );
-	for ( int i = 0; i < n; i++ ) {
-		transVerts[ids[i]] = out[i];
+	if ( n > 0 ) {
+		TransformRun( transMx, in, out, n );
+		for ( int i = 0; i < n; i++ ) {
+			transVerts[ids[i]] = out[i];
+		}
 	}
 }
