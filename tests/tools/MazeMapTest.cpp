@@ -178,3 +178,26 @@ TEST( MazeMap, DocumentedCellsAndMembersFollowTheTable ) {
 	}
 	EXPECT_EQ( members, expected );
 }
+
+// the README's line on maze maps names every cell character and start mark of the tables
+TEST( MazeMap, TheReadmeNamesEveryCellCharacter ) {
+	std::ifstream readme( TARNWICK_SOURCE_DIR "/README.md" );
+	ASSERT_TRUE( readme.good() );
+	std::string item;  // the list item "- Maze maps: ...", with its continuation lines
+	std::string line;
+	while ( std::getline( readme, line ) ) {
+		if ( line.rfind( "- Maze maps:", 0 ) == 0 || ( !item.empty() && line.rfind( "  ", 0 ) == 0 ) ) {
+			item += line + " ";
+		} else if ( !item.empty() ) {
+			break;
+		}
+	}
+	ASSERT_FALSE( item.empty() ) << "README: no item \"- Maze maps:\"";
+	line = item;
+	for ( const CellKind & k : kCellKinds ) {
+		EXPECT_NE( line.find( std::string( "`" ) + k.character + "`" ), std::string::npos ) << "README does not name '" << k.character << "': " << line;
+	}
+	for ( const StartMark & s : kStartMarks ) {
+		EXPECT_NE( line.find( s.character ), std::string::npos ) << "README does not name the start mark '" << s.character << "': " << line;
+	}
+}
