@@ -16,16 +16,7 @@ set_tests_properties( wine.start PROPERTIES FIXTURES_SETUP wine
 set_tests_properties( wine.stop PROPERTIES FIXTURES_CLEANUP wine
 	ENVIRONMENT_MODIFICATION WINEPREFIX=set:${TARNWICK_WINEPREFIX} )
 
-# every test of a folder and of the folders below it
-function( tarnwick_tests_below dir out )
-	get_property( tests DIRECTORY ${dir} PROPERTY TESTS )
-	get_property( subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES )
-	foreach ( sub ${subdirs} )
-		tarnwick_tests_below( ${sub} more )
-		list( APPEND tests ${more} )
-	endforeach()
-	set( ${out} ${tests} PARENT_SCOPE )
-endfunction()
+include( ${CMAKE_CURRENT_LIST_DIR}/Folders.cmake )
 
 # Test properties can be set only in a test's own folder, but ctest reads
 # the folders in order, depth first: a folder added after every other one
@@ -53,7 +44,7 @@ function( tarnwick_require_wine )
 		message( FATAL_ERROR "cmake/WineTests.cmake must be the last include of the top-level CMakeLists.txt: "
 			"the tests of ${after}, added after it, would run without the Wine prefix" )
 	endif()
-	tarnwick_tests_below( ${PROJECT_SOURCE_DIR} tests )
+	tarnwick_below( ${PROJECT_SOURCE_DIR} TESTS tests )
 	list( REMOVE_ITEM tests wine.start wine.stop )
 	set( text "" )
 	foreach ( t ${tests} )

@@ -54,6 +54,7 @@ private:
 	NodePtr Make( NodeKind kind, const Token & at ) const;
 	bool Deeper( const Token & at );
 	bool Grow( NodePtr & node, int childDepth, int & depth, const Token & at );
+	NodePtr Close( NodePtr node, char close, const char * what, int childDepth, int & depth, const Token & at );
 
 	NodePtr BinaryLevel( int & depth, const char * ops, NodePtr ( Parser::*operand )( int & ) );
 	NodePtr Expr( int & depth );
@@ -131,6 +132,20 @@ bool Parser::Grow( NodePtr & node, int childDepth, int & depth, const Token & at
 		return Fail( at, "expression too long (more than " + std::to_string( kMaxExprDepth ) + " levels of operators)" );
 	}
 	return true;
+}
+
+// the bracket that closes a construct opened at `at` (one nesting level out), then the node's depth
+NodePtr Parser::Close( NodePtr node, char close, const char * what, int childDepth, int & depth, const Token & at ) {
+	nesting--;
+	if ( !IsPunct( close ) ) {
+		Expected( what );
+		return nullptr;
+	}
+	Next();
+	if ( !Grow( node, childDepth, depth, at ) ) {
+		return nullptr;
+	}
+	return node;
 }
 
 bool Parser::Statement( runner::Statement & statement ) {
@@ -454,16 +469,8 @@ NodePtr Parser::ListLiteral( int & depth ) {
 	} else if ( !IsPunct( ']' ) && !ExprList( *n, d ) ) {
 		return nullptr;
 	}
-	nesting--;
-	if ( !IsPunct( ']' ) ) {
-		Expected( n->kind == NodeKind::PropList ? "',' or ']' in the property list" : "',' or ']' in the list" );
-		return nullptr;
-	}
-	Next();
-	if ( !Grow( n, d, depth, open ) ) {
-		return nullptr;
-	}
-	return n;
+	const char * what = n->kind == NodeKind::PropList ? "',' or ']' in the property list" : "',' or ']' in the list";
+	return Close( std::move( n ), ']', what, d, depth, open );
 }
 
 // new(xtra "NAME", arguments...)
@@ -493,16 +500,7 @@ NodePtr Parser::NewObject( int & depth ) {
 			return nullptr;
 		}
 	}
-	nesting--;
-	if ( !IsPunct( ')' ) ) {
-		Expected( "',' or ')'" );
-		return nullptr;
-	}
-	Next();
-	if ( !Grow( n, d, depth, kw ) ) {
-		return nullptr;
-	}
-	return n;
+	return Close( std::move( n ), ')', "',' or ')'", d, depth, kw );
 }
 
 // xtra("NAME").new(arguments...)
