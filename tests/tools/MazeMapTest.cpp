@@ -23,7 +23,7 @@ struct BadMap {
 	std::string text;
 	int line;
 	int column;
-	const char * message;  // the whole reason
+	std::string message;  // the whole reason
 };
 
 std::string Rows( int count, const std::string & row ) {
@@ -37,12 +37,13 @@ std::string Rows( int count, const std::string & row ) {
 }
 
 TEST( MazeMap, RefusesBadMapsWithLineColumnAndReason ) {
+	const std::string cells = " (a cell is one of " + CellCharacters() + ")";  // the characters of the tables
 	const BadMap cases[] = {
 		{ "ragged short row", "####\n#..#\n###\n####\n", 3, 4, "row of 3 cells; the first row (line 1) has 4" },
 		{ "ragged long row", "####\n#..##\n####\n", 2, 5, "row of 5 cells; the first row (line 1) has 4" },
-		{ "unknown character", "####\n#.q#\n####\n", 2, 3, "unknown character 'q' (a cell is one of # . : X S ^ > v <)" },
-		{ "space inside a row", "#####\n#. .#\n#####\n", 2, 3, "unknown character ' ' (space) (a cell is one of # . : X S ^ > v <)" },
-		{ "non-ASCII byte", "####\n#.\xc3#\n####\n", 2, 3, "unknown character byte 0xC3 (a cell is one of # . : X S ^ > v <)" },
+		{ "unknown character", "####\n#.q#\n####\n", 2, 3, "unknown character 'q'" + cells },
+		{ "space inside a row", "#####\n#. .#\n#####\n", 2, 3, "unknown character ' ' (space)" + cells },
+		{ "non-ASCII byte", "####\n#.\xc3#\n####\n", 2, 3, "unknown character byte 0xC3" + cells },
 		{ "no open cell", "###\n###\n###\n", 1, 1, "the map has no open cell" },
 		{ "open cell on the north border", "#.##\n#..#\n####\n", 1, 2, "open cell on the border (the border must be solid '#')" },
 		{ "open cell on the east border", "####\n#...\n####\n", 2, 4, "open cell on the border (the border must be solid '#')" },
@@ -51,7 +52,7 @@ TEST( MazeMap, RefusesBadMapsWithLineColumnAndReason ) {
 		{ "blank line inside", "####\n#..#\n\n####\n", 3, 1, "blank line inside the map" },
 		{ "empty text", "", 1, 1, "the map has no rows" },
 		{ "comments only", "; nothing here\n\n", 2, 1, "the map has no rows" },
-		{ "comment lines still count", "; a maze\n####\n#.?#\n####\n", 3, 3, "unknown character '?' (a cell is one of # . : X S ^ > v <)" },
+		{ "comment lines still count", "; a maze\n####\n#.?#\n####\n", 3, 3, "unknown character '?'" + cells },
 		{ "too wide", Rows( 3, std::string( kMaxMazeSide + 1, '#' ) ), 1, kMaxMazeSide + 1, "row longer than 256 cells" },
 		{ "too tall", Rows( kMaxMazeSide + 1, "###" ), kMaxMazeSide + 1, 1, "more than 256 rows" }
 	};
