@@ -55,6 +55,7 @@ private:
 	bool Deeper( const Token & at );
 	bool Grow( NodePtr & node, int childDepth, int & depth, const Token & at );
 	NodePtr Close( NodePtr node, char close, const char * what, int childDepth, int & depth, const Token & at );
+	bool IntegerLiteral( const Token & t, bool negative, const Token & at, int32_t & value );
 
 	NodePtr BinaryLevel( int & depth, const char * ops, NodePtr ( Parser::*operand )( int & ) );
 	NodePtr Expr( int & depth );
@@ -131,6 +132,17 @@ bool Parser::Grow( NodePtr & node, int childDepth, int & depth, const Token & at
 		node.reset();
 		return Fail( at, "expression too long (more than " + std::to_string( kMaxExprDepth ) + " levels of operators)" );
 	}
+	return true;
+}
+
+// an integer token as a 32-bit value, negated after a unary minus (at: where the literal begins)
+bool Parser::IntegerLiteral( const Token & t, bool negative, const Token & at, int32_t & value ) {
+	int64_t v = 0;
+	auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
+	if ( r.ec != std::errc() || v > ( negative ? 2147483648LL : 2147483647LL ) ) {
+		return Fail( at, std::string( "integer literal out of the 32-bit range: " ) + ( negative ? "-" : "" ) + std::string( t.text.substr( 0, 40 ) ) );
+	}
+	value = static_cast<int32_t>( negative ? -v : v );
 	return true;
 }
 
@@ -242,14 +254,12 @@ NodePtr Parser::Negative( const Token & minus ) {
 		n = Make( NodeKind::Float, minus );
 		n->number = -t.number;
 	} else {
-		int64_t v = 0;
-		auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
-		if ( r.ec != std::errc() || v > 2147483648LL ) {
-			Fail( minus, "integer literal out of the 32-bit range: -" + std::string( t.text.substr( 0, 40 ) ) );
+		int32_t v = 0;
+		if ( !IntegerLiteral( t, true, minus, v ) ) {
 			return nullptr;
 		}
 		n = Make( NodeKind::Integer, minus );
-		n->integer = static_cast<int32_t>( -v );
+		n->integer = v;
 	}
 	Next();
 	return n;
@@ -368,14 +378,12 @@ NodePtr Parser::Primary( int & depth ) {
 	NodePtr n;
 	switch ( t.kind ) {
 		case TokenKind::Integer: {
-			int64_t v = 0;
-			auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
-			if ( r.ec != std::errc() || v > 2147483647LL ) {
-				Fail( t, "integer literal out of the 32-bit range: " + std::string( t.text.substr( 0, 40 ) ) );
+			int32_t v = 0;
+			if ( !IntegerLiteral( t, false, t, v ) ) {
 				return nullptr;
 			}
 			n = Make( NodeKind::Integer, t );
-			n->integer = static_cast<int32_t>( v );
+			n->integer = v;
 			Next();
 			return n;
 		}
