@@ -70,8 +70,9 @@ enum Kind : uint8_t {
 	Kind_Self
 };
 
+// the first two are the first selectors past the table
 constexpr MoaLong kOutsideSelectors[10] = {
-	10, 11, 100, 1000, -1, -2, std::numeric_limits<MoaLong>::min(), std::numeric_limits<MoaLong>::max(), 255, 65536
+	kNumSelectors, kNumSelectors + 1, 100, 1000, -1, -2, std::numeric_limits<MoaLong>::min(), std::numeric_limits<MoaLong>::max(), 255, 65536
 };
 
 constexpr MoaLong kIntegers[] = {

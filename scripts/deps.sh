@@ -2,7 +2,9 @@
 # Installs what the project needs from Debian's packages, or, when not root,
 # prints the exact install line and stops.
 #   scripts/deps.sh [GROUP ...]   (default: all)
+#   format   the layout check (scripts/format.sh --check): clang-format, diff, find
 #   native   the native build, the renderer and the tests
+#   sanitize the sanitizer and fuzzer builds (clang and its runtimes)
 #   cross    the 32-bit Windows cross-build, Wine and the fuzzing runtime
 #   web      the WebAssembly build and the browser test
 #   bench    the benchmark suite, its plot, and the 32-bit suite's compiler and Google Benchmark source
@@ -12,6 +14,8 @@ set -euo pipefail
 
 native=(cmake ninja-build g++ clang clang-format libgtest-dev googletest libbenchmark-dev
 	libcli11-dev libcairo2-dev libgif-dev libeigen3-dev pkg-config python3 python3-mpmath valgrind)
+format=(clang-format diffutils findutils)
+sanitize=(clang libclang-rt-14-dev)
 cross=(g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386 libclang-rt-14-dev)
 web=(emscripten chromium chromium-driver python3-selenium)
 bench=(python3-matplotlib g++-mingw-w64-i686-posix dpkg-dev)
@@ -22,13 +26,15 @@ groups=("$@")
 want=()
 for g in "${groups[@]}"; do
 	case "$g" in
+		format)  want+=("${format[@]}") ;;
 		native)  want+=("${native[@]}") ;;
+		sanitize) want+=("${native[@]}" "${sanitize[@]}") ;;
 		cross)   want+=("${native[@]}" "${cross[@]}") ;;
 		web)     want+=("${native[@]}" "${web[@]}") ;;
 		bench)   want+=("${native[@]}" "${bench[@]}") ;;
 		release) want+=("${native[@]}" "${cross[@]}" "${release[@]}") ;;
-		all)     want+=("${native[@]}" "${cross[@]}" "${web[@]}" "${bench[@]}" "${release[@]}") ;;
-		*) echo "deps.sh: unknown group '$g' (native, cross, web, bench, release, all)" >&2; exit 2 ;;
+		all)     want+=("${format[@]}" "${native[@]}" "${sanitize[@]}" "${cross[@]}" "${web[@]}" "${bench[@]}" "${release[@]}") ;;
+		*) echo "deps.sh: unknown group '$g' (format, native, sanitize, cross, web, bench, release, all)" >&2; exit 2 ;;
 	esac
 done
 

@@ -5,9 +5,11 @@
 #                                        does not match and the start of its
 #                                        diff, and exits 1 if there is any
 # Without FILEs: every C++ source and header git knows of (tracked, or new and
-# not ignored), except third-party code (cmake/gtest-win32/) and generated
+# not ignored; without git or outside a checkout, every one below the root but
+# build/ and out/), except third-party code (cmake/gtest-win32/) and generated
 # files (those whose first line starts "// Generated"). CLANG_FORMAT names
-# the binary; the layout is tuned for clang-format 14.
+# the binary; the layout is tuned for clang-format 14. scripts/deps.sh format
+# installs what the check uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +27,7 @@ if [ -z "$cf" ]; then
 	done
 fi
 if [ -z "$cf" ]; then
-	echo "format.sh: clang-format not found (scripts/deps.sh native installs it)" >&2
+	echo "format.sh: clang-format not found (scripts/deps.sh format installs it)" >&2
 	exit 2
 fi
 version=$("$cf" --version | grep -o 'version [0-9]*' | grep -o '[0-9]*$' || true)
@@ -33,12 +35,20 @@ if [ "$version" != 14 ]; then
 	echo "format.sh: note: $cf is version ${version:-unknown}; the layout is tuned for 14" >&2
 fi
 
+# the project's C++ sources: those git knows of (tracked, or new and not
+# ignored); on a tree without git (an unpacked archive, a machine without
+# git) every such file below the root except the ignored build/ and out/
+list_sources() {
+	if command -v git >/dev/null 2>&1 && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+		git ls-files --cached --others --exclude-standard -- '*.cpp' '*.cc' '*.h' '*.hpp' '*.inc'
+	else
+		find . \( -path ./build -o -path ./out -o -path ./.git \) -prune -o -type f \
+			\( -name '*.cpp' -o -name '*.cc' -o -name '*.h' -o -name '*.hpp' -o -name '*.inc' \) -print | sed 's|^\./||'
+	fi
+}
+
 files=("$@")
 if [ ${#files[@]} -eq 0 ]; then
-	if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-		echo "format.sh: not a git checkout; name the files to lay out" >&2
-		exit 2
-	fi
 	while IFS= read -r f; do
 		[ -f "$f" ] || continue
 		case "$f" in
@@ -46,8 +56,7 @@ if [ ${#files[@]} -eq 0 ]; then
 		esac
 		head -n 1 "$f" | grep -q '^// Generated' && continue
 		files+=("$f")
-	done < <(git ls-files --cached --others --exclude-standard -- \
-		'*.cpp' '*.cc' '*.h' '*.hpp' '*.inc' | sort -u)
+	done < <(list_sources | LC_ALL=C sort -u)
 fi
 
 if ! $check; then

@@ -11,11 +11,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh all
-
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 presets=("$@")
 [ ${#presets[@]} -eq 0 ] && presets=(format debug asan win32 wasm fuzz)
+
+# what each step needs from Debian (scripts/deps.sh groups), installed once for the steps asked
+groups=()
+for p in "${presets[@]}"; do
+	case "$p" in
+		format) groups+=(format) ;;
+		debug)  groups+=(native) ;;
+		asan | fuzz) groups+=(sanitize) ;;
+		win32)  groups+=(cross) ;;
+		wasm)   groups+=(web) ;;
+		*) echo "test.sh: unknown step '$p' (format, debug, asan, win32, wasm, fuzz)" >&2; exit 2 ;;
+	esac
+done
+scripts/deps.sh "${groups[@]}"
 fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-60}
 
 # each fuzzer from its seed corpus (copied, so the repository's stays as it

@@ -199,19 +199,6 @@ int LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewAr
 	return 0;
 }
 
-bool EndsWith( const std::string & s, const char * suffix ) {
-	const size_t n = std::strlen( suffix );
-	if ( s.size() < n ) {
-		return false;
-	}
-	for ( size_t i = 0; i < n; i++ ) {
-		if ( std::tolower( static_cast<unsigned char>( s[s.size() - n + i] ) ) != suffix[i] ) {
-			return false;
-		}
-	}
-	return true;
-}
-
 std::vector<std::string> InputsOf( const MazeArgs & args ) {
 	if ( args.mapOption == nullptr || args.mapOption->count() == 0 ) {
 		return {};

@@ -49,7 +49,6 @@ void AddMazeOptions( CLI::App * cmd, MazeArgs & args );
 // placed: the command takes a camera position and heading (the walk makes its own)
 void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, bool placed );
 
-bool EndsWith( const std::string & s, const char * suffix );  // suffix in lower case; s in any
 // a map file ("-": standard input), refused unread past the largest a map can be
 bool ReadMapFile( const std::string & path, std::string & text, std::string & why );
 // the inputs of a command (the map, unless it is the sample), for its outputs to keep clear of

@@ -7,12 +7,15 @@
 */
 #include "Pictures.h"
 
-#include "CommandSupport.h"
 #include "OutputFile.h"
 
 #include "standin/Module.h"
 
 #include <cairo-svg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace tools {
 
@@ -57,6 +60,20 @@ bool Outcome( cairo_status_t status, const StreamTarget & target, std::string & 
 	return true;
 }
 
+// suffix in lower case; s in any
+bool EndsWith( const std::string & s, const char * suffix ) {
+	const size_t n = std::strlen( suffix );
+	if ( s.size() < n ) {
+		return false;
+	}
+	for ( size_t i = 0; i < n; i++ ) {
+		if ( std::tolower( static_cast<unsigned char>( s[s.size() - n + i] ) ) != suffix[i] ) {
+			return false;
+		}
+	}
+	return true;
+}
+
 bool Finish( cairo_surface_t * surface, cairo_status_t status, StreamTarget & target, std::string & why ) {
 	cairo_surface_finish( surface );
 	if ( status == CAIRO_STATUS_SUCCESS ) {
@@ -92,33 +109,71 @@ std::string OutputFormatList( const char * command ) {
 	return s;
 }
 
+cairo_surface_t * MakeImageSurface( cairo_write_func_t, void *, int width, int height ) {
+	return cairo_image_surface_create( CAIRO_FORMAT_ARGB32, width, height );
+}
+
+cairo_surface_t * MakeSvgSurface( cairo_write_func_t write, void * closure, int width, int height ) {
+	cairo_surface_t * surface = cairo_svg_surface_create_for_stream( write, closure, width, height );
+	cairo_svg_surface_set_document_unit( surface, CAIRO_SVG_UNIT_PX );	// --size counts pixels
+	return surface;
+}
+
+const OutputFormat & FormatRow( PictureFormat format ) {
+	for ( const OutputFormat & f : kOutputFormats ) {
+		if ( f.format == format ) {
+			return f;
+		}
+	}
+	return kOutputFormats[0];
+}
+
+const OutputFormat & StandardOutputFormat( const char * command ) {
+	for ( const OutputFormat & f : kOutputFormats ) {
+		if ( std::string( f.command ) == command && !f.numbered ) {
+			return f;
+		}
+	}
+	return kOutputFormats[0];
+}
+
+std::string FormatNameList( const char * command ) {
+	std::vector<std::string> names;
+	for ( const OutputFormat & f : kOutputFormats ) {
+		if ( std::string( f.command ) == command && std::find( names.begin(), names.end(), f.name ) == names.end() ) {
+			names.push_back( f.name );
+		}
+	}
+	std::string s;
+	for ( size_t i = 0; i < names.size(); i++ ) {
+		s += i == 0 ? "" : i + 1 == names.size() ? " or "
+												 : ", ";
+		s += names[i];
+	}
+	return s;
+}
+
 bool WritePng( cairo_surface_t * image, OutputFile & out, std::string & why ) {
 	StreamTarget target = { &out, std::string() };
-	return Outcome( cairo_surface_write_to_png_stream( image, WriteToOutput, &target ), target, why );
+	return Outcome( FormatRow( PictureFormat::Png ).encode( image, WriteToOutput, &target ), target, why );
 }
 
 bool WritePicture( PictureFormat format, int width, int height, const std::function<void( cairo_t * )> & draw,
 	OutputFile & out, std::string & why ) {
-	StreamTarget target = { &out, std::string() };
-	cairo_surface_t * surface = nullptr;
-	switch ( format ) {
-		case PictureFormat::Svg:
-			surface = cairo_svg_surface_create_for_stream( WriteToOutput, &target, width, height );
-			cairo_svg_surface_set_document_unit( surface, CAIRO_SVG_UNIT_PX );	// --size counts pixels
-			break;
-		case PictureFormat::Png:
-			surface = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, width, height );
-			break;
-		default:
-			why = "not a single picture";
-			return false;
+	const OutputFormat & row = FormatRow( format );
+	if ( row.numbered || row.makeSurface == nullptr ) {
+		why = "not a single picture";
+		return false;
 	}
+	StreamTarget target = { &out, std::string() };
+	cairo_surface_t * surface = row.makeSurface( WriteToOutput, &target, width, height );
 	cairo_t * cr = cairo_create( surface );
 	draw( cr );
 	cairo_destroy( cr );
 	cairo_status_t status = cairo_surface_status( surface );
-	if ( status == CAIRO_STATUS_SUCCESS && format == PictureFormat::Png ) {
-		if ( !WritePng( surface, out, why ) ) {
+	if ( status == CAIRO_STATUS_SUCCESS && row.encode != nullptr ) {
+		status = row.encode( surface, WriteToOutput, &target );
+		if ( !Outcome( status, target, why ) ) {
 			cairo_surface_destroy( surface );
 			return false;
 		}

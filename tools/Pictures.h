@@ -30,7 +30,8 @@ struct RenderArgs {
 	bool clip = false;	// cut quads with a corner behind the camera from the model
 };
 
-// every picture a command writes, as one table: a new format is a row here and a case in WritePicture
+// every picture a command writes, as one table: a new format is a row here
+// and, when no existing one fits, its surface maker and encoder
 enum class PictureFormat {
 	Png,
 	Svg,
@@ -38,20 +39,39 @@ enum class PictureFormat {
 	PngFrames
 };
 
+// a surface of width by height pixels for one picture; a stream surface sends its bytes to write as it is finished
+using SurfaceMaker = cairo_surface_t * (*)( cairo_write_func_t write, void * closure, int width, int height );
+// a drawn surface encoded to write
+using PictureEncoder = cairo_status_t ( * )( cairo_surface_t * surface, cairo_write_func_t write, void * closure );
+
+cairo_surface_t * MakeImageSurface( cairo_write_func_t write, void * closure, int width, int height );	// pixels, for an encoder
+cairo_surface_t * MakeSvgSurface( cairo_write_func_t write, void * closure, int width, int height );	// sizes in pixels
+
+// clang-format off
 struct OutputFormat {
-	PictureFormat format;
-	const char * command;  // the command that writes it
-	const char * suffix;   // of the output name, in lower case
-	bool numbered;		   // one file per frame, the name with %d
-	const char * what;	   // for help and errors
+	PictureFormat	format;
+	const char *	command;		// the command that writes it
+	const char *	name;			// of the format, for help texts: "PNG"
+	const char *	suffix;			// of the output name, in lower case
+	bool			numbered;		// one file per frame, the name with %d
+	const char *	what;			// for help and errors
+	SurfaceMaker	makeSurface;	// what a picture is drawn on; null: frames the command writes (GIF)
+	PictureEncoder	encode;			// null: the surface writes itself
 };
 
 constexpr OutputFormat kOutputFormats[] = {
-	{ PictureFormat::Png, "render", ".png", false, "a .png" },
-	{ PictureFormat::Svg, "render", ".svg", false, "a .svg" },
-	{ PictureFormat::Gif, "walk", ".gif", false, "a .gif" },
-	{ PictureFormat::PngFrames, "walk", ".png", true, "numbered PNGs like frames/%03d.png" }
+	{ PictureFormat::Png,		"render",	"PNG",	".png",	false,	"a .png",								MakeImageSurface,	cairo_surface_write_to_png_stream },
+	{ PictureFormat::Svg,		"render",	"SVG",	".svg",	false,	"a .svg",								MakeSvgSurface,		nullptr },
+	{ PictureFormat::Gif,		"walk",		"GIF",	".gif",	false,	"a .gif",								nullptr,			nullptr },
+	{ PictureFormat::PngFrames,	"walk",		"PNG",	".png",	true,	"numbered PNGs like frames/%03d.png",	MakeImageSurface,	cairo_surface_write_to_png_stream }
 };
+// clang-format on
+
+const OutputFormat & FormatRow( PictureFormat format );
+// the format "-" writes for command: its first row that is not numbered
+const OutputFormat & StandardOutputFormat( const char * command );
+// "PNG or SVG": the names of a command's formats, each once, in row order
+std::string FormatNameList( const char * command );
 
 // the format of an output name for command ("-": its first format, to standard output); false with why
 bool FormatOfOutput( const char * command, const std::string & output, PictureFormat & format, std::string & why );
@@ -60,7 +80,7 @@ std::string OutputFormatList( const char * command );
 
 class OutputFile;
 
-// the picture drawn by draw, of width by height pixels, in a single-picture format, to out
+// the picture drawn by draw, of width by height pixels, in a format of one file a picture, to out
 bool WritePicture( PictureFormat format, int width, int height, const std::function<void( cairo_t * )> & draw,
 	OutputFile & out, std::string & why );
 // an image surface's pixels as PNG to out

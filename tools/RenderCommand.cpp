@@ -2,7 +2,7 @@
 ===============================================================================
 
 	`tarnwick render [MAP]`: what the camera sees, through the real module,
-	to PNG or SVG, optionally with the quad records the module returned.
+	to one of its picture formats (Pictures.h), optionally with the quad records the module returned.
 
 ===============================================================================
 */
@@ -98,10 +98,10 @@ struct RenderCommand {
 
 void RegisterRenderCommand( CLI::App & app, int & exitCode ) {
 	auto renderCommand = std::make_shared<RenderCommand>();
-	CLI::App * render = app.add_subcommand( "render", "Render what the camera sees, through the real module, to PNG or SVG" );
+	CLI::App * render = app.add_subcommand( "render", "Render what the camera sees, through the real module, to " + FormatNameList( "render" ) );
 	AddMazeOptions( render, renderCommand->maze );
 	AddViewOptions( render, renderCommand->view, "640x480", true );
-	render->add_option( "-o,--output", renderCommand->output, "image file: " + OutputFormatList( "render" ) + "; - for PNG to standard output" )->capture_default_str();
+	render->add_option( "-o,--output", renderCommand->output, "image file: " + OutputFormatList( "render" ) + "; - for " + StandardOutputFormat( "render" ).name + " to standard output" )->capture_default_str();
 	render->add_flag( "--map", renderCommand->render.inset, "add a top-down inset: grid, camera, rays, cells that came back" );
 	render->add_flag( "--clip", renderCommand->render.clip, "draw quads with a corner behind the camera cut from the model instead of leaving them out" );
 	render->add_option( "--records", renderCommand->records, "also write the quad records, as tarnwick run --exact prints them (- for standard output)" );

@@ -230,7 +230,7 @@ void RegisterWalkCommand( CLI::App & app, int & exitCode ) {
 	CLI::App * walk = app.add_subcommand( "walk", "Render a walk through the maze, keeping to the left-hand wall, to an animated GIF" );
 	AddMazeOptions( walk, walkCommand->maze );
 	AddViewOptions( walk, walkCommand->view, "320x240", false );
-	walk->add_option( "-o,--output", walkCommand->output, OutputFormatList( "walk" ) + "; - for the GIF to standard output" )->capture_default_str();
+	walk->add_option( "-o,--output", walkCommand->output, OutputFormatList( "walk" ) + "; - for the " + StandardOutputFormat( "walk" ).name + " to standard output" )->capture_default_str();
 	walk->add_flag( "--map", walkCommand->render.inset, "add the top-down inset to every frame" );
 	walkCommand->render.clip = true;
 	walk->add_flag_callback(

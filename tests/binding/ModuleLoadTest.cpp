@@ -70,12 +70,13 @@ TEST( ModuleLoad, RegistersAndNumbersTheDeclaredMethods ) {
 	EXPECT_TRUE( MoaSameID( module->classInfo[1].interfaceID, IID_IMoaRegister ) );
 	EXPECT_TRUE( MoaSameID( module->classInfo[3].interfaceID, IID_IMoaMmXScript ) );
 
-	const char * names[] = { "new", "forget", "newViewAndPos", "setPortParameters", "setModelVertices", "setQuadDB",
-		"getQuadList", "getQuadListByID", "setGridParameters", "setGridLookUpTable" };
-	ASSERT_EQ( module->methods().size(), 10u );
-	for ( size_t i = 0; i < 10; i++ ) {
-		EXPECT_EQ( module->methods()[i].name, names[i] );
+	const std::vector<ExpectedMethod> expected = ExpectedMethods();
+	ASSERT_EQ( module->methods().size(), expected.size() );
+	for ( size_t i = 0; i < expected.size(); i++ ) {
+		EXPECT_EQ( module->methods()[i].name, expected[i].name );
 		EXPECT_EQ( module->methods()[i].selector, static_cast<MoaLong>( i ) );
+		EXPECT_EQ( module->methods()[i].argTypes, expected[i].argTypes ) << expected[i].name;
+		EXPECT_EQ( module->methods()[i].argNames, expected[i].argNames ) << expected[i].name;
 	}
 	struct Args {
 		const char * method;
@@ -196,7 +197,8 @@ TEST( ModuleLoad, ViewObjectLivesFromNewToItsLastRelease ) {
 	// forget and a selector beyond the table are answered without effect
 	EXPECT_EQ( Deliver( *module, object, me, "forget", {} ), kMoaErr_NoErr );
 	MoaMmValue untouched = kVoid;
-	EXPECT_EQ( Module::call( object, 10, &me, 1, &untouched ), kMoaErr_NoErr );
+	const MoaLong pastTheTable = static_cast<MoaLong>( ExpectedMethods().size() );
+	EXPECT_EQ( Module::call( object, pastTheTable, &me, 1, &untouched ), kMoaErr_NoErr );
 	EXPECT_EQ( host.kind( untouched ), standin::ValueKind::Void );
 
 	std::string why;

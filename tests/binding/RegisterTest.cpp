@@ -54,7 +54,7 @@ TEST( Register, StoresTheMessageTableForTheScriptClass ) {
 				EXPECT_EQ( v.type, 9 );
 				EXPECT_EQ( v.size, 0 );
 				EXPECT_EQ( v.data, std::string( kExpectedMsgTable ) );
-				EXPECT_EQ( std::count( v.data.begin(), v.data.end(), '\n' ), 12 );
+				EXPECT_EQ( static_cast<size_t>( std::count( v.data.begin(), v.data.end(), '\n' ) ), ExpectedMsgTableLines() );
 				EXPECT_EQ( v.data.back(), '\n' );
 			}
 		}

@@ -23,7 +23,7 @@ struct BadMap {
 	std::string text;
 	int line;
 	int column;
-	const char * message;  // the whole reason
+	std::string message;  // the whole reason
 };
 
 std::string Rows( int count, const std::string & row ) {
@@ -37,12 +37,13 @@ std::string Rows( int count, const std::string & row ) {
 }
 
 TEST( MazeMap, RefusesBadMapsWithLineColumnAndReason ) {
+	const std::string cells = " (a cell is one of " + CellCharacters() + ")";  // the characters of the tables
 	const BadMap cases[] = {
 		{ "ragged short row", "####\n#..#\n###\n####\n", 3, 4, "row of 3 cells; the first row (line 1) has 4" },
 		{ "ragged long row", "####\n#..##\n####\n", 2, 5, "row of 5 cells; the first row (line 1) has 4" },
-		{ "unknown character", "####\n#.q#\n####\n", 2, 3, "unknown character 'q' (a cell is one of # . : X S ^ > v <)" },
-		{ "space inside a row", "#####\n#. .#\n#####\n", 2, 3, "unknown character ' ' (space) (a cell is one of # . : X S ^ > v <)" },
-		{ "non-ASCII byte", "####\n#.\xc3#\n####\n", 2, 3, "unknown character byte 0xC3 (a cell is one of # . : X S ^ > v <)" },
+		{ "unknown character", "####\n#.q#\n####\n", 2, 3, "unknown character 'q'" + cells },
+		{ "space inside a row", "#####\n#. .#\n#####\n", 2, 3, "unknown character ' ' (space)" + cells },
+		{ "non-ASCII byte", "####\n#.\xc3#\n####\n", 2, 3, "unknown character byte 0xC3" + cells },
 		{ "no open cell", "###\n###\n###\n", 1, 1, "the map has no open cell" },
 		{ "open cell on the north border", "#.##\n#..#\n####\n", 1, 2, "open cell on the border (the border must be solid '#')" },
 		{ "open cell on the east border", "####\n#...\n####\n", 2, 4, "open cell on the border (the border must be solid '#')" },
@@ -51,7 +52,7 @@ TEST( MazeMap, RefusesBadMapsWithLineColumnAndReason ) {
 		{ "blank line inside", "####\n#..#\n\n####\n", 3, 1, "blank line inside the map" },
 		{ "empty text", "", 1, 1, "the map has no rows" },
 		{ "comments only", "; nothing here\n\n", 2, 1, "the map has no rows" },
-		{ "comment lines still count", "; a maze\n####\n#.?#\n####\n", 3, 3, "unknown character '?' (a cell is one of # . : X S ^ > v <)" },
+		{ "comment lines still count", "; a maze\n####\n#.?#\n####\n", 3, 3, "unknown character '?'" + cells },
 		{ "too wide", Rows( 3, std::string( kMaxMazeSide + 1, '#' ) ), 1, kMaxMazeSide + 1, "row longer than 256 cells" },
 		{ "too tall", Rows( kMaxMazeSide + 1, "###" ), kMaxMazeSide + 1, 1, "more than 256 rows" }
 	};
@@ -177,4 +178,27 @@ TEST( MazeMap, DocumentedCellsAndMembersFollowTheTable ) {
 		expected += std::string( "--" ) + k.name + "-member=" + std::to_string( k.defaultMember ) + " ";
 	}
 	EXPECT_EQ( members, expected );
+}
+
+// the README's line on maze maps names every cell character and start mark of the tables
+TEST( MazeMap, TheReadmeNamesEveryCellCharacter ) {
+	std::ifstream readme( TARNWICK_SOURCE_DIR "/README.md" );
+	ASSERT_TRUE( readme.good() );
+	std::string item;  // the list item "- Maze maps: ...", with its continuation lines
+	std::string line;
+	while ( std::getline( readme, line ) ) {
+		if ( line.rfind( "- Maze maps:", 0 ) == 0 || ( !item.empty() && line.rfind( "  ", 0 ) == 0 ) ) {
+			item += line + " ";
+		} else if ( !item.empty() ) {
+			break;
+		}
+	}
+	ASSERT_FALSE( item.empty() ) << "README: no item \"- Maze maps:\"";
+	line = item;
+	for ( const CellKind & k : kCellKinds ) {
+		EXPECT_NE( line.find( std::string( "`" ) + k.character + "`" ), std::string::npos ) << "README does not name '" << k.character << "': " << line;
+	}
+	for ( const StartMark & s : kStartMarks ) {
+		EXPECT_NE( line.find( s.character ), std::string::npos ) << "README does not name the start mark '" << s.character << "': " << line;
+	}
 }

@@ -6,7 +6,7 @@
 
 ===============================================================================
 */
-#include "MazeModel.h"
+#include "MazeScene.h"
 #include "MazeText.h"
 #include "SampleMaze.h"
 
@@ -17,15 +17,9 @@
 #include <string>
 
 using namespace tools;
+using tools_test::ParseMap;
 
 namespace {
-
-MazeMap Parse( const char * text ) {
-	MazeMap map;
-	MapError err;
-	EXPECT_TRUE( ParseMazeMap( text, map, err ) ) << FormatMapError( "map", err );
-	return map;
-}
 
 // three open cells in an L: map (1,1), (2,1) and (1,2)
 const char * const kLMap =
@@ -50,7 +44,7 @@ int FieldOf( const MazeGridCell & c, QuadKind k ) {
 }
 
 TEST( MazeCompiler, SmallMapGivesItsCountsAndGridSize ) {
-	const MazeMap map = Parse( kLMap );
+	const MazeMap map = ParseMap( kLMap );
 	MazeModel model;
 	CompileMaze( map, MazeOptions(), model );
 	EXPECT_EQ( model.dimx, 4 );
@@ -64,7 +58,7 @@ TEST( MazeCompiler, SmallMapGivesItsCountsAndGridSize ) {
 }
 
 TEST( MazeCompiler, MapRowsAndColumnsMapToGridCells ) {
-	const MazeMap map = Parse( kLMap );
+	const MazeMap map = ParseMap( kLMap );
 	MazeModel model;
 	CompileMaze( map, MazeOptions(), model );
 	// map column c is grid x = c + 1, map row r is grid y = 4 - r (north up)
@@ -91,7 +85,7 @@ TEST( MazeCompiler, MapRowsAndColumnsMapToGridCells ) {
 }
 
 TEST( MazeCompiler, MembersFollowTheKindOfEachQuad ) {
-	const MazeMap map = Parse( kLMap );
+	const MazeMap map = ParseMap( kLMap );
 	MazeOptions options;
 	int ref = 11;
 	for ( const MemberKind & k : MemberKinds() ) {	// floor, roof, north, east, south, west, marked, exit
@@ -200,7 +194,7 @@ TEST( MazeText, NumbersReadBackAsTheSameDouble ) {
 }
 
 TEST( MazeText, ListsAsScriptLiterals ) {
-	const MazeMap map = Parse( "###\n#.#\n###\n" );
+	const MazeMap map = ParseMap( "###\n#.#\n###\n" );
 	MazeModel model;
 	CompileMaze( map, MazeOptions(), model );
 	// one cell at grid (2, 2): floor, roof, four walls

@@ -8,7 +8,7 @@
 
 ===============================================================================
 */
-#include "MazeModel.h"
+#include "MazeScene.h"
 #include "QuadPainter.h"
 #include "SampleMaze.h"
 #include "ViewSession.h"
@@ -96,25 +96,14 @@ struct Rendered {
 };
 
 Rendered Render( const char * mapText, const ViewOptions & view, Picture & picture, bool clip = false ) {
-	MazeMap map;
-	MapError err;
-	EXPECT_TRUE( ParseMazeMap( mapText, map, err ) ) << FormatMapError( "map", err );
-	MazeModel model;
-	MazeOptions options;
-	CompileMaze( map, options, model );
+	const MazeOptions options;
+	const tools_test::Scene scene = tools_test::MakeScene( mapText, view, options );
 	Rendered out;
-	ViewSetup & setup = out.setup;
-	std::string why;
-	EXPECT_TRUE( MakeViewSetup( map, model, view, setup, why ) ) << why;
-
-	ViewSession session;
-	EXPECT_TRUE( session.Open( standin::DefaultModulePath(), why ) ) << why;
-	EXPECT_TRUE( session.Load( model, setup, why ) ) << why;
-	EXPECT_TRUE( session.QueryQuads( out.records, why ) ) << why;
-	EXPECT_TRUE( session.Close( why ) ) << why;
+	out.setup = scene.setup;
+	out.records = tools_test::Query( scene );
 
 	cairo_t * cr = cairo_create( picture.get() );
-	PaintView( cr, out.records, setup, PureColours( options.members ), out.stats, clip ? &model : nullptr );
+	PaintView( cr, out.records, out.setup, PureColours( options.members ), out.stats, clip ? &scene.model : nullptr );
 	cairo_destroy( cr );
 	return out;
 }

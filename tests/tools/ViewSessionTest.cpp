@@ -8,7 +8,7 @@
 
 ===============================================================================
 */
-#include "MazeModel.h"
+#include "MazeScene.h"
 #include "MazeText.h"
 #include "SampleMaze.h"
 #include "ViewSession.h"
@@ -24,35 +24,11 @@
 #include <sstream>
 
 using namespace tools;
+using tools_test::MakeScene;
+using tools_test::Query;
+using tools_test::Scene;
 
 namespace {
-
-struct Scene {
-	MazeMap map;
-	MazeModel model;
-	ViewSetup setup;
-};
-
-Scene MakeScene( const char * mapText, const ViewOptions & view, const MazeOptions & options = MazeOptions() ) {
-	Scene s;
-	MapError err;
-	EXPECT_TRUE( ParseMazeMap( mapText, s.map, err ) ) << FormatMapError( "map", err );
-	CompileMaze( s.map, options, s.model );
-	std::string why;
-	EXPECT_TRUE( MakeViewSetup( s.map, s.model, view, s.setup, why ) ) << why;
-	return s;
-}
-
-std::vector<QuadRecord> Query( const Scene & s ) {
-	ViewSession session;
-	std::string why;
-	std::vector<QuadRecord> records;
-	EXPECT_TRUE( session.Open( standin::DefaultModulePath(), why ) ) << why;
-	EXPECT_TRUE( session.Load( s.model, s.setup, why ) ) << why;
-	EXPECT_TRUE( session.QueryQuads( records, why ) ) << why;
-	EXPECT_TRUE( session.Close( why ) ) << why;
-	return records;
-}
 
 ViewOptions At( double x, double y, double heading ) {
 	ViewOptions v;

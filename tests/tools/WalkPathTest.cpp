@@ -7,7 +7,7 @@
 
 ===============================================================================
 */
-#include "MazeModel.h"
+#include "MazeScene.h"
 #include "SampleMaze.h"
 #include "WalkPath.h"
 
@@ -21,15 +21,9 @@
 #include <vector>
 
 using namespace tools;
+using tools_test::ParseMap;
 
 namespace {
-
-MazeMap Parse( const char * text ) {
-	MazeMap map;
-	MapError err;
-	EXPECT_TRUE( ParseMazeMap( text, map, err ) ) << FormatMapError( "map", err );
-	return map;
-}
 
 // every pose of the walk; the planner's count must match
 std::vector<CameraPose> Walk( const MazeMap & map, const WalkOptions & options ) {
@@ -79,7 +73,7 @@ const char * const kTree =
 }
 
 TEST( WalkPath, TourOfATreeVisitsEveryCellAndEndsAtTheStart ) {
-	const MazeMap map = Parse( kTree );
+	const MazeMap map = ParseMap( kTree );
 	for ( const WalkOptions options : { WalkOptions{ 3, 2, 1000 }, WalkOptions{ 1, 1, 1000 }, WalkOptions{ 5, 9, 1000 } } ) {
 		const std::string name = std::to_string( options.framesPerMove ) + "/" + std::to_string( options.framesPerTurn );
 		const std::vector<CameraPose> poses = Walk( map, options );
@@ -114,7 +108,7 @@ TEST( WalkPath, TourOfATreeVisitsEveryCellAndEndsAtTheStart ) {
 }
 
 TEST( WalkPath, TheSampleNeverFacesAWallCloseUpAndEndsAtItsExit ) {
-	const MazeMap map = Parse( SampleMazeText() );
+	const MazeMap map = ParseMap( SampleMazeText() );
 	const std::vector<CameraPose> poses = Walk( map, WalkOptions() );
 	for ( size_t i = 0; i < poses.size(); i++ ) {
 		const auto cell = CellOf( map, poses[i] );
@@ -140,7 +134,7 @@ TEST( WalkPath, EndsAtAnExitOrAfterTheMostMovesFacingTheWayOn ) {
 		{ "a cell on its own, looked all round", "###\n#>#\n###\n", 120, { 1, 1 }, 90.0 }
 	};
 	for ( const auto & c : cases ) {
-		const MazeMap map = Parse( c.map );
+		const MazeMap map = ParseMap( c.map );
 		WalkOptions options;
 		options.framesPerMove = 3;
 		options.framesPerTurn = 2;
@@ -178,7 +172,7 @@ TEST( WalkPath, OptionsHaveRangesAndTheExtremesAreWalked ) {
 	}
 
 	// the longest frames on a whole tour, counted without being stored
-	const MazeMap map = Parse( kTree );
+	const MazeMap map = ParseMap( kTree );
 	WalkPlanner longest( map, { kMaxFramesPerMove, kMaxFramesPerTurn, INT_MAX } );
 	int64_t count = 0;
 	CameraPose pose;

@@ -5,36 +5,51 @@
 #include "xtra/QuilScHandlers.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 using namespace xtra_tests;
 
 namespace {
 
-TEST( MessageTable, IsTheTwelveDeclaredLinesEachEndedByALineFeed ) {
+TEST( MessageTable, IsTheDeclaredLinesEachEndedByALineFeed ) {
 	EXPECT_EQ( std::string( ClQuilSc_MsgTable ), kExpectedMsgTable );
 }
 
-// the declared arguments counted from each line, against the table as read
+// the names and declared arguments of the interface rows, against the expected table as read
 TEST( MessageTable, DeclaredArgumentsAreThoseOfEachLine ) {
-	const int expected[] = { 9, 0, 6, 3, 1, 1, 0, 2, 4, 1 };
-	ASSERT_EQ( std::size( expected ), static_cast<size_t>( kNumSelectors ) );
+	const std::vector<ExpectedMethod> expected = ExpectedMethods();
+	ASSERT_EQ( expected.size(), static_cast<size_t>( kNumSelectors ) );
 	for ( MoaLong s = 0; s < kNumSelectors; s++ ) {
-		EXPECT_EQ( kQuilScMethods[s].declaredArgs, expected[s] ) << kQuilScMethods[s].name;
+		EXPECT_EQ( kQuilScMethods[s].name, expected[s].name );
+		EXPECT_EQ( static_cast<size_t>( kQuilScMethods[s].declaredArgs ), expected[s].argTypes.size() ) << kQuilScMethods[s].name;
 	}
 }
 
+// both tables: Call, then every handler in selector order; a slot left out of
+// either would be null here (and a crash when a script calls the method)
 TEST( InterfaceTable, SlotsAreInSelectorOrder ) {
+	using Slot = MoaError( MOA_CALL * )( ClQuilSc_IMoaMmXScript *, MoaMmCallInfo * );
 	const ClQuilSc_IMoaMmXScriptVtbl & t = ClQuilSc_IMoaMmXScript_Vtbl;
 	EXPECT_EQ( t.Call, &ClQuilSc_Call );
-	EXPECT_EQ( t.XCHNewViewAndPos, &XCHNewViewAndPos );
-	EXPECT_EQ( t.XCHSetPortParameters, &XCHSetPortParameters );
-	EXPECT_EQ( t.XCHSetModelVertices, &XCHSetModelVertices );
-	EXPECT_EQ( t.XCHSetQuadDB, &XCHSetQuadDB );
-	EXPECT_EQ( t.XCHGetQuadList, &XCHGetQuadList );
-	EXPECT_EQ( t.XCHGetQuadListByID, &XCHGetQuadListByID );
-	EXPECT_EQ( t.XCHSetGridParameters, &XCHSetGridParameters );
-	EXPECT_EQ( t.XCHSetGridLookUpTable, &XCHSetGridLookUpTable );
+	const Slot handlers[] = {
+#define QUILSC_HANDLER_ADDRESS( method, name, lead, line ) &XCH##method,
+		QUILSC_HANDLER_METHODS( QUILSC_HANDLER_ADDRESS )
+#undef QUILSC_HANDLER_ADDRESS
+	};
+	static_assert( std::size( handlers ) == static_cast<size_t>( kNumHandlers ) );
+	for ( const ClQuilSc_IMoaMmXScriptVtbl * table : { &ClQuilSc_IMoaMmXScript_Vtbl, &ClQuilSc_IMoaMmXScript_GuardedVtbl } ) {
+		Slot slots[1 + kNumHandlers];
+		static_assert( sizeof( slots ) == sizeof( *table ) - offsetof( ClQuilSc_IMoaMmXScriptVtbl, Call ) );
+		std::memcpy( slots, &table->Call, sizeof( slots ) );
+		for ( int i = 0; i <= kNumHandlers; i++ ) {
+			EXPECT_NE( slots[i], nullptr ) << "slot " << i << ( table == &t ? " of the plain table" : " of the guarded table" );
+			if ( table == &t && i > 0 ) {
+				EXPECT_EQ( slots[i], handlers[i - 1] ) << kQuilScMethods[kFirstHandlerSelector + i - 1].name;
+			}
+		}
+	}
 }
 
 TEST( ArrayBytes, RefusesWhatTheAllocatorCannotBeAskedFor ) {

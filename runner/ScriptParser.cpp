@@ -1,8 +1,8 @@
 /*
 ===============================================================================
 
-	Reading a session script: a lexer that cuts one line into tokens and a
-	recursive-descent parser that makes one statement of them.
+	Reading a session script: a recursive-descent parser that makes one
+	statement of the tokens of one line (ScriptLexer.h cuts them).
 
 	Every recursion of the parser passes through ParseUnary or a bracket,
 	both of which count nesting, and every node it builds knows the depth of
@@ -12,225 +12,19 @@
 ===============================================================================
 */
 #include "Script.h"
+#include "ScriptLexer.h"
 
 #include "standin/NameFold.h"
 
 #include <charconv>
-#include <cstdio>
 #include <system_error>
 
 namespace runner {
 
 namespace {
 
-enum class TokenKind {
-	End,
-	Ident,
-	Integer,
-	Float,
-	String,
-	Symbol,
-	Punct
-};
-
-struct Token {
-	TokenKind kind = TokenKind::End;
-	int column = 0;
-	std::string_view text;	// the source of the token; the contents of a string; a symbol's name
-	double number = 0.0;	// Float
-	char punct = 0;			// Punct
-};
-
-const char * const kKeywords[] = { "put", "set", "new", "xtra", "void", "pi" };
-
 // the double nearest to pi
 constexpr double kPi = 3.141592653589793;
-
-inline bool IsDigit( char c ) { return c >= '0' && c <= '9'; }
-inline bool IsNameStart( char c ) { return ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || c == '_'; }
-inline bool IsNameChar( char c ) { return IsNameStart( c ) || IsDigit( c ); }
-
-bool IsKeyword( std::string_view name ) {
-	for ( const char * k : kKeywords ) {
-		if ( standin::SameName( name, k ) ) {
-			return true;
-		}
-	}
-	return false;
-}
-
-// how a token is named in "found ..." (built by appending: MinGW's g++ 12
-// warns falsely about literal + string)
-std::string Describe( const Token & t ) {
-	std::string s;
-	const char * open = "'";
-	const char * close = "'";
-	switch ( t.kind ) {
-		case TokenKind::End:
-			return "end of line";
-		case TokenKind::Punct:
-			s.append( "'" );
-			s.push_back( t.punct );
-			s.append( "'" );
-			return s;
-		case TokenKind::String:
-			open = "\"";
-			close = "\"";
-			break;
-		case TokenKind::Symbol:
-			open = "'#";
-			break;
-		default:
-			break;
-	}
-	s.append( open );
-	s.append( t.text.substr( 0, 20 ) );
-	if ( t.text.size() > 20 ) {
-		s.append( "..." );
-	}
-	s.append( close );
-	return s;
-}
-
-/*
-===============================================================================
-
-	Lexer: one line at a time
-
-===============================================================================
-*/
-
-class Lexer {
-public:
-	Lexer( std::string_view line, int lineNo, SyntaxError & error ) : line( line ), lineNo( lineNo ), error( error ) {}
-	bool Run( std::vector<Token> & tokens );
-
-private:
-	bool Fail( size_t pos, const std::string & message );
-	bool Number( size_t & pos, Token & t );
-
-	std::string_view line;
-	int lineNo;
-	SyntaxError & error;
-};
-
-bool Lexer::Fail( size_t pos, const std::string & message ) {
-	error.line = lineNo;
-	error.column = static_cast<int>( pos ) + 1;
-	error.message = message;
-	return false;
-}
-
-bool Lexer::Number( size_t & pos, Token & t ) {
-	size_t start = pos;
-	bool isFloat = false;
-	while ( pos < line.size() && IsDigit( line[pos] ) ) {
-		pos++;
-	}
-	if ( pos < line.size() && line[pos] == '.' ) {
-		isFloat = true;
-		pos++;
-		if ( pos >= line.size() || !IsDigit( line[pos] ) ) {
-			return Fail( pos, "expected a digit after '.'" );
-		}
-		while ( pos < line.size() && IsDigit( line[pos] ) ) {
-			pos++;
-		}
-	}
-	if ( pos < line.size() && ( line[pos] == 'e' || line[pos] == 'E' ) ) {
-		isFloat = true;
-		pos++;
-		if ( pos < line.size() && ( line[pos] == '+' || line[pos] == '-' ) ) {
-			pos++;
-		}
-		if ( pos >= line.size() || !IsDigit( line[pos] ) ) {
-			return Fail( pos, "expected a digit in the exponent" );
-		}
-		while ( pos < line.size() && IsDigit( line[pos] ) ) {
-			pos++;
-		}
-	}
-	if ( pos < line.size() && ( IsNameChar( line[pos] ) || line[pos] == '.' ) ) {
-		return Fail( pos, std::string( "expected the end of the number, found '" ) + line[pos] + "'" );
-	}
-	t.text = line.substr( start, pos - start );
-	if ( !isFloat ) {
-		t.kind = TokenKind::Integer;
-		return true;
-	}
-	t.kind = TokenKind::Float;
-	// from_chars reads the same digits to the same double on every platform
-	auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), t.number, std::chars_format::general );
-	if ( r.ec == std::errc::result_out_of_range ) {
-		return Fail( start, "float literal out of range: " + std::string( t.text.substr( 0, 40 ) ) );
-	}
-	if ( r.ec != std::errc() || r.ptr != t.text.data() + t.text.size() ) {
-		return Fail( start, "malformed float literal" );
-	}
-	return true;
-}
-
-bool Lexer::Run( std::vector<Token> & tokens ) {
-	size_t pos = 0;
-	while ( true ) {
-		while ( pos < line.size() && ( line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r' ) ) {
-			pos++;
-		}
-		Token t;
-		t.column = static_cast<int>( pos ) + 1;
-		if ( pos >= line.size() || ( line[pos] == '-' && pos + 1 < line.size() && line[pos + 1] == '-' ) ) {
-			t.kind = TokenKind::End;
-			tokens.push_back( t );
-			return true;
-		}
-		char c = line[pos];
-		if ( IsDigit( c ) ) {
-			if ( !Number( pos, t ) ) {
-				return false;
-			}
-		} else if ( IsNameStart( c ) ) {
-			size_t start = pos;
-			while ( pos < line.size() && IsNameChar( line[pos] ) ) {
-				pos++;
-			}
-			t.kind = TokenKind::Ident;
-			t.text = line.substr( start, pos - start );
-		} else if ( c == '#' ) {
-			size_t start = ++pos;
-			if ( pos >= line.size() || !IsNameStart( line[pos] ) ) {
-				return Fail( pos, "expected a symbol name after '#'" );
-			}
-			while ( pos < line.size() && IsNameChar( line[pos] ) ) {
-				pos++;
-			}
-			t.kind = TokenKind::Symbol;
-			t.text = line.substr( start, pos - start );
-		} else if ( c == '"' ) {
-			size_t close = line.find( '"', pos + 1 );
-			if ( close == std::string_view::npos ) {
-				return Fail( pos, "expected '\"' to close the string before the end of the line" );
-			}
-			t.kind = TokenKind::String;
-			t.text = line.substr( pos + 1, close - pos - 1 );
-			pos = close + 1;
-		} else if ( c == '(' || c == ')' || c == '[' || c == ']' || c == ',' || c == ':' || c == '.' ||
-			c == '+' || c == '-' || c == '*' || c == '/' || c == '=' ) {
-			t.kind = TokenKind::Punct;
-			t.punct = c;
-			t.text = line.substr( pos, 1 );
-			pos++;
-		} else {
-			unsigned char u = static_cast<unsigned char>( c );
-			if ( u >= 0x21 && u < 0x7F ) {
-				return Fail( pos, std::string( "unexpected character '" ) + c + "'" );
-			}
-			char buf[48];
-			std::snprintf( buf, sizeof( buf ), "unexpected byte 0x%02X", u );
-			return Fail( pos, buf );
-		}
-		tokens.push_back( t );
-	}
-}
 
 /*
 ===============================================================================
@@ -260,6 +54,8 @@ private:
 	NodePtr Make( NodeKind kind, const Token & at ) const;
 	bool Deeper( const Token & at );
 	bool Grow( NodePtr & node, int childDepth, int & depth, const Token & at );
+	NodePtr Close( NodePtr node, char close, const char * what, int childDepth, int & depth, const Token & at );
+	bool IntegerLiteral( const Token & t, bool negative, const Token & at, int32_t & value );
 
 	NodePtr BinaryLevel( int & depth, const char * ops, NodePtr ( Parser::*operand )( int & ) );
 	NodePtr Expr( int & depth );
@@ -337,6 +133,31 @@ bool Parser::Grow( NodePtr & node, int childDepth, int & depth, const Token & at
 		return Fail( at, "expression too long (more than " + std::to_string( kMaxExprDepth ) + " levels of operators)" );
 	}
 	return true;
+}
+
+// an integer token as a 32-bit value, negated after a unary minus (at: where the literal begins)
+bool Parser::IntegerLiteral( const Token & t, bool negative, const Token & at, int32_t & value ) {
+	int64_t v = 0;
+	auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
+	if ( r.ec != std::errc() || v > ( negative ? 2147483648LL : 2147483647LL ) ) {
+		return Fail( at, std::string( "integer literal out of the 32-bit range: " ) + ( negative ? "-" : "" ) + std::string( t.text.substr( 0, 40 ) ) );
+	}
+	value = static_cast<int32_t>( negative ? -v : v );
+	return true;
+}
+
+// the bracket that closes a construct opened at `at` (one nesting level out), then the node's depth
+NodePtr Parser::Close( NodePtr node, char close, const char * what, int childDepth, int & depth, const Token & at ) {
+	nesting--;
+	if ( !IsPunct( close ) ) {
+		Expected( what );
+		return nullptr;
+	}
+	Next();
+	if ( !Grow( node, childDepth, depth, at ) ) {
+		return nullptr;
+	}
+	return node;
 }
 
 bool Parser::Statement( runner::Statement & statement ) {
@@ -433,14 +254,12 @@ NodePtr Parser::Negative( const Token & minus ) {
 		n = Make( NodeKind::Float, minus );
 		n->number = -t.number;
 	} else {
-		int64_t v = 0;
-		auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
-		if ( r.ec != std::errc() || v > 2147483648LL ) {
-			Fail( minus, "integer literal out of the 32-bit range: -" + std::string( t.text.substr( 0, 40 ) ) );
+		int32_t v = 0;
+		if ( !IntegerLiteral( t, true, minus, v ) ) {
 			return nullptr;
 		}
 		n = Make( NodeKind::Integer, minus );
-		n->integer = static_cast<int32_t>( -v );
+		n->integer = v;
 	}
 	Next();
 	return n;
@@ -559,14 +378,12 @@ NodePtr Parser::Primary( int & depth ) {
 	NodePtr n;
 	switch ( t.kind ) {
 		case TokenKind::Integer: {
-			int64_t v = 0;
-			auto r = std::from_chars( t.text.data(), t.text.data() + t.text.size(), v );
-			if ( r.ec != std::errc() || v > 2147483647LL ) {
-				Fail( t, "integer literal out of the 32-bit range: " + std::string( t.text.substr( 0, 40 ) ) );
+			int32_t v = 0;
+			if ( !IntegerLiteral( t, false, t, v ) ) {
 				return nullptr;
 			}
 			n = Make( NodeKind::Integer, t );
-			n->integer = static_cast<int32_t>( v );
+			n->integer = v;
 			Next();
 			return n;
 		}
@@ -660,16 +477,8 @@ NodePtr Parser::ListLiteral( int & depth ) {
 	} else if ( !IsPunct( ']' ) && !ExprList( *n, d ) ) {
 		return nullptr;
 	}
-	nesting--;
-	if ( !IsPunct( ']' ) ) {
-		Expected( n->kind == NodeKind::PropList ? "',' or ']' in the property list" : "',' or ']' in the list" );
-		return nullptr;
-	}
-	Next();
-	if ( !Grow( n, d, depth, open ) ) {
-		return nullptr;
-	}
-	return n;
+	const char * what = n->kind == NodeKind::PropList ? "',' or ']' in the property list" : "',' or ']' in the list";
+	return Close( std::move( n ), ']', what, d, depth, open );
 }
 
 // new(xtra "NAME", arguments...)
@@ -699,16 +508,7 @@ NodePtr Parser::NewObject( int & depth ) {
 			return nullptr;
 		}
 	}
-	nesting--;
-	if ( !IsPunct( ')' ) ) {
-		Expected( "',' or ')'" );
-		return nullptr;
-	}
-	Next();
-	if ( !Grow( n, d, depth, kw ) ) {
-		return nullptr;
-	}
-	return n;
+	return Close( std::move( n ), ')', "',' or ')'", d, depth, kw );
 }
 
 // xtra("NAME").new(arguments...)
@@ -773,9 +573,7 @@ bool ForEachStatement( std::string_view text, SyntaxError & error, const std::fu
 			error.message = "line too long (more than " + std::to_string( kMaxLineBytes ) + " bytes)";
 			return false;
 		}
-		tokens.clear();
-		Lexer lexer( line, lineNo, error );
-		if ( !lexer.Run( tokens ) ) {
+		if ( !LexLine( line, lineNo, tokens, error ) ) {
 			return false;
 		}
 		runner::Statement statement;
