@@ -43,10 +43,11 @@ bool ViewSession::Open( const standin::EntryPoints & entries, std::string & why 
 	return true;
 }
 
-bool ViewSession::Close( std::string & why ) {
+bool ViewSession::Close( std::string & why, bool lastOfModule ) {
 	hostServices.release( object );
+	object = kVoid;
 	bool ok = true;
-	if ( module != nullptr ) {
+	if ( module != nullptr && lastOfModule ) {
 		std::string reason;
 		if ( !module->unload( reason ) ) {
 			why = "the module did not unload: " + reason;
