@@ -26,12 +26,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+// a map given to TwLoadMapBegin, on its way into the view object
+struct PendingMap {
+	tools::MazeMap map;
+	tools::MazeModel model;
+	tools::ViewOptions options;
+	tools::ViewSetup setup;
+	int next = 0;  // the session's next load step
+};
+
 struct TwView {
 	tools::ViewSession session;
+	std::unique_ptr<PendingMap> pending;
 	bool hasMap = false;
 	tools::MazeMap map;
 	tools::MazeModel model;
@@ -65,8 +76,8 @@ static_assert( kTwShapeCorners + 2 * kTwShapeMaxCorners == kTwShapeSize && kTwSh
 	"shape layout" );
 
 constexpr double kWallMargin = static_cast<int>( kTwWallMargin ) / 100.0;  // cells the camera keeps from a solid cell
-constexpr double kMaxTurn = 360.0;					   // degrees a walk turns at most, either way
-constexpr double kMaxStep = 1.0;					   // cells a walk moves at most, either way
+constexpr double kMaxTurn = 360.0;										   // degrees a walk turns at most, either way
+constexpr double kMaxStep = 1.0;										   // cells a walk moves at most, either way
 
 // views alive in the program: the module is asked whether it can unload only when the last one goes
 int gLiveViews = 0;
@@ -279,34 +290,63 @@ TwCode TwDestroy( TwView * view ) {
 	return clean ? kTwOk : kTwLeak;
 }
 
-TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
-	if ( view == nullptr || text == nullptr ) {
+TwCode TwLoadMapBegin( TwView * view, const char * text, const char * name, int * steps ) {
+	if ( view == nullptr || text == nullptr || steps == nullptr ) {
 		return kTwBadArgument;
 	}
 	try {
-		tools::MazeMap map;
+		std::unique_ptr<PendingMap> pending( new PendingMap() );
 		tools::MapError err;
-		if ( !tools::ParseMazeMap( text, map, err ) ) {
+		if ( !tools::ParseMazeMap( text, pending->map, err ) ) {
 			view->errorLine = err.line;
 			view->errorColumn = err.column;
 			view->errorText = tools::FormatMapError( name != nullptr ? name : "<map>", err );
 			return kTwBadMap;
 		}
-		tools::MazeModel model;
-		tools::CompileMaze( map, tools::MazeOptions(), model );
-		tools::ViewOptions options = view->options;
-		options.hasPosition = false;
-		options.hasHeading = false;
+		tools::CompileMaze( pending->map, tools::MazeOptions(), pending->model );
+		pending->options = view->options;
+		pending->options.hasPosition = false;
+		pending->options.hasHeading = false;
 		std::string why;
-		const TwCode code = Rebuild( view, map, model, options, why );
-		if ( code != kTwOk ) {
-			if ( code == kTwModule ) {
-				view->hasMap = false;  // the old view object is gone with the failed load
-			}
-			return Fail( view, code, why );
+		if ( !tools::MakeViewSetup( pending->map, pending->model, pending->options, pending->setup, why ) ) {
+			return Fail( view, kTwBadArgument, why );
 		}
-		view->map = std::move( map );
-		view->model = std::move( model );
+		view->pending = std::move( pending );
+		view->hasMap = false;  // until the last step
+		*steps = tools::ViewSession::kLoadSteps;
+		Succeed( view );
+		return kTwOk;
+	} catch ( const std::bad_alloc & ) {
+		return Fail( view, kTwNoMemory, "out of memory" );
+	}
+}
+
+TwCode TwLoadMapStep( TwView * view, int * left ) {
+	if ( view == nullptr || left == nullptr ) {
+		return kTwBadArgument;
+	}
+	if ( view->pending == nullptr ) {
+		return Fail( view, kTwBadArgument, "no map is being loaded" );
+	}
+	try {
+		PendingMap & p = *view->pending;
+		std::string why;
+		if ( !view->session.LoadStep( p.next, p.model, p.setup, why ) ) {
+			view->pending.reset();
+			return Fail( view, kTwModule, why );
+		}
+		p.next++;
+		*left = tools::ViewSession::kLoadSteps - p.next;
+		if ( *left > 0 ) {
+			Succeed( view );
+			return kTwOk;
+		}
+		view->map = std::move( p.map );
+		view->model = std::move( p.model );
+		view->setup = p.setup;
+		view->options = p.options;
+		view->heading = Wrapped( view->map.startHeading );
+		view->pending.reset();
 		view->hasMap = true;
 		view->quads.clear();
 		view->records.clear();
@@ -316,8 +356,18 @@ TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
 		Succeed( view );
 		return kTwOk;
 	} catch ( const std::bad_alloc & ) {
+		view->pending.reset();
 		return Fail( view, kTwNoMemory, "out of memory" );
 	}
+}
+
+TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
+	int left = 0;
+	TwCode code = TwLoadMapBegin( view, text, name, &left );
+	while ( code == kTwOk && left > 0 ) {
+		code = TwLoadMapStep( view, &left );
+	}
+	return code;
 }
 
 TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
@@ -325,6 +375,9 @@ TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
 		return kTwBadArgument;
 	}
 	try {
+		if ( view->pending != nullptr ) {
+			return Fail( view, kTwBadArgument, "a map is being loaded" );
+		}
 		tools::ViewOptions options = view->hasMap ? AtCurrentPose( view ) : view->options;
 		options.width = width;
 		options.height = height;
@@ -406,14 +459,27 @@ TwCode TwWalk( TwView * view, double forward, double turn ) {
 	if ( PathClear( view->map, x0, y0, x0 + dx, y0 + dy ) ) {
 		return TwSetPose( view, x0 + dx, y0 + dy, heading );
 	}
-	// as far along the step as the path stays clear
+	// as far along the step as the path stays clear, or along the wall (one part of the step
+	// alone) when that goes farther
 	double clear = 0.0;
 	double blocked = 1.0;
 	for ( int i = 0; i < 40; i++ ) {
 		const double t = 0.5 * ( clear + blocked );
 		( PathClear( view->map, x0, y0, x0 + t * dx, y0 + t * dy ) ? clear : blocked ) = t;
 	}
-	const TwCode code = TwSetPose( view, x0 + clear * dx, y0 + clear * dy, heading );
+	double sx = clear * dx;
+	double sy = clear * dy;
+	double best = clear * std::fabs( forward );
+	const double parts[2][2] = { { dx, 0.0 }, { 0.0, dy } };
+	for ( const auto & part : parts ) {
+		const double length = std::fabs( part[0] ) + std::fabs( part[1] );
+		if ( length > best && PathClear( view->map, x0, y0, x0 + part[0], y0 + part[1] ) ) {
+			sx = part[0];
+			sy = part[1];
+			best = length;
+		}
+	}
+	const TwCode code = TwSetPose( view, x0 + sx, y0 + sy, heading );
 	return code == kTwOk ? kTwBlocked : code;
 }
 

@@ -76,12 +76,12 @@ enum {
 
 // the fields of one shape in TwPaintList, in doubles: what the renderer paints, far to near
 enum {
-	kTwShapeRecord = 0,	   // 0-based index into TwRecords
-	kTwShapeFill = 1,	   // r, g, b in 0 .. 1, the colour with the distance's light
-	kTwShapeEdge = 4,	   // r, g, b of the outline
-	kTwShapeCount = 7,	   // corners: 4 from the record, 3 to 5 when cut at the near plane
-	kTwShapeCut = 8,	   // 1 when cut at the near plane from the model, else 0
-	kTwShapeCorners = 9,   // x0, y0 .. x7, y7, the first kTwShapeCount in use
+	kTwShapeRecord = 0,	  // 0-based index into TwRecords
+	kTwShapeFill = 1,	  // r, g, b in 0 .. 1, the colour with the distance's light
+	kTwShapeEdge = 4,	  // r, g, b of the outline
+	kTwShapeCount = 7,	  // corners: 4 from the record, 3 to 5 when cut at the near plane
+	kTwShapeCut = 8,	  // 1 when cut at the near plane from the model, else 0
+	kTwShapeCorners = 9,  // x0, y0 .. x7, y7, the first kTwShapeCount in use
 	kTwShapeMaxCorners = 8,
 	kTwShapeSize = 25
 };
@@ -120,6 +120,12 @@ TwCode TwDestroy( TwView * view );
 
 // a new map: parsed, compiled, given to a new view object, the camera at its start; name is for errors (null: "<map>")
 TwCode TwLoadMap( TwView * view, const char * text, const char * name );
+// TwLoadMap in steps, for a caller that keeps working in between (a page that keeps drawing):
+// TwLoadMapBegin reads and compiles the map (kTwBadMap and the view unchanged as TwLoadMap) and
+// sets steps; each TwLoadMapStep gives the module one part and sets left, the steps still to go.
+// From a successful begin until left is 0 the view has no map (kTwBadArgument for what needs one).
+TwCode TwLoadMapBegin( TwView * view, const char * text, const char * name, int * steps );
+TwCode TwLoadMapStep( TwView * view, int * left );
 // the picture and stage mapping, 2 .. 8192 pixels each way; rays 1 .. 100000; fov in (0, 180) degrees;
 // the camera stays where it is. Before the first map the numbers are kept and checked by TwLoadMap.
 TwCode TwSetView( TwView * view, int width, int height, int rays, double fov );
@@ -134,18 +140,21 @@ TwCode TwSetPose( TwView * view, double x, double y, double heading );
 TwCode TwGetPose( const TwView * view, double * x, double * y, double * heading );
 // turns by turn degrees (|turn| <= 360), then moves forward cells (|forward| <= 1) along the new
 // heading. The camera keeps kTwWallMargin hundredths of a cell from every solid cell along the
-// whole path of the step, so it never passes between two solid cells that meet at a corner; a step
-// that would come nearer ends where it may (kTwBlocked). Out of range: kTwBadArgument, nothing done.
-enum { kTwWallMargin = 30 };
+// whole path of the step, so it never passes between two solid cells that meet at a corner. A step
+// that would come nearer ends where it may, or slides along the wall (its part along x or along y
+// alone) where that goes farther (kTwBlocked). Out of range: kTwBadArgument, nothing done.
+enum {
+	kTwWallMargin = 30
+};
 TwCode TwWalk( TwView * view, double forward, double turn );
 
 // newViewAndPos with the camera, then getQuadList; count gets the number of records
 TwCode TwQuery( TwView * view, int * count );
-TwCode TwRecords( const TwView * view, const double ** records, int * count );					// kTwRecordSize doubles each
-TwCode TwRecordsHash( const TwView * view, const char ** hex );									// 16 hex digits, FNV-1a 64 of the records
+TwCode TwRecords( const TwView * view, const double ** records, int * count );	// kTwRecordSize doubles each
+TwCode TwRecordsHash( const TwView * view, const char ** hex );					// 16 hex digits, FNV-1a 64 of the records
 // kTwShapeSize each; leftOut: records not painted (behind the camera without clipping, or off the stage)
 TwCode TwPaintList( const TwView * view, const double ** shapes, int * count, int * leftOut );
-TwCode TwInset( const TwView * view, const double ** entries, int * count );					// kTwInsetSize each, per record
+TwCode TwInset( const TwView * view, const double ** entries, int * count );  // kTwInsetSize each, per record
 // the end of each ray of the sweep, x0, y0, x1, y1, ... in grid cells
 TwCode TwRayEnds( const TwView * view, const double ** ends, int * count );
 

@@ -153,7 +153,7 @@ TEST_F( WebApi, WalkKeepsItsMarginFromSolidCellsAndStillTurns ) {
 		ASSERT_LT( steps, 40 );
 	}
 	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
-	EXPECT_EQ( steps, 16 );		  // 6.5, then as far as the margin lets it
+	EXPECT_EQ( steps, 16 );	 // 6.5, then as far as the margin lets it
 	EXPECT_NEAR( x, 7.0 - margin, 1e-9 );
 	EXPECT_LT( x, 7.0 - margin );
 	EXPECT_EQ( y, 10.5 );
@@ -183,13 +183,13 @@ TEST( WebWalk, NeverPassesBetweenSolidCellsThatMeetAtACorner ) {
 		double step;
 	};
 	const Case cases[] = {
-		{ { 2.5, 3.5 }, 135.0, 1.0 },		// straight at the corner, one long step
+		{ { 2.5, 3.5 }, 135.0, 1.0 },  // straight at the corner, one long step
 		{ { 2.5, 3.5 }, 135.0, 0.7 },
-		{ { 2.5, 3.5 }, 135.0, 0.05 },		// many short ones
-		{ { 2.69, 3.31 }, 135.0, 0.01 },	// from the margin's own corner
+		{ { 2.5, 3.5 }, 135.0, 0.05 },	  // many short ones
+		{ { 2.69, 3.31 }, 135.0, 0.01 },  // from the margin's own corner
 		{ { 2.69, 3.31 }, 130.0, 1.0 },
 		{ { 2.69, 3.31 }, 140.0, 1.0 },
-		{ { 2.5, 3.5 }, 90.0, 0.3 },		// along a side, into the east wall
+		{ { 2.5, 3.5 }, 90.0, 0.3 },  // along a side, into the east wall
 		{ { 2.5, 3.5 }, 180.0, 0.3 },
 	};
 	for ( const Case & c : cases ) {
@@ -215,8 +215,16 @@ TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 	const double inf = 1.0 / 0.0;
 	const double nan = 0.0 / 0.0;
 	const double refused[][2] = {
-		{ 0.0, 1.7e308 }, { 0.0, inf }, { 0.0, -inf }, { 0.0, nan }, { nan, 0.0 }, { inf, 0.0 },
-		{ 1.0000001, 0.0 }, { -2.0, 0.0 }, { 0.0, 360.5 }, { 0.0, -1e9 },
+		{ 0.0, 1.7e308 },
+		{ 0.0, inf },
+		{ 0.0, -inf },
+		{ 0.0, nan },
+		{ nan, 0.0 },
+		{ inf, 0.0 },
+		{ 1.0000001, 0.0 },
+		{ -2.0, 0.0 },
+		{ 0.0, 360.5 },
+		{ 0.0, -1e9 },
 	};
 	for ( const auto & r : refused ) {
 		EXPECT_EQ( TwWalk( view, r[0], r[1] ), kTwBadArgument ) << r[0] << " " << r[1];
@@ -229,8 +237,14 @@ TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 		EXPECT_EQ( heading, 90.0 );
 	}
 	const double wraps[][2] = {
-		{ 420.0, 60.0 }, { -90.0, 270.0 }, { 720.0, 0.0 }, { -1e-300, 0.0 }, { 360.0, 0.0 }, { -0.0, 0.0 },
-		{ 1e300, std::fmod( 1e300, 360.0 ) }, { 359.75, 359.75 },
+		{ 420.0, 60.0 },
+		{ -90.0, 270.0 },
+		{ 720.0, 0.0 },
+		{ -1e-300, 0.0 },
+		{ 360.0, 0.0 },
+		{ -0.0, 0.0 },
+		{ 1e300, std::fmod( 1e300, 360.0 ) },
+		{ 359.75, 359.75 },
 	};
 	for ( const auto & w : wraps ) {
 		ASSERT_EQ( TwSetPose( view, 2.5, 10.5, w[0] ), kTwOk ) << w[0];
@@ -282,7 +296,7 @@ TEST_F( WebApi, QuadsBehindTheCameraAreCutAtTheNearPlane ) {
 		cut += s[kTwShapeCut] == 1.0 ? 1 : 0;
 		EXPECT_GE( s[kTwShapeCount], 3 );
 		EXPECT_LE( s[kTwShapeCount], 5 );
-		EXPECT_EQ( s[kTwShapeCount] != 4 ? 1.0 : s[kTwShapeCut], s[kTwShapeCut] );  // only a cut quad has 3 or 5 corners
+		EXPECT_EQ( s[kTwShapeCount] != 4 ? 1.0 : s[kTwShapeCut], s[kTwShapeCut] );	// only a cut quad has 3 or 5 corners
 	}
 	EXPECT_GT( cut, 0 );
 	ASSERT_EQ( TwSetClip( view, 0 ), kTwOk );
@@ -291,6 +305,34 @@ TEST_F( WebApi, QuadsBehindTheCameraAreCutAtTheNearPlane ) {
 	EXPECT_EQ( drawn, count - cut );
 	EXPECT_EQ( leftOut, cut );
 	EXPECT_EQ( TwSetClip( view, 2 ), kTwBadArgument );
+}
+
+TEST_F( WebApi, AMapLoadedInStepsIsTheMapLoadedAtOnce ) {
+	const char * text = nullptr;
+	ASSERT_EQ( TwGenerateMaze( 41, 9, &text ), kTwOk );
+	const std::string maze = text;
+	ASSERT_EQ( TwLoadMap( view, maze.c_str(), "g.txt" ), kTwOk );
+	const std::string atOnce = Hash();
+	ASSERT_EQ( TwLoadMap( view, tools::SampleMazeText(), "sample" ), kTwOk );
+	const std::string sample = Hash();
+
+	int steps = 0;
+	int left = -1;
+	EXPECT_EQ( TwLoadMapBegin( view, "###\n#Q#\n###\n", "bad.txt", &steps ), kTwBadMap );
+	EXPECT_EQ( Hash(), sample );								// a refused map leaves the view as it was
+	EXPECT_EQ( TwLoadMapStep( view, &left ), kTwBadArgument );	// nothing begun
+	ASSERT_EQ( TwLoadMapBegin( view, maze.c_str(), "g.txt", &steps ), kTwOk );
+	EXPECT_GT( steps, 1 );
+	int count = -1;
+	for ( int i = 0; i < steps; i++ ) {
+		EXPECT_EQ( TwQuery( view, &count ), kTwBadArgument ) << i;	// no map until the last step
+		EXPECT_EQ( TwSetView( view, 320, 200, 64, 60.0 ), kTwBadArgument ) << i;
+		ASSERT_EQ( TwLoadMapStep( view, &left ), kTwOk ) << i;
+		EXPECT_EQ( left, steps - i - 1 );
+	}
+	EXPECT_EQ( count, -1 );
+	EXPECT_EQ( Hash(), atOnce );
+	EXPECT_EQ( TwLoadMapStep( view, &left ), kTwBadArgument );
 }
 
 TEST( WebViews, ManyViewsAtOnceEachWithItsOwnState ) {
