@@ -33,11 +33,14 @@ string( SUBSTRING "${inner}" 1 253 inner1 )
 string( REPEAT "#.${inner1}#\n" 253 rows )
 file( WRITE ${WORK_DIR}/big.txt "${border}\n#>${inner1}#\n${rows}${border}\n" )
 
-# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [SHELL] [NEEDS RENDER|NATIVE] ARGS ... )
+# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [SHELL] [NEEDS RENDER|NORENDER|NATIVE] ARGS ... )
 # SHELL: ARGS is one shell command line, in which @T@ is the program and @M@ the module option
 function( tarnwick_case name )
 	cmake_parse_arguments( C "SHELL" "EXIT;ERR;OUT;KEEP;NOFILE;NEEDS" "ARGS" ${ARGN} )
 	if ( C_NEEDS STREQUAL "RENDER" AND NOT RENDER )
+		return()
+	endif()
+	if ( C_NEEDS STREQUAL "NORENDER" AND RENDER )
 		return()
 	endif()
 	if ( ( C_NEEDS STREQUAL "NATIVE" OR C_SHELL ) AND NOT NATIVE )
@@ -111,6 +114,8 @@ tarnwick_case( command-usage EXIT 2 ERR "^tarnwick maze: .*Run 'tarnwick maze --
 tarnwick_case( one-form EXIT 2 ERR "^tarnwick maze: give one of --lingo, --session and --json\n$" ARGS maze --lingo --json )
 tarnwick_case( sample-lingo EXIT 0 OUT "^.#dimx: 15, #dimy: 11, #verticesScale: 100.0, .*#members: .#floor: 1, #roof: 2, #north: 3, #east: 4, #south: 5, #west: 6, #marked: 7, #exit: 8..*#grid: ...:." ARGS maze )	# brackets would split the list
 tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^-:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
+tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS render --pos 2.5,10.5 -o x.png )
+tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS walk )
 tarnwick_case( module-by-name EXIT 1 ERR "^tarnwick run: cannot load module libm.so.6: .*\\./libm.so.6" NEEDS NATIVE ARGS run --module libm.so.6 one.ls )
 
 # ---- numbers out of range: exit 2 before any work ----

@@ -1,0 +1,32 @@
+# Run by CPack after it made the archives (CPACK_POST_BUILD_SCRIPTS): packs
+# each again so that it names no user or group (tar: owner and group 0, by
+# number; zip: no Unix owner fields), then writes its SHA-256 beside it as
+# NAME.sha256 ("HASH  FILE", as sha256sum prints it).
+find_program( TAR NAMES tar REQUIRED )
+find_program( ZIP NAMES zip REQUIRED )
+foreach ( archive ${CPACK_PACKAGE_FILES} )
+	get_filename_component( dir ${archive} DIRECTORY )
+	get_filename_component( file ${archive} NAME )
+	set( work ${dir}/repack-${file} )
+	file( REMOVE_RECURSE ${work} )
+	file( MAKE_DIRECTORY ${work} )
+	execute_process( COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${work} RESULT_VARIABLE status )
+	if ( NOT status EQUAL 0 )
+		message( FATAL_ERROR "cannot unpack ${archive}" )
+	endif()
+	file( GLOB top RELATIVE ${work} ${work}/* )
+	file( REMOVE ${archive} )
+	if ( file MATCHES "\\.zip$" )
+		# -X: no extra file attributes (Unix owners and times)
+		execute_process( COMMAND ${ZIP} -q -r -X ${archive} ${top} WORKING_DIRECTORY ${work} RESULT_VARIABLE status )
+	else()
+		execute_process( COMMAND ${TAR} --owner=0 --group=0 --numeric-owner --sort=name -czf ${archive} ${top}
+			WORKING_DIRECTORY ${work} RESULT_VARIABLE status )
+	endif()
+	if ( NOT status EQUAL 0 )
+		message( FATAL_ERROR "cannot pack ${archive} again" )
+	endif()
+	file( REMOVE_RECURSE ${work} )
+	file( SHA256 ${archive} sum )
+	file( WRITE ${archive}.sha256 "${sum}  ${file}\n" )
+endforeach()
