@@ -165,7 +165,7 @@ TEST( WalkPath, OptionsHaveRangesAndTheExtremesAreWalked ) {
 	} checks[] = {
 		{ { 1, 1, 0 }, true },
 		{ { kMaxFramesPerMove, kMaxFramesPerTurn, kMaxWalkMoves }, true },
-		{ { 4, 4, kMaxWalkMoves + 1 }, false },  // the command line's range
+		{ { 4, 4, kMaxWalkMoves + 1 }, false },	 // the command line's range
 		{ { 0, 4, 10 }, false },
 		{ { kMaxFramesPerMove + 1, 4, 10 }, false },
 		{ { 4, 0, 10 }, false },
