@@ -1,7 +1,8 @@
 # Run by CPack after it made the archives (CPACK_POST_BUILD_SCRIPTS): packs
 # each again so that it names no user or group (tar: owner and group 0, by
 # number; zip: no Unix owner fields), then writes its SHA-256 beside it as
-# NAME.sha256 ("HASH  FILE", as sha256sum prints it).
+# NAME.sha256 ("HASH  FILE", as sha256sum prints it). README.txt gets the
+# sizes of the stripped module and program in the archive.
 find_program( TAR NAMES tar REQUIRED )
 find_program( ZIP NAMES zip REQUIRED )
 foreach ( archive ${CPACK_PACKAGE_FILES} )
@@ -15,6 +16,21 @@ foreach ( archive ${CPACK_PACKAGE_FILES} )
 		message( FATAL_ERROR "cannot unpack ${archive}" )
 	endif()
 	file( GLOB top RELATIVE ${work} ${work}/* )
+	file( GLOB_RECURSE readme ${work}/*/README.txt )
+	file( GLOB_RECURSE binaries ${work}/*/Pellavon.x32 ${work}/*/Pellavon.so ${work}/*/tarnwick.exe ${work}/*/bin/tarnwick )
+	set( sizes "" )
+	foreach ( b ${binaries} )
+		file( SIZE ${b} bytes )
+		get_filename_component( name ${b} NAME )
+		math( EXPR kb "(${bytes} + 512) / 1024" )
+		list( APPEND sizes "${name} ${kb} KB (${bytes} bytes)" )
+	endforeach()
+	list( JOIN sizes ", " sizes )
+	foreach ( r ${readme} )
+		file( READ ${r} text )
+		string( REPLACE "MODULE-SIZE-WHEN-PACKED" "${sizes}." text "${text}" )
+		file( WRITE ${r} "${text}" )
+	endforeach()
 	file( REMOVE ${archive} )
 	if ( file MATCHES "\\.zip$" )
 		# -X: no extra file attributes (Unix owners and times)

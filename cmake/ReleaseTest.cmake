@@ -94,6 +94,16 @@ foreach ( row ${list} )
 	endif()
 endforeach()
 
+# README.txt gives the sizes of the binaries as packed
+file( READ ${doc}/README.txt readme )
+foreach ( f ${program} ${module} )
+	file( SIZE ${f} bytes )
+	get_filename_component( name ${f} NAME )
+	if ( NOT readme MATCHES "${name} [0-9]+ KB \\(${bytes} bytes\\)" )
+		fail( "README.txt does not give ${name}'s size, ${bytes} bytes" )
+	endif()
+endforeach()
+
 # a stripped binary has no symbol table left
 foreach ( f ${program} ${module} )
 	execute_process( COMMAND ${NM} ${f} OUTPUT_VARIABLE out ERROR_VARIABLE err )
