@@ -72,6 +72,10 @@ static_assert( sizeof( TwColour ) == kTwColourBytes && offsetof( TwColour, key )
 		offsetof( TwColour, g ) == kTwColourGreen && offsetof( TwColour, b ) == kTwColourBlue &&
 		offsetof( TwColour, name ) == kTwColourName,
 	"TwColour layout" );
+static_assert( kTwKindFloor == static_cast<int>( tools::QuadKind::Floor ) && kTwKindRoof == static_cast<int>( tools::QuadKind::Roof ) &&
+		kTwKindNorth == static_cast<int>( tools::QuadKind::North ) && kTwKindEast == static_cast<int>( tools::QuadKind::East ) &&
+		kTwKindSouth == static_cast<int>( tools::QuadKind::South ) && kTwKindWest == static_cast<int>( tools::QuadKind::West ),
+	"inset kinds" );
 static_assert( kTwShapeCorners + 2 * kTwShapeMaxCorners == kTwShapeSize && kTwShapeMaxCorners == tools::kMaxShapeCorners,
 	"shape layout" );
 

@@ -88,11 +88,12 @@ enum {
 
 // the fields of one entry in TwInset, in doubles: what the top-down inset shows of a record
 enum {
-	kTwInsetKind = 0,	// 0 floor, 1 roof, 2 north, 3 east, 4 south, 5 west wall
+	kTwInsetKind = 0,	// one of the kTwKind values below
 	kTwInsetGridX = 1,	// the open cell the quad belongs to
 	kTwInsetGridY = 2,
 	kTwInsetSize = 3
 };
+enum { kTwKindFloor = 0, kTwKindRoof = 1, kTwKindNorth = 2, kTwKindEast = 3, kTwKindSouth = 4, kTwKindWest = 5 };
 
 // one row of the colour table, and its layout in bytes (the same natively and in wasm32)
 enum {

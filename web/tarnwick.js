@@ -214,7 +214,7 @@
 		for ( let i = 0; i < n; i++ ) {
 			const e = i * L.InsetSize;
 			const kind = inset[ e + L.InsetKind ];
-			if ( kind === 0 || kind === 1 ) {
+			if ( kind === L.KindFloor || kind === L.KindRoof ) {
 				ctx.fillRect( px( inset[ e + L.InsetGridX ] ), py( inset[ e + L.InsetGridY ] + 1 ), g.cell, g.cell );
 			}
 		}
@@ -240,10 +240,10 @@
 			const gy = inset[ e + L.InsetGridY ];
 			let a;
 			switch ( inset[ e + L.InsetKind ] ) {
-				case 2: a = [ gx, gy + 1 - inside, gx + 1, gy + 1 - inside ]; break;
-				case 3: a = [ gx + 1 - inside, gy, gx + 1 - inside, gy + 1 ]; break;
-				case 4: a = [ gx, gy + inside, gx + 1, gy + inside ]; break;
-				case 5: a = [ gx + inside, gy, gx + inside, gy + 1 ]; break;
+				case L.KindNorth: a = [ gx, gy + 1 - inside, gx + 1, gy + 1 - inside ]; break;
+				case L.KindEast: a = [ gx + 1 - inside, gy, gx + 1 - inside, gy + 1 ]; break;
+				case L.KindSouth: a = [ gx, gy + inside, gx + 1, gy + inside ]; break;
+				case L.KindWest: a = [ gx + inside, gy, gx + inside, gy + 1 ]; break;
 				default: continue;
 			}
 			const c = colours.members.get( records[ i * L.RecordSize + L.RecordMembRef ] ) || [ 0.5, 0.5, 0.5 ];

@@ -127,6 +127,9 @@ tarnwick_case( eye-nan-maze EXIT 2 ERR "^tarnwick maze: --eye must be a finite n
 tarnwick_case( pos-inf EXIT 2 ERR "^tarnwick maze: --pos must be two finite numbers\n$" ARGS maze --pos inf,3 )
 tarnwick_case( scale-single EXIT 2 ERR "^tarnwick render: --scale and --height must be positive numbers" NEEDS RENDER ARGS render --scale 1e-300 )
 tarnwick_case( size EXIT 2 ERR "^tarnwick render: image size must be 2x2 to 8192x8192\n$" NEEDS RENDER ARGS render --size 9000x10 )
+# quads with a corner behind the camera: cut at the near plane unless --no-clip asks for the raw records
+tarnwick_case( clip-by-default EXIT 0 OUT "4 quads returned, 4 drawn, 0 left out with a corner behind the camera, 3 of the drawn cut at the near plane\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 -o cut.png @M@ )
+tarnwick_case( no-clip EXIT 0 OUT "4 quads returned, 1 drawn, 3 left out with a corner behind the camera\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 --no-clip -o raw.png @M@ )
 tarnwick_case( solid-camera EXIT 0 ERR "^tarnwick render: warning: the camera at \\(1.5, 1.5\\) stands in a solid cell\n$" NEEDS RENDER ARGS render --pos 1.5,1.5 -o solid.png @M@ )
 
 # ---- nothing lost: a failed write leaves the old file, an input is never an output ----
