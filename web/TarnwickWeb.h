@@ -93,7 +93,14 @@ enum {
 	kTwInsetGridY = 2,
 	kTwInsetSize = 3
 };
-enum { kTwKindFloor = 0, kTwKindRoof = 1, kTwKindNorth = 2, kTwKindEast = 3, kTwKindSouth = 4, kTwKindWest = 5 };
+enum {
+	kTwKindFloor = 0,
+	kTwKindRoof = 1,
+	kTwKindNorth = 2,
+	kTwKindEast = 3,
+	kTwKindSouth = 4,
+	kTwKindWest = 5
+};
 
 // one row of the colour table, and its layout in bytes (the same natively and in wasm32)
 enum {
