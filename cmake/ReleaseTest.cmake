@@ -104,6 +104,21 @@ foreach ( f ${program} ${module} )
 	endif()
 endforeach()
 
+# both Windows binaries carry a version resource with the maker and the copyright
+if ( WIN32 )
+	foreach ( f ${program} ${module} )
+		file( READ ${f} hex HEX )
+		foreach ( key CompanyName LegalCopyright FileVersion )
+			string( HEX "${key}" h )
+			string( REGEX REPLACE "(..)" "\\100" h "${h}" )	# UTF-16LE
+			string( FIND "${hex}" "${h}" at )
+			if ( at EQUAL -1 )
+				fail( "${f} has no ${key} in its version resource" )
+			endif()
+		endforeach()
+	endforeach()
+endif()
+
 # a stripped binary has no symbol table left
 foreach ( f ${program} ${module} )
 	execute_process( COMMAND ${NM} ${f} OUTPUT_VARIABLE out ERROR_VARIABLE err )
