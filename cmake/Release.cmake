@@ -1,41 +1,55 @@
 # The release: what `cmake --install` puts where, and the archive CPack makes
 # of it (cpack --config build/<preset>/CPackConfig.cmake; scripts/release.sh
 # makes both):
-#   32-bit Windows  tarnwick-VERSION-win32.zip: Pellavon.x32 and tarnwick.exe
-#                   at the top, beside them the authors' README.txt, the
-#                   licence, the changelog, docs/ and examples/
+#   32-bit Windows  tarnwick-VERSION-win32.zip: tarnwick.exe at the top with
+#                   the plug-in in Xtras/Pellavon.x32 (the folder an author
+#                   copies as it is), beside them the authors' README.txt,
+#                   the licence, the changelog, docs/, examples/ and web/
+#                   (the walk page, where there is one)
 #   natively        tarnwick-VERSION-linux-x86_64.tar.gz: bin/tarnwick and
 #                   bin/Pellavon.so, share/doc/tarnwick/ with the same texts,
 #                   share/tarnwick/web/ with the web page where there is one
-# The program loads the module beside it, so the two always share a folder.
-# Binaries are stripped. The version is the project's, as everywhere else.
+# The program loads the module beside it, or from Xtras/ beside it.
+# Binaries are stripped; the archives name no user or group (owner 0). The version is the project's, as everywhere else.
 # The test release.package makes the archive, unpacks it and runs what came
 # out of it.
 
 if ( TARNWICK_WIN32 )
 	set( TARNWICK_RELEASE_PLATFORM win32 )
 	set( TARNWICK_RELEASE_BIN . )
+	set( TARNWICK_RELEASE_MODULE Xtras )
 	set( TARNWICK_RELEASE_DOC . )
+	set( TARNWICK_RELEASE_WEB web )
 	set( TARNWICK_RELEASE_TEXT .txt )			# opens in Notepad
 	set( CPACK_GENERATOR ZIP )
 else()
 	string( TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" TARNWICK_RELEASE_PLATFORM )
 	set( TARNWICK_RELEASE_BIN bin )
+	set( TARNWICK_RELEASE_MODULE bin )
 	set( TARNWICK_RELEASE_DOC share/doc/tarnwick )
+	set( TARNWICK_RELEASE_WEB share/tarnwick/web )
 	set( TARNWICK_RELEASE_TEXT "" )
 	set( CPACK_GENERATOR TGZ )
 endif()
 set( TARNWICK_RELEASE_NAME tarnwick-${PROJECT_VERSION}-${TARNWICK_RELEASE_PLATFORM} )
 set( TARNWICK_RELEASE_LICENCE LICENSE${TARNWICK_RELEASE_TEXT} )
 
-# the built walk page (build/wasm/page: index.html, its script and style,
-# and tarnwick-core.js with the WebAssembly inside) for share/tarnwick/web;
-# scripts/release.sh builds it and names its files here
+# the built walk page (build/wasm/page: index.html, its scripts and style,
+# and tarnwick-core.js with the WebAssembly inside) for web/ of the zip and
+# share/tarnwick/web of the tar.gz; scripts/release.sh builds it and names
+# its files here
 set( TARNWICK_RELEASE_WEB_FILES "" CACHE STRING "built files of the web page for the native archive" )
 
 install( TARGETS tarnwick RUNTIME DESTINATION ${TARNWICK_RELEASE_BIN} )
-install( TARGETS Pellavon LIBRARY DESTINATION ${TARNWICK_RELEASE_BIN} RUNTIME DESTINATION ${TARNWICK_RELEASE_BIN} )
+install( TARGETS Pellavon LIBRARY DESTINATION ${TARNWICK_RELEASE_MODULE} RUNTIME DESTINATION ${TARNWICK_RELEASE_MODULE} )
 
+# README.txt's list of files: names padded to its column
+set( TARNWICK_RELEASE_LICENCE_ROW "${TARNWICK_RELEASE_LICENCE}" )
+string( LENGTH "${TARNWICK_RELEASE_LICENCE_ROW}" n )
+while ( n LESS 20 )
+	string( APPEND TARNWICK_RELEASE_LICENCE_ROW " " )
+	math( EXPR n "${n} + 1" )
+endwhile()
 configure_file( ${PROJECT_SOURCE_DIR}/release/README.txt.in ${PROJECT_BINARY_DIR}/release/README.txt @ONLY )
 install( FILES ${PROJECT_BINARY_DIR}/release/README.txt DESTINATION ${TARNWICK_RELEASE_DOC} )
 install( FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${TARNWICK_RELEASE_DOC} RENAME ${TARNWICK_RELEASE_LICENCE} )
@@ -44,10 +58,8 @@ install( DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${TARNWICK_RELEASE_DO
 	FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "bench.png" EXCLUDE )
 install( DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${TARNWICK_RELEASE_DOC}/examples )
 
-if ( NOT TARNWICK_WIN32 )
-	if ( TARNWICK_RELEASE_WEB_FILES )
-		install( FILES ${TARNWICK_RELEASE_WEB_FILES} DESTINATION share/tarnwick/web )
-	endif()
+if ( TARNWICK_RELEASE_WEB_FILES )
+	install( FILES ${TARNWICK_RELEASE_WEB_FILES} DESTINATION ${TARNWICK_RELEASE_WEB} )
 endif()
 
 set( CPACK_PACKAGE_NAME tarnwick )
@@ -58,7 +70,8 @@ set( CPACK_PACKAGE_FILE_NAME ${TARNWICK_RELEASE_NAME} )
 set( CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE )
 set( CPACK_STRIP_FILES ON )
 set( CPACK_ARCHIVE_COMPONENT_INSTALL OFF )
-set( CPACK_PACKAGE_CHECKSUM SHA256 )
+# packed again with owner and group 0 and no names, and only then summed
+set( CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReleaseRepack.cmake )
 include( CPack )
 
 # make the archive, unpack it, and run the unpacked program: the example
@@ -76,6 +89,7 @@ add_test( NAME release.package
 		"-DNAME=${TARNWICK_RELEASE_NAME}"
 		"-DVERSION=${PROJECT_VERSION}"
 		"-DWIN32=${TARNWICK_WIN32}"
+		"-DWEB=${TARNWICK_RELEASE_WEB_FILES}"
 		"-DRENDER=${TARNWICK_HAVE_CAIRO}"
 		"-DNM=${CMAKE_NM}"
 		"-DEMULATOR=${TARNWICK_RELEASE_EMULATOR}"

@@ -12,6 +12,8 @@
 */
 #include "Session.h"
 
+#include "ModuleCodes.h"
+
 #include "standin/NameFold.h"
 
 #include <cstdint>
@@ -123,18 +125,23 @@ void Session::DropVariables() {
 	variables.clear();
 }
 
-void Session::Error( const std::string & text ) {
+void Session::Error( const std::string & text, const char * explanation ) {
 	errors++;
 	out << "-- error: " << text << '\n';
 	if ( diagnostics != nullptr ) {
-		*diagnostics << scriptName << ":" << line << ": error: " << text << '\n';
+		*diagnostics << scriptName << ":" << line << ": error: " << text;
+		if ( explanation != nullptr ) {
+			*diagnostics << " (" << explanation << ")";
+		}
+		*diagnostics << '\n';
 	}
 }
 
+// the transcript gives the code alone; standard error adds what it means
 void Session::ErrorCode( const std::string & method, MoaError code ) {
 	char buf[16];
 	std::snprintf( buf, sizeof( buf ), "0x%08X", static_cast<unsigned>( code ) );
-	Error( method + ": " + buf );
+	Error( method + ": " + buf, ModuleCodeMeaning( code ) );
 }
 
 void Session::Run( const Script & script ) {

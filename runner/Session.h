@@ -74,7 +74,7 @@ private:
 	bool EvalCall( const Node & node, MoaMmValue & out );
 	bool EvalNew( const Node & node, MoaMmValue & out );
 	bool EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & out );
-	void Error( const std::string & text );
+	void Error( const std::string & text, const char * explanation = nullptr );
 	void ErrorCode( const std::string & method, MoaError code );
 
 	standin::Host & host;

@@ -4,7 +4,8 @@
 # under Wine), into out/release/ (OUT=DIR to change):
 #   tarnwick-VERSION-linux-x86_64.tar.gz   bin/tarnwick, bin/Pellavon.so, share/
 #                                          (the walk page in share/tarnwick/web)
-#   tarnwick-VERSION-win32.zip             Pellavon.x32, tarnwick.exe, docs, examples
+#   tarnwick-VERSION-win32.zip             Xtras/Pellavon.x32, tarnwick.exe, docs, examples,
+#                                          the walk page in web/
 # each with a .sha256 beside it. Every test of both builds must pass first,
 # among them release.package, which unpacks the archive and runs it.
 # JOBS sets the parallel build and test jobs (default: the number of CPUs).
@@ -23,15 +24,12 @@ echo "== wasm: build the walk page"
 cmake --preset wasm >/dev/null
 cmake --build --preset wasm -j "$jobs" --target web_page
 page=$(pwd)/build/wasm/page
-web_files="$page/index.html;$page/tarnwick.js;$page/tarnwick.css;$page/tarnwick-core.js"
+web_files=$(printf '%s;' "$page"/*)
+web_files=${web_files%;}
 
 for p in release win32; do
 	echo "== $p: configure, build and test"
-	if [ "$p" = release ]; then
-		cmake --preset "$p" "-DTARNWICK_RELEASE_WEB_FILES=$web_files" >/dev/null
-	else
-		cmake --preset "$p" >/dev/null
-	fi
+	cmake --preset "$p" "-DTARNWICK_RELEASE_WEB_FILES=$web_files" >/dev/null
 	cmake --build --preset "$p" -j "$jobs"
 	ctest --preset "$p" -j "$jobs"
 	echo "== $p: pack"

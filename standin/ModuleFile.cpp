@@ -156,7 +156,17 @@ std::string DefaultModulePath() {
 	if ( slash == std::string::npos ) {
 		return fileName;
 	}
+#if defined( _WIN32 )
+	// the release zip keeps the module in the Xtras folder an author copies
+	const std::string beside = exe.substr( 0, slash + 1 ) + fileName;
+	const std::string inXtras = exe.substr( 0, slash + 1 ) + "Xtras\\" + fileName;
+	if ( GetFileAttributesA( beside.c_str() ) == INVALID_FILE_ATTRIBUTES && GetFileAttributesA( inXtras.c_str() ) != INVALID_FILE_ATTRIBUTES ) {
+		return inXtras;
+	}
+	return beside;
+#else
 	return exe.substr( 0, slash + 1 ) + fileName;
+#endif
 }
 
 }

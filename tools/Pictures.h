@@ -27,7 +27,7 @@ namespace tools {
 struct RenderArgs {
 	std::string module;
 	bool inset = false;
-	bool clip = false;	// cut quads with a corner behind the camera from the model
+	bool clip = true;  // cut quads with a corner behind the camera at the near plane (--no-clip: the raw records)
 };
 
 // every picture a command writes, as one table: a new format is a row here

@@ -12,118 +12,15 @@
 
 namespace tools {
 
-namespace {
-
-struct StagePolygon {
-	double x[8], y[8];	// a quad cut by one plane has at most five corners
-	int count = 0;
-	double meanDistance = 0.0;
-};
-
-/*
-================
-CutQuad
-
-The quad of record id projected from the model's vertices, with the part
-nearer than a hundredth of a cell (or behind the camera) cut away. The
-camera has no elevation or roll in the tools, so its axes follow from phi.
-================
-*/
-bool CutQuad( const MazeModel & model, int id, const ViewSetup & setup, StagePolygon & out ) {
-	if ( id < 1 || id > static_cast<int>( model.quads.size() ) ) {
-		return false;
-	}
-	const MazeQuad & quad = model.quads[id - 1];
-	const double sp = std::sin( setup.phi );
-	const double cp = std::cos( setup.phi );
-	const double minDistance = setup.verticesScale * 0.01;
-	double cx[4], cy[4], cd[4];	 // camera right, down and forward
-	for ( int k = 0; k < 4; k++ ) {
-		const int v = quad.vertex[k];
-		if ( v < 1 || v > static_cast<int>( model.vertices.size() ) ) {
-			return false;
-		}
-		const MazeVertex & p = model.vertices[v - 1];
-		const double dx = p.x - setup.a;
-		const double dy = p.y - setup.h;
-		const double dz = p.z - setup.b;
-		cx[k] = cp * dx - sp * dz;
-		cy[k] = -dy;
-		cd[k] = sp * dx + cp * dz;
-	}
-	const double scale = setup.viewScale / std::tan( setup.alpha * 0.5 );
-	out.count = 0;
-	double sum = 0.0;
-	auto emit = [&]( double x, double y, double d ) {
-		out.x[out.count] = setup.viewH + scale * x / d;
-		out.y[out.count] = setup.viewV + scale * y / d;
-		sum += d;
-		out.count++;
-	};
-	for ( int k = 0; k < 4; k++ ) {
-		const int n = ( k + 1 ) % 4;
-		const bool inK = cd[k] >= minDistance;
-		const bool inN = cd[n] >= minDistance;
-		if ( inK ) {
-			emit( cx[k], cy[k], cd[k] );
-		}
-		if ( inK != inN ) {
-			const double t = ( minDistance - cd[k] ) / ( cd[n] - cd[k] );
-			emit( cx[k] + ( cx[n] - cx[k] ) * t, cy[k] + ( cy[n] - cy[k] ) * t, minDistance );
-		}
-	}
-	if ( out.count < 3 ) {
-		return false;
-	}
-	out.meanDistance = sum / out.count;
-	return true;
-}
-
-struct Shape {
-	const QuadRecord * record;
-	StagePolygon polygon;
-	double sortDepth;  // #depth, or its like for a cut quad
-};
-
-}
-
 void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewSetup & setup, const Palette & palette,
 	PaintStats & stats, const MazeModel * clipModel ) {
 	stats = PaintStats();
-	const double n = setup.nearDist;
-	const double f = setup.farDist;
-	const double depthScale = ( f + n ) / ( f - n );
-	const double depthOffset = 2.0 * f * n / ( f - n );
-
-	std::vector<Shape> shapes;
-	shapes.reserve( quads.size() );
-	for ( const QuadRecord & q : quads ) {
-		Shape shape;
-		shape.record = &q;
-		const bool onStage = CornersOnStage( q );
-		const bool behind = CornerBehindCamera( q, setup );
-		if ( !behind && onStage ) {
-			for ( int k = 0; k < 4; k++ ) {
-				shape.polygon.x[k] = q.corner[k][0];
-				shape.polygon.y[k] = q.corner[k][1];
-			}
-			shape.polygon.count = 4;
-			shape.polygon.meanDistance = MeanDistance( q, setup );
-			shape.sortDepth = q.depth;
-		} else if ( clipModel != nullptr && CutQuad( *clipModel, q.id, setup, shape.polygon ) ) {
-			shape.sortDepth = setup.viewScale * ( depthOffset - depthScale * shape.polygon.meanDistance );
-			stats.clipped++;
-		} else {
-			if ( behind ) {
-				stats.behind++;
-			} else {
-				stats.offStage++;
-			}
-			continue;
-		}
-		shapes.push_back( shape );
-	}
-	std::stable_sort( shapes.begin(), shapes.end(), []( const Shape & x, const Shape & y ) { return x.sortDepth < y.sortDepth; } );
+	std::vector<StageShape> shapes;
+	ShapeCounts counts;
+	ShapesToPaint( quads, setup, clipModel, shapes, counts );
+	stats.behind = counts.behind;
+	stats.offStage = counts.offStage;
+	stats.clipped = counts.cut;
 
 	cairo_save( cr );
 	const Rgb background = Palette::background();
@@ -132,9 +29,8 @@ void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewS
 	const double lineWidth = std::max( 1.0, setup.width / 640.0 );
 	cairo_set_line_width( cr, lineWidth );
 	cairo_set_line_join( cr, CAIRO_LINE_JOIN_ROUND );
-	for ( const Shape & shape : shapes ) {
-		const StagePolygon & p = shape.polygon;
-		const Rgb fill = LitColour( palette.colourOf( shape.record->membRef ), p.meanDistance, setup );
+	for ( const StageShape & p : shapes ) {
+		const Rgb fill = LitColour( palette.colourOf( quads[p.record].membRef ), p.meanDistance, setup );
 		cairo_move_to( cr, p.x[0], p.y[0] );
 		for ( int k = 1; k < p.count; k++ ) {
 			cairo_line_to( cr, p.x[k], p.y[k] );

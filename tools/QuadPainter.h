@@ -7,11 +7,10 @@
 	outlined; and a top-down inset of the maze with the camera, its rays,
 	the cells whose floor or roof came back and the walls that came back.
 
-	A record with a corner behind the camera or too far off the stage
-	(ViewPaint.h) is left out and counted; unless the model
-	the view object was given is passed in, in which case their quads are
-	cut at a plane just in front of the camera and drawn from the model's
-	vertices (a movie that keeps the vertex list can do the same).
+	What is painted, and in which order, is NearClip.h's list: with the
+	model the view object was given, a quad with a corner behind the camera
+	is cut at the near plane and drawn from the model's vertices; without
+	it such a record is left out and counted.
 
 ===============================================================================
 */
@@ -19,6 +18,7 @@
 #define TOOLS_QUADPAINTER_H
 
 #include "MazeModel.h"
+#include "NearClip.h"
 #include "ViewSession.h"
 #include "ViewPaint.h"
 #include "ViewSetup.h"
@@ -36,7 +36,7 @@ struct PaintStats {
 	int clipped = 0;   // drawn cut from the model instead
 };
 
-// clipModel: null to leave out what cannot be drawn from its record
+// clipModel: null to leave out what cannot be drawn from its record (the raw records)
 void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewSetup & setup, const Palette & palette,
 	PaintStats & stats, const MazeModel * clipModel = nullptr );
 void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,

@@ -87,7 +87,7 @@ struct RenderCommand {
 			summary << ", " << stats.offStage << " left out too far off the stage";
 		}
 		if ( stats.clipped > 0 ) {
-			summary << ", " << stats.clipped << " of the drawn cut from the model (--clip)";
+			summary << ", " << stats.clipped << " of the drawn cut at the near plane";
 		}
 		summary << "\n";
 		return 0;
@@ -103,7 +103,10 @@ void RegisterRenderCommand( CLI::App & app, int & exitCode ) {
 	AddViewOptions( render, renderCommand->view, "640x480", true );
 	render->add_option( "-o,--output", renderCommand->output, "image file: " + OutputFormatList( "render" ) + "; - for " + StandardOutputFormat( "render" ).name + " to standard output" )->capture_default_str();
 	render->add_flag( "--map", renderCommand->render.inset, "add a top-down inset: grid, camera, rays, cells that came back" );
-	render->add_flag( "--clip", renderCommand->render.clip, "draw quads with a corner behind the camera cut from the model instead of leaving them out" );
+	render->add_flag_callback(
+		"--clip", [renderCommand]() { renderCommand->render.clip = true; }, "cut quads with a corner behind the camera at the near plane, from the model (the default)" );
+	render->add_flag_callback(
+		"--no-clip", [renderCommand]() { renderCommand->render.clip = false; }, "draw the raw records: leave quads with a corner behind the camera out" );
 	render->add_option( "--records", renderCommand->records, "also write the quad records, as tarnwick run --exact prints them (- for standard output)" );
 	render->add_option( "--module", renderCommand->render.module, "the plug-in module to load (default: the one beside the program)" );
 	render->callback( [renderCommand, &exitCode]() { exitCode = renderCommand->Run(); } );

@@ -43,10 +43,11 @@ bool ViewSession::Open( const standin::EntryPoints & entries, std::string & why 
 	return true;
 }
 
-bool ViewSession::Close( std::string & why ) {
+bool ViewSession::Close( std::string & why, bool lastOfModule ) {
 	hostServices.release( object );
+	object = kVoid;
 	bool ok = true;
-	if ( module != nullptr ) {
+	if ( module != nullptr && lastOfModule ) {
 		std::string reason;
 		if ( !module->unload( reason ) ) {
 			why = "the module did not unload: " + reason;
@@ -121,47 +122,71 @@ MoaMmValue ViewSession::LookupList( const MazeModel & model ) {
 }
 
 bool ViewSession::Load( const MazeModel & model, const ViewSetup & setup, std::string & why ) {
+	for ( int step = 0; step < kLoadSteps; step++ ) {
+		if ( !LoadStep( step, model, setup, why ) ) {
+			return false;
+		}
+	}
+	return true;
+}
+
+/*
+================
+ViewSession::LoadStep
+
+The calls of Load one group at a time: 0 a new view object, new and the
+port; 1 the vertices; 2 the quads; 3 the grid parameters; 4 the lookup
+table. A caller that has something else to do between them (a page that
+keeps drawing) takes them one by one, in order, with the same model and
+setup.
+================
+*/
+bool ViewSession::LoadStep( int step, const MazeModel & model, const ViewSetup & setup, std::string & why ) {
 	if ( module == nullptr ) {
 		why = "no module";
 		return false;
 	}
-	hostServices.release( object );
-	IMoaMmXScript * iface = nullptr;
-	MoaError err = module->createObject( &iface );
-	if ( err != 0 || iface == nullptr ) {
-		if ( iface != nullptr ) {
-			iface->vtbl->Release( iface );
-		}
-		why = "the module made no view object";
-		return false;
-	}
-	object = hostServices.makeObject( iface );
-
 	standin::Host & h = hostServices;
-	std::vector<MoaMmValue> args = { kVoid, h.makeFloat( setup.alpha ), h.makeFloat( setup.nearDist ), h.makeFloat( setup.farDist ),
-		h.makeFloat( setup.phi ), h.makeFloat( setup.theta ), h.makeFloat( setup.psi ),
-		h.makeFloat( setup.a ), h.makeFloat( setup.b ), h.makeFloat( setup.h ) };
-	if ( !Invoke( "new", args, nullptr, why ) ) {
-		return false;
+	std::vector<MoaMmValue> args;
+	switch ( step ) {
+		case 0: {
+			hostServices.release( object );
+			object = kVoid;
+			IMoaMmXScript * iface = nullptr;
+			MoaError err = module->createObject( &iface );
+			if ( err != 0 || iface == nullptr ) {
+				if ( iface != nullptr ) {
+					iface->vtbl->Release( iface );
+				}
+				why = "the module made no view object";
+				return false;
+			}
+			object = hostServices.makeObject( iface );
+			args = { kVoid, h.makeFloat( setup.alpha ), h.makeFloat( setup.nearDist ), h.makeFloat( setup.farDist ),
+				h.makeFloat( setup.phi ), h.makeFloat( setup.theta ), h.makeFloat( setup.psi ),
+				h.makeFloat( setup.a ), h.makeFloat( setup.b ), h.makeFloat( setup.h ) };
+			if ( !Invoke( "new", args, nullptr, why ) ) {
+				return false;
+			}
+			args = { kVoid, h.makeFloat( setup.viewH ), h.makeFloat( setup.viewV ), h.makeFloat( setup.viewScale ) };
+			return Invoke( "setPortParameters", args, nullptr, why );
+		}
+		case 1:
+			args = { kVoid, VertexList( model ) };
+			return Invoke( "setModelVertices", args, nullptr, why );
+		case 2:
+			args = { kVoid, QuadList( model ) };
+			return Invoke( "setQuadDB", args, nullptr, why );
+		case 3:
+			args = { kVoid, h.makeInteger( model.dimx ), h.makeInteger( model.dimy ), h.makeFloat( model.verticesScale ), h.makeInteger( setup.numRays ) };
+			return Invoke( "setGridParameters", args, nullptr, why );
+		case 4:
+			args = { kVoid, LookupList( model ) };
+			return Invoke( "setGridLookUpTable", args, nullptr, why );
+		default:
+			why = "no such load step";
+			return false;
 	}
-	args = { kVoid, h.makeFloat( setup.viewH ), h.makeFloat( setup.viewV ), h.makeFloat( setup.viewScale ) };
-	if ( !Invoke( "setPortParameters", args, nullptr, why ) ) {
-		return false;
-	}
-	args = { kVoid, VertexList( model ) };
-	if ( !Invoke( "setModelVertices", args, nullptr, why ) ) {
-		return false;
-	}
-	args = { kVoid, QuadList( model ) };
-	if ( !Invoke( "setQuadDB", args, nullptr, why ) ) {
-		return false;
-	}
-	args = { kVoid, h.makeInteger( model.dimx ), h.makeInteger( model.dimy ), h.makeFloat( model.verticesScale ), h.makeInteger( setup.numRays ) };
-	if ( !Invoke( "setGridParameters", args, nullptr, why ) ) {
-		return false;
-	}
-	args = { kVoid, LookupList( model ) };
-	return Invoke( "setGridLookUpTable", args, nullptr, why );
 }
 
 bool ViewSession::MoveCamera( const ViewSetup & setup, std::string & why ) {

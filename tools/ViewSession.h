@@ -52,10 +52,15 @@ public:
 	bool Open( const standin::EntryPoints & entries, std::string & why );  // a module linked in
 	// new with the setup's camera, then the port, the model and the grid
 	bool Load( const MazeModel & model, const ViewSetup & setup, std::string & why );
+	// Load in kLoadSteps steps, 0 to kLoadSteps - 1 in order
+	static constexpr int kLoadSteps = 5;
+	bool LoadStep( int step, const MazeModel & model, const ViewSetup & setup, std::string & why );
 	bool MoveCamera( const ViewSetup & setup, std::string & why );		  // newViewAndPos
 	bool QueryQuads( std::vector<QuadRecord> & out, std::string & why );  // getQuadList
-	// drops the view object and the module; false when the host still holds something
-	bool Close( std::string & why );
+	// drops the view object and the module; false when the host still holds something. The module
+	// counts its objects for the whole process: with other sessions of the same module still open
+	// (lastOfModule false) it is not asked whether it can unload, and only this host's counts are checked.
+	bool Close( std::string & why, bool lastOfModule = true );
 
 	standin::Host & host() { return hostServices; }
 

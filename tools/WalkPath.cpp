@@ -63,8 +63,8 @@ bool CheckWalkOptions( const WalkOptions & options, std::string & why ) {
 		why = "frames per turn must be 1 to " + std::to_string( kMaxFramesPerTurn );
 		return false;
 	}
-	if ( options.maxMoves < 0 ) {
-		why = "the most moves must be 0 or more";
+	if ( options.maxMoves < 0 || options.maxMoves > kMaxWalkMoves ) {
+		why = "the most moves must be 0 to " + std::to_string( kMaxWalkMoves );
 		return false;
 	}
 	return true;

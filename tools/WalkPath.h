@@ -43,11 +43,12 @@ struct CameraPose {
 
 constexpr int kMaxFramesPerMove = 1000;
 constexpr int kMaxFramesPerTurn = 1000;
+constexpr int kMaxWalkMoves = 100000;
 
 struct WalkOptions {
 	int framesPerMove = 4;	// 1 to kMaxFramesPerMove
 	int framesPerTurn = 4;	// per quarter turn, 1 to kMaxFramesPerTurn
-	int maxMoves = 120;		// 0 or more
+	int maxMoves = 120;		// 0 to kMaxWalkMoves
 };
 
 // false with the reason when the options are outside their ranges

@@ -7,6 +7,8 @@
 */
 #include "PaintRules.h"
 
+#include "NearClip.h"
+
 #include <algorithm>
 
 namespace web {
@@ -47,35 +49,30 @@ const TwColour * ColourTable( int & count ) {
 	return table.rows;
 }
 
-void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, std::vector<double> & out, int & leftOut ) {
-	std::vector<int> order;
-	order.reserve( quads.size() );
-	leftOut = 0;
-	for ( size_t i = 0; i < quads.size(); i++ ) {
-		if ( !tools::CornersOnStage( quads[i] ) || tools::CornerBehindCamera( quads[i], setup ) ) {
-			leftOut++;
-			continue;
-		}
-		order.push_back( static_cast<int>( i ) );
-	}
-	std::stable_sort( order.begin(), order.end(), [&]( int x, int y ) { return quads[x].depth < quads[y].depth; } );
-
-	out.assign( order.size() * kTwShapeSize, 0.0 );
-	for ( size_t k = 0; k < order.size(); k++ ) {
-		const tools::QuadRecord & q = quads[order[k]];
+void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, const tools::MazeModel * clipModel,
+	std::vector<double> & out, int & leftOut ) {
+	std::vector<tools::StageShape> shapes;
+	tools::ShapeCounts counts;
+	tools::ShapesToPaint( quads, setup, clipModel, shapes, counts );
+	leftOut = counts.behind + counts.offStage;
+	out.assign( shapes.size() * kTwShapeSize, 0.0 );
+	for ( size_t k = 0; k < shapes.size(); k++ ) {
+		const tools::StageShape & p = shapes[k];
 		double * s = &out[k * kTwShapeSize];
-		const tools::Rgb fill = tools::LitColour( HousePalette().colourOf( q.membRef ), tools::MeanDistance( q, setup ), setup );
+		const tools::Rgb fill = tools::LitColour( HousePalette().colourOf( quads[p.record].membRef ), p.meanDistance, setup );
 		const tools::Rgb edge = tools::Scaled( fill, 0.55 );
-		s[kTwShapeRecord] = order[k];
+		s[kTwShapeRecord] = p.record;
 		s[kTwShapeFill + 0] = fill.r;
 		s[kTwShapeFill + 1] = fill.g;
 		s[kTwShapeFill + 2] = fill.b;
 		s[kTwShapeEdge + 0] = edge.r;
 		s[kTwShapeEdge + 1] = edge.g;
 		s[kTwShapeEdge + 2] = edge.b;
-		for ( int j = 0; j < 4; j++ ) {
-			s[kTwShapeCorners + 2 * j] = q.corner[j][0];
-			s[kTwShapeCorners + 2 * j + 1] = q.corner[j][1];
+		s[kTwShapeCount] = p.count;
+		s[kTwShapeCut] = p.cut ? 1.0 : 0.0;
+		for ( int j = 0; j < p.count; j++ ) {
+			s[kTwShapeCorners + 2 * j] = p.x[j];
+			s[kTwShapeCorners + 2 * j + 1] = p.y[j];
 		}
 	}
 }

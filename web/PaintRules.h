@@ -2,8 +2,9 @@
 ===============================================================================
 
 	What the page draws, as lists: the renderer's colours as a table, its
-	paint list (the drawable records far to near, each with its lit fill
-	and outline) and the ends of the sweep's rays, all by the rules of
+	paint list (the drawable records far to near, cut at the near plane
+	where a corner is behind the camera, each with its lit fill and
+	outline) and the ends of the sweep's rays, all by the rules of
 	tools/ViewPaint.h.
 
 ===============================================================================
@@ -25,8 +26,10 @@ namespace web {
 // member references of the default MemberRefs, then the map cell kinds
 const TwColour * ColourTable( int & count );
 
-// kTwShapeSize doubles per drawable record, far to near; leftOut counts the others
-void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, std::vector<double> & out, int & leftOut );
+// kTwShapeSize doubles per drawable record, far to near (NearClip.h's order; clipModel null for the
+// raw records); leftOut counts the others
+void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, const tools::MazeModel * clipModel,
+	std::vector<double> & out, int & leftOut );
 // x0, y0, x1, y1, ... for every ray of the setup's sweep
 void RayEnds( const tools::MazeModel & model, const tools::ViewSetup & setup, std::vector<double> & out );
 

@@ -11,6 +11,7 @@
 
 #include "MazeMap.h"
 #include "MazeModel.h"
+#include "NearClip.h"
 #include "SampleMaze.h"
 #include "ViewSession.h"
 #include "ViewSetup.h"
@@ -19,23 +20,36 @@
 #include "standin/Module.h"
 #include "xtra/QulXTR.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+// a map given to TwLoadMapBegin, on its way into the view object
+struct PendingMap {
+	tools::MazeMap map;
+	tools::MazeModel model;
+	tools::ViewOptions options;
+	tools::ViewSetup setup;
+	int next = 0;  // the session's next load step
+};
+
 struct TwView {
 	tools::ViewSession session;
+	std::unique_ptr<PendingMap> pending;
 	bool hasMap = false;
 	tools::MazeMap map;
 	tools::MazeModel model;
 	tools::ViewOptions options;	 // size, rays and fov; the pose lives in setup
 	tools::ViewSetup setup;
-	double heading = 0.0;  // as given, not wrapped
+	double heading = 0.0;  // degrees in [0, 360)
+	bool clip = true;	   // cut at the near plane what has a corner behind the camera
 	std::vector<tools::QuadRecord> quads;
 	std::vector<double> records;  // kTwRecordSize per record
 	std::vector<double> shapes;	  // kTwShapeSize per drawable record
@@ -52,13 +66,25 @@ struct TwView {
 
 namespace {
 
-// the page reads the colour table at these offsets
-static_assert( sizeof( TwColour ) == 40 && offsetof( TwColour, r ) == 8 && offsetof( TwColour, b ) == 24 && offsetof( TwColour, name ) == 32,
+// the page reads the colour table by the header's offsets
+static_assert( sizeof( TwColour ) == kTwColourBytes && offsetof( TwColour, key ) == kTwColourKey &&
+		offsetof( TwColour, isCell ) == kTwColourIsCell && offsetof( TwColour, r ) == kTwColourRed &&
+		offsetof( TwColour, g ) == kTwColourGreen && offsetof( TwColour, b ) == kTwColourBlue &&
+		offsetof( TwColour, name ) == kTwColourName,
 	"TwColour layout" );
+static_assert( kTwKindFloor == static_cast<int>( tools::QuadKind::Floor ) && kTwKindRoof == static_cast<int>( tools::QuadKind::Roof ) &&
+		kTwKindNorth == static_cast<int>( tools::QuadKind::North ) && kTwKindEast == static_cast<int>( tools::QuadKind::East ) &&
+		kTwKindSouth == static_cast<int>( tools::QuadKind::South ) && kTwKindWest == static_cast<int>( tools::QuadKind::West ),
+	"inset kinds" );
+static_assert( kTwShapeCorners + 2 * kTwShapeMaxCorners == kTwShapeSize && kTwShapeMaxCorners == tools::kMaxShapeCorners,
+	"shape layout" );
 
-constexpr double kWallMargin = 0.2;	 // cells the camera keeps from a solid cell
+constexpr double kWallMargin = static_cast<int>( kTwWallMargin ) / 100.0;  // cells the camera keeps from a solid cell
+constexpr double kMaxTurn = 360.0;										   // degrees a walk turns at most, either way
+constexpr double kMaxStep = 1.0;										   // cells a walk moves at most, either way
 
-int gLiveViews = 0;	 // the module is loaded once, as a host loads it: one view at a time
+// views alive in the program: the module is asked whether it can unload only when the last one goes
+int gLiveViews = 0;
 
 const standin::EntryPoints kLinkedModule = { DllGetClassInfo, DllGetClassForm, DllGetInterface, DllCanUnloadNow, DllGetClassObject };
 
@@ -108,10 +134,91 @@ void Hex( uint64_t h, char out[17] ) {
 	std::snprintf( out, 17, "%016llx", static_cast<unsigned long long>( h ) );
 }
 
-bool OpenAt( const tools::MazeMap & map, double x, double y ) {
-	const int gx = static_cast<int>( std::floor( x ) );
-	const int gy = static_cast<int>( std::floor( y ) );
-	return map.isOpen( tools::MapColumn( gx ), tools::MapRow( map, gy ) );
+// degrees in [0, 360) of any finite heading
+double Wrapped( double heading ) {
+	double h = std::fmod( heading, 360.0 );
+	if ( h < 0.0 ) {
+		h += 360.0;
+	}
+	return h >= 360.0 || h == 0.0 ? 0.0 : h;  // -1e-300 + 360 rounds to 360; -0 becomes 0
+}
+
+bool SolidCell( const tools::MazeMap & map, int gx, int gy ) {
+	if ( gx < 1 || gy < 1 || gx > map.width || gy > map.height ) {
+		return true;
+	}
+	return !map.isOpen( tools::MapColumn( gx ), tools::MapRow( map, gy ) );
+}
+
+// whether the segment p + t d, 0 <= t <= 1, meets the open box lo .. hi
+bool SegmentMeetsBox( const double p[2], const double d[2], const double lo[2], const double hi[2] ) {
+	double from = -HUGE_VAL;
+	double to = HUGE_VAL;
+	for ( int k = 0; k < 2; k++ ) {
+		if ( d[k] == 0.0 ) {
+			if ( !( p[k] > lo[k] && p[k] < hi[k] ) ) {
+				return false;
+			}
+			continue;
+		}
+		double t1 = ( lo[k] - p[k] ) / d[k];
+		double t2 = ( hi[k] - p[k] ) / d[k];
+		if ( t1 > t2 ) {
+			std::swap( t1, t2 );
+		}
+		from = std::max( from, t1 );
+		to = std::min( to, t2 );
+	}
+	return from < to && from < 1.0 && to > 0.0;
+}
+
+double DistanceToCell( double x, double y, int gx, int gy ) {
+	const double dx = std::max( { gx - x, 0.0, x - ( gx + 1.0 ) } );
+	const double dy = std::max( { gy - y, 0.0, y - ( gy + 1.0 ) } );
+	return std::sqrt( dx * dx + dy * dy );
+}
+
+/*
+================
+PathClear
+
+Whether the camera, a square of half side kWallMargin, can slide from
+(x0, y0) to (x1, y1) without overlapping a solid cell: the segment must
+miss every solid cell grown by the margin. Two solid cells that meet at a
+corner grow into each other there, so no path passes between them. A cell
+the camera is already nearer than the margin to (placed there by a pose)
+only stops a path that enters it or comes nearer still.
+================
+*/
+bool PathClear( const tools::MazeMap & map, double x0, double y0, double x1, double y1 ) {
+	const double p[2] = { x0, y0 };
+	const double d[2] = { x1 - x0, y1 - y0 };
+	const int cx0 = static_cast<int>( std::floor( std::min( x0, x1 ) - kWallMargin ) );
+	const int cx1 = static_cast<int>( std::floor( std::max( x0, x1 ) + kWallMargin ) );
+	const int cy0 = static_cast<int>( std::floor( std::min( y0, y1 ) - kWallMargin ) );
+	const int cy1 = static_cast<int>( std::floor( std::max( y0, y1 ) + kWallMargin ) );
+	for ( int gy = cy0; gy <= cy1; gy++ ) {
+		for ( int gx = cx0; gx <= cx1; gx++ ) {
+			if ( !SolidCell( map, gx, gy ) ) {
+				continue;
+			}
+			const double lo[2] = { gx - kWallMargin, gy - kWallMargin };
+			const double hi[2] = { gx + 1.0 + kWallMargin, gy + 1.0 + kWallMargin };
+			const bool startsNear = x0 > lo[0] && x0 < hi[0] && y0 > lo[1] && y0 < hi[1];
+			if ( !startsNear ) {
+				if ( SegmentMeetsBox( p, d, lo, hi ) ) {
+					return false;
+				}
+				continue;
+			}
+			const double cellLo[2] = { static_cast<double>( gx ), static_cast<double>( gy ) };
+			const double cellHi[2] = { gx + 1.0, gy + 1.0 };
+			if ( SegmentMeetsBox( p, d, cellLo, cellHi ) || DistanceToCell( x1, y1, gx, gy ) < DistanceToCell( x0, y0, gx, gy ) ) {
+				return false;
+			}
+		}
+	}
+	return true;
 }
 
 // the view object made again for the options and the given pose
@@ -125,7 +232,7 @@ TwCode Rebuild( TwView * view, const tools::MazeMap & map, const tools::MazeMode
 	}
 	view->setup = setup;
 	view->options = options;
-	view->heading = options.hasHeading ? options.heading : map.startHeading;
+	view->heading = Wrapped( options.hasHeading ? options.heading : map.startHeading );
 	return kTwOk;
 }
 
@@ -144,7 +251,7 @@ tools::ViewOptions AtCurrentPose( const TwView * view ) {
 extern "C" {
 
 TwCode TwCreate( const char * modulePath, TwView ** out ) {
-	if ( out == nullptr || gLiveViews > 0 ) {
+	if ( out == nullptr ) {
 		return kTwBadArgument;
 	}
 #if defined( __EMSCRIPTEN__ )
@@ -179,7 +286,7 @@ TwCode TwDestroy( TwView * view ) {
 	std::string why;
 	bool clean = false;
 	try {
-		clean = view->session.Close( why );
+		clean = view->session.Close( why, gLiveViews == 1 );
 	} catch ( const std::bad_alloc & ) {
 	}
 	delete view;
@@ -187,34 +294,63 @@ TwCode TwDestroy( TwView * view ) {
 	return clean ? kTwOk : kTwLeak;
 }
 
-TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
-	if ( view == nullptr || text == nullptr ) {
+TwCode TwLoadMapBegin( TwView * view, const char * text, const char * name, int * steps ) {
+	if ( view == nullptr || text == nullptr || steps == nullptr ) {
 		return kTwBadArgument;
 	}
 	try {
-		tools::MazeMap map;
+		std::unique_ptr<PendingMap> pending( new PendingMap() );
 		tools::MapError err;
-		if ( !tools::ParseMazeMap( text, map, err ) ) {
+		if ( !tools::ParseMazeMap( text, pending->map, err ) ) {
 			view->errorLine = err.line;
 			view->errorColumn = err.column;
 			view->errorText = tools::FormatMapError( name != nullptr ? name : "<map>", err );
 			return kTwBadMap;
 		}
-		tools::MazeModel model;
-		tools::CompileMaze( map, tools::MazeOptions(), model );
-		tools::ViewOptions options = view->options;
-		options.hasPosition = false;
-		options.hasHeading = false;
+		tools::CompileMaze( pending->map, tools::MazeOptions(), pending->model );
+		pending->options = view->options;
+		pending->options.hasPosition = false;
+		pending->options.hasHeading = false;
 		std::string why;
-		const TwCode code = Rebuild( view, map, model, options, why );
-		if ( code != kTwOk ) {
-			if ( code == kTwModule ) {
-				view->hasMap = false;  // the old view object is gone with the failed load
-			}
-			return Fail( view, code, why );
+		if ( !tools::MakeViewSetup( pending->map, pending->model, pending->options, pending->setup, why ) ) {
+			return Fail( view, kTwBadArgument, why );
 		}
-		view->map = std::move( map );
-		view->model = std::move( model );
+		view->pending = std::move( pending );
+		view->hasMap = false;  // until the last step
+		*steps = tools::ViewSession::kLoadSteps;
+		Succeed( view );
+		return kTwOk;
+	} catch ( const std::bad_alloc & ) {
+		return Fail( view, kTwNoMemory, "out of memory" );
+	}
+}
+
+TwCode TwLoadMapStep( TwView * view, int * left ) {
+	if ( view == nullptr || left == nullptr ) {
+		return kTwBadArgument;
+	}
+	if ( view->pending == nullptr ) {
+		return Fail( view, kTwBadArgument, "no map is being loaded" );
+	}
+	try {
+		PendingMap & p = *view->pending;
+		std::string why;
+		if ( !view->session.LoadStep( p.next, p.model, p.setup, why ) ) {
+			view->pending.reset();
+			return Fail( view, kTwModule, why );
+		}
+		p.next++;
+		*left = tools::ViewSession::kLoadSteps - p.next;
+		if ( *left > 0 ) {
+			Succeed( view );
+			return kTwOk;
+		}
+		view->map = std::move( p.map );
+		view->model = std::move( p.model );
+		view->setup = p.setup;
+		view->options = p.options;
+		view->heading = Wrapped( view->map.startHeading );
+		view->pending.reset();
 		view->hasMap = true;
 		view->quads.clear();
 		view->records.clear();
@@ -224,8 +360,18 @@ TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
 		Succeed( view );
 		return kTwOk;
 	} catch ( const std::bad_alloc & ) {
+		view->pending.reset();
 		return Fail( view, kTwNoMemory, "out of memory" );
 	}
+}
+
+TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
+	int left = 0;
+	TwCode code = TwLoadMapBegin( view, text, name, &left );
+	while ( code == kTwOk && left > 0 ) {
+		code = TwLoadMapStep( view, &left );
+	}
+	return code;
 }
 
 TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
@@ -233,6 +379,9 @@ TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
 		return kTwBadArgument;
 	}
 	try {
+		if ( view->pending != nullptr ) {
+			return Fail( view, kTwBadArgument, "a map is being loaded" );
+		}
 		tools::ViewOptions options = view->hasMap ? AtCurrentPose( view ) : view->options;
 		options.width = width;
 		options.height = height;
@@ -279,8 +428,8 @@ TwCode TwSetPose( TwView * view, double x, double y, double heading ) {
 	if ( !( x >= 1.0 && x < m.dimx + 1.0 && y >= 1.0 && y < m.dimy + 1.0 ) || !std::isfinite( heading ) ) {
 		return Fail( view, kTwBadArgument, "the camera must stand within the grid, with a finite heading" );
 	}
-	tools::PlaceCamera( view->setup, x, y, heading );
-	view->heading = heading;
+	view->heading = Wrapped( heading );
+	tools::PlaceCamera( view->setup, x, y, view->heading );
 	Succeed( view );
 	return kTwOk;
 }
@@ -299,27 +448,52 @@ TwCode TwWalk( TwView * view, double forward, double turn ) {
 	if ( view == nullptr ) {
 		return kTwBadArgument;
 	}
-	if ( !view->hasMap || !std::isfinite( forward ) || !std::isfinite( turn ) || std::fabs( forward ) > 1.0 ) {
-		return Fail( view, kTwBadArgument, "walk: no map, or a step longer than a cell" );
+	if ( !view->hasMap ) {
+		return Fail( view, kTwBadArgument, "walk: no map" );
 	}
-	const double heading = view->heading + turn;
+	if ( !( std::fabs( forward ) <= kMaxStep ) || !( std::fabs( turn ) <= kMaxTurn ) ) {
+		return Fail( view, kTwBadArgument, "walk: a step is at most one cell and a turn at most 360 degrees, either way" );
+	}
+	const double heading = Wrapped( view->heading + turn );
 	const double radians = heading * tools::kPi / 180.0;
-	const double x = view->setup.gridX() + forward * std::sin( radians );
-	const double y = view->setup.gridY() + forward * std::cos( radians );
-	const tools::MazeMap & map = view->map;
-	bool open = true;
-	for ( double dx : { -kWallMargin, kWallMargin } ) {
-		for ( double dy : { -kWallMargin, kWallMargin } ) {
-			open = open && OpenAt( map, x + dx, y + dy );
+	const double x0 = view->setup.gridX();
+	const double y0 = view->setup.gridY();
+	const double dx = forward * std::sin( radians );
+	const double dy = forward * std::cos( radians );
+	if ( PathClear( view->map, x0, y0, x0 + dx, y0 + dy ) ) {
+		return TwSetPose( view, x0 + dx, y0 + dy, heading );
+	}
+	// as far along the step as the path stays clear, or along the wall (one part of the step
+	// alone) when that goes farther
+	double clear = 0.0;
+	double blocked = 1.0;
+	for ( int i = 0; i < 40; i++ ) {
+		const double t = 0.5 * ( clear + blocked );
+		( PathClear( view->map, x0, y0, x0 + t * dx, y0 + t * dy ) ? clear : blocked ) = t;
+	}
+	double sx = clear * dx;
+	double sy = clear * dy;
+	double best = clear * std::fabs( forward );
+	const double parts[2][2] = { { dx, 0.0 }, { 0.0, dy } };
+	for ( const auto & part : parts ) {
+		const double length = std::fabs( part[0] ) + std::fabs( part[1] );
+		if ( length > best && PathClear( view->map, x0, y0, x0 + part[0], y0 + part[1] ) ) {
+			sx = part[0];
+			sy = part[1];
+			best = length;
 		}
 	}
-	if ( forward == 0.0 || !open ) {
-		tools::PlaceCamera( view->setup, view->setup.gridX(), view->setup.gridY(), heading );
-		view->heading = heading;
-		Succeed( view );
-		return forward == 0.0 ? kTwOk : kTwBlocked;
+	const TwCode code = TwSetPose( view, x0 + sx, y0 + sy, heading );
+	return code == kTwOk ? kTwBlocked : code;
+}
+
+TwCode TwSetClip( TwView * view, int clip ) {
+	if ( view == nullptr || ( clip != 0 && clip != 1 ) ) {
+		return kTwBadArgument;
 	}
-	return TwSetPose( view, x, y, heading );
+	view->clip = clip == 1;
+	Succeed( view );
+	return kTwOk;
 }
 
 TwCode TwQuery( TwView * view, int * count ) {
@@ -362,7 +536,7 @@ TwCode TwQuery( TwView * view, int * count ) {
 			}
 		}
 		Hex( h, view->hash );
-		web::PaintList( quads, view->setup, view->shapes, view->leftOut );
+		web::PaintList( quads, view->setup, view->clip ? &view->model : nullptr, view->shapes, view->leftOut );
 		web::RayEnds( view->model, view->setup, view->rays );
 		*count = static_cast<int>( quads.size() );
 		Succeed( view );

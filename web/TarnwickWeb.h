@@ -21,6 +21,17 @@
 	column of the fault and the text "NAME:LINE:COL: what" exactly as
 	`tarnwick maze` prints it; for other codes line and column are 0.
 
+	Views. Any number of views may be alive at once, each with its own
+	host, view object, map, camera and results; a call on one view
+	changes nothing of another. The module counts its objects for the
+	whole program, so TwDestroy asks it whether it can unload only when the
+	last view goes; before that it checks the view's own host alone.
+
+	Ranges, as the command line has them: pictures 2 .. 8192 pixels each
+	way, rays 1 .. 100000, fov in (0, 180) degrees, poses finite, walk
+	plans of 0 .. 100000 moves; a step at most one cell and a turn at most
+	one full turn either way. Headings are kept in [0, 360).
+
 	Ownership. TwCreate gives the caller a view, given back with
 	TwDestroy. Every pointer a function hands out points into the view
 	(or, for TwSampleText, TwGenerateMaze and TwHashText, into the
@@ -44,11 +55,11 @@ extern "C" {
 
 typedef enum TwCode {
 	kTwOk = 0,
-	kTwBadArgument = 1,	 // a null pointer, a size, pose or number out of range, no map yet, a second view
+	kTwBadArgument = 1,	 // a null pointer, a size, pose or number out of range, no map yet
 	kTwBadMap = 2,		 // the map text is refused; the view keeps its map
 	kTwModule = 3,		 // the module or the host refused a call; TwError says which
 	kTwNoMemory = 4,
-	kTwBlocked = 5,	 // TwWalk: the step would enter a solid cell; the turn is made, the camera stays
+	kTwBlocked = 5,	 // TwWalk: the step would come too near a solid cell; the turn is made, the camera goes as far as it may
 	kTwLeak = 6		 // TwDestroy: the host still held values, blocks or references
 } TwCode;
 
@@ -68,19 +79,39 @@ enum {
 	kTwShapeRecord = 0,	  // 0-based index into TwRecords
 	kTwShapeFill = 1,	  // r, g, b in 0 .. 1, the colour with the distance's light
 	kTwShapeEdge = 4,	  // r, g, b of the outline
-	kTwShapeCorners = 7,  // x0, y0 .. x3, y3
-	kTwShapeSize = 15
+	kTwShapeCount = 7,	  // corners: 4 from the record, 3 to 5 when cut at the near plane
+	kTwShapeCut = 8,	  // 1 when cut at the near plane from the model, else 0
+	kTwShapeCorners = 9,  // x0, y0 .. x7, y7, the first kTwShapeCount in use
+	kTwShapeMaxCorners = 8,
+	kTwShapeSize = 25
 };
 
 // the fields of one entry in TwInset, in doubles: what the top-down inset shows of a record
 enum {
-	kTwInsetKind = 0,	// 0 floor, 1 roof, 2 north, 3 east, 4 south, 5 west wall
+	kTwInsetKind = 0,	// one of the kTwKind values below
 	kTwInsetGridX = 1,	// the open cell the quad belongs to
 	kTwInsetGridY = 2,
 	kTwInsetSize = 3
 };
+enum {
+	kTwKindFloor = 0,
+	kTwKindRoof = 1,
+	kTwKindNorth = 2,
+	kTwKindEast = 3,
+	kTwKindSouth = 4,
+	kTwKindWest = 5
+};
 
-// one row of the colour table
+// one row of the colour table, and its layout in bytes (the same natively and in wasm32)
+enum {
+	kTwColourKey = 0,
+	kTwColourIsCell = 4,
+	kTwColourRed = 8,
+	kTwColourGreen = 16,
+	kTwColourBlue = 24,
+	kTwColourName = 32,
+	kTwColourBytes = 40
+};
 typedef struct TwColour {
 	int key;			// a member reference, or a map cell kind for the inset
 	int isCell;			// 1: key is a map cell kind (0 solid, 1 open, 2 marked, 3 exit)
@@ -89,31 +120,49 @@ typedef struct TwColour {
 } TwColour;
 
 // modulePath: null for the module linked into the program, else a module file to load (kTwModule in
-// WebAssembly, which loads no module file, and for a file that does not load). The module
-// counts its interface objects for the whole program, so there is one view at a time: kTwBadArgument
-// while another is alive.
+// WebAssembly, which loads no module file, and for a file that does not load)
 TwCode TwCreate( const char * modulePath, TwView ** out );
-// the view object and the module dropped; kTwLeak (and the view freed) when the host still held anything
+// the view object dropped, and the module with the last view; kTwLeak (and the view freed) when
+// the view's host still held anything (or, for the last view, the module could not unload)
 TwCode TwDestroy( TwView * view );
 
 // a new map: parsed, compiled, given to a new view object, the camera at its start; name is for errors (null: "<map>")
 TwCode TwLoadMap( TwView * view, const char * text, const char * name );
+// TwLoadMap in steps, for a caller that keeps working in between (a page that keeps drawing):
+// TwLoadMapBegin reads and compiles the map (kTwBadMap and the view unchanged as TwLoadMap) and
+// sets steps; each TwLoadMapStep gives the module one part and sets left, the steps still to go.
+// From a successful begin until left is 0 the view has no map (kTwBadArgument for what needs one).
+TwCode TwLoadMapBegin( TwView * view, const char * text, const char * name, int * steps );
+TwCode TwLoadMapStep( TwView * view, int * left );
 // the picture and stage mapping, 2 .. 8192 pixels each way; rays 1 .. 100000; fov in (0, 180) degrees;
 // the camera stays where it is. Before the first map the numbers are kept and checked by TwLoadMap.
 TwCode TwSetView( TwView * view, int width, int height, int rays, double fov );
 TwCode TwError( const TwView * view, int * line, int * column, const char ** text );
 
-TwCode TwSetPose( TwView * view, double x, double y, double heading );	// the camera must stand inside the grid
+// 1: quads with a corner behind the camera are cut at the near plane from the model and painted
+// (the default); 0: TwPaintList holds the raw records only and counts the others as left out
+TwCode TwSetClip( TwView * view, int clip );
+
+// the camera must stand inside the grid; any finite heading, kept in [0, 360)
+TwCode TwSetPose( TwView * view, double x, double y, double heading );
 TwCode TwGetPose( const TwView * view, double * x, double * y, double * heading );
-// turns by turn degrees, then moves forward cells along the new heading unless that leaves the open cells
+// turns by turn degrees (|turn| <= 360), then moves forward cells (|forward| <= 1) along the new
+// heading. The camera keeps kTwWallMargin hundredths of a cell from every solid cell along the
+// whole path of the step, so it never passes between two solid cells that meet at a corner. A step
+// that would come nearer ends where it may, or slides along the wall (its part along x or along y
+// alone) where that goes farther (kTwBlocked). Out of range: kTwBadArgument, nothing done.
+enum {
+	kTwWallMargin = 30
+};
 TwCode TwWalk( TwView * view, double forward, double turn );
 
 // newViewAndPos with the camera, then getQuadList; count gets the number of records
 TwCode TwQuery( TwView * view, int * count );
-TwCode TwRecords( const TwView * view, const double ** records, int * count );					// kTwRecordSize doubles each
-TwCode TwRecordsHash( const TwView * view, const char ** hex );									// 16 hex digits, FNV-1a 64 of the records
-TwCode TwPaintList( const TwView * view, const double ** shapes, int * count, int * leftOut );	// kTwShapeSize each
-TwCode TwInset( const TwView * view, const double ** entries, int * count );					// kTwInsetSize each, per record
+TwCode TwRecords( const TwView * view, const double ** records, int * count );	// kTwRecordSize doubles each
+TwCode TwRecordsHash( const TwView * view, const char ** hex );					// 16 hex digits, FNV-1a 64 of the records
+// kTwShapeSize each; leftOut: records not painted (behind the camera without clipping, or off the stage)
+TwCode TwPaintList( const TwView * view, const double ** shapes, int * count, int * leftOut );
+TwCode TwInset( const TwView * view, const double ** entries, int * count );  // kTwInsetSize each, per record
 // the end of each ray of the sweep, x0, y0, x1, y1, ... in grid cells
 TwCode TwRayEnds( const TwView * view, const double ** ends, int * count );
 
@@ -127,7 +176,8 @@ TwCode TwHashText( const char * text, const char ** hex );
 TwCode TwSampleText( const char ** text );
 // a perfect maze side by side cells (5 .. 256, odd sides use every row), the same for the same seed
 TwCode TwGenerateMaze( int side, unsigned seed, const char ** text );
-// a left-hand walk of the map as the walk-through plans it: x, y, heading per pose
+// a left-hand walk of the map as the walk-through plans it, of at most maxMoves moves (0 .. 100000,
+// as `tarnwick walk --max-moves`): x, y, heading per pose
 TwCode TwPlanWalk( TwView * view, int maxMoves, const double ** poses, int * count );
 
 #ifdef __cplusplus

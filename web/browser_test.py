@@ -52,8 +52,9 @@ def serve(directory):
     return server
 
 
-def browser(args, profile):
+def browser(args, profile, ratio=1):
     options = webdriver.ChromeOptions()
+    options.add_argument('--force-device-scale-factor=%d' % ratio)
     options.binary_location = args.chromium
     for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -79,13 +80,6 @@ def state(driver):
     return driver.execute_script('return window.tarnwickState')
 
 
-def press(driver, keys):
-    before = len(state(driver)['poses'])
-    for k in keys:
-        ActionChains(driver).send_keys(k).perform()
-    wait_for(driver, 'return window.tarnwickState.poses.length >= %d' % (before + len(keys)), 'the frames of the keys')
-
-
 def native_frames(args, view, poses, workdir):
     path = os.path.join(workdir, 'poses.txt')
     with open(path, 'w') as f:
@@ -97,35 +91,141 @@ def native_frames(args, view, poses, workdir):
     return [(int(c), h) for c, h in (line.split() for line in out.splitlines())]
 
 
-def check_walk(driver, args, workdir):
+def near_solid(cells, width, height, x, y, margin):
+    """Whether (x, y) in grid cells lies nearer than margin to a solid cell (row 0 northmost)."""
+    for gy in range(int(y - margin) - 1, int(y + margin) + 2):
+        for gx in range(int(x - margin) - 1, int(x + margin) + 2):
+            column, row = gx - 1, height - gy
+            solid = not (0 <= column < width and 0 <= row < height) or cells[row * width + column] == 0
+            if solid:
+                dx = max(gx - x, 0.0, x - (gx + 1))
+                dy = max(gy - y, 0.0, y - (gy + 1))
+                if (dx * dx + dy * dy) ** 0.5 < margin - 1e-9:
+                    return True
+    return False
+
+
+def hold(driver, key, seconds):
+    ActionChains(driver).key_down(key).pause(seconds).key_up(key).perform()
+    time.sleep(0.1)
+
+
+def walk_to_wall(driver, key=Keys.ARROW_UP, timeout=15):
+    """Holds key until the camera stops (at a wall), as a user walking to the end of a corridor would."""
+    ActionChains(driver).key_down(key).perform()
+    end = time.time() + timeout
+    try:
+        last = None
+        still = 0
+        while time.time() < end and still < 4:
+            time.sleep(0.1)
+            p = state(driver)['pose']
+            still = still + 1 if last is not None and abs(p['x'] - last['x']) + abs(p['y'] - last['y']) < 0.02 else 0
+            last = p
+    finally:
+        ActionChains(driver).key_up(key).perform()
+    time.sleep(0.1)
+    return state(driver)['pose']
+
+
+def turn_to(driver, target):
+    """Turns to within a degree of target as a user watching the view would: holds the key, then taps."""
+    def error():
+        h = state(driver)['pose']['heading']
+        return (target - h + 180.0) % 360.0 - 180.0
+    for _ in range(40):
+        e = error()
+        if abs(e) <= 1.0:
+            return
+        key = Keys.ARROW_RIGHT if e > 0 else Keys.ARROW_LEFT
+        if abs(e) > 20:
+            ActionChains(driver).key_down(key).perform()
+            end = time.time() + 5
+            try:
+                while abs(error()) > 15 and time.time() < end:
+                    time.sleep(0.005)
+            finally:
+                ActionChains(driver).key_up(key).perform()
+        else:
+            ActionChains(driver).send_keys(key).perform()
+        time.sleep(0.08)
+    raise AssertionError('turned to %r, wanted %r' % (state(driver)['pose']['heading'], target))
+
+
+BARE_MOST = 0.02       # the most of a frame that may be bare background
+
+
+def check_frames(s, what):
+    """Every frame of the walk so far: at most BARE_MOST bare background."""
+    bare = s['bare']
+    assert len(bare) == len(s['poses']), (len(bare), len(s['poses']))
+    worst = max(range(len(bare)), key=lambda i: bare[i])
+    assert bare[worst] <= BARE_MOST, '%s: frame %d at %r is %.1f%% bare background' % (
+        what, worst, s['poses'][worst], 100 * bare[worst])
+    return bare[worst]
+
+
+def shot(driver, out, name, shots):
+    path = os.path.join(out, name)
+    driver.save_screenshot(path)
+    shots[name] = state(driver)['bare'][-1]
+
+
+def check_walk(driver, args, workdir, shots):
+    """Held keys along the sample: east to the end wall, south, west into the side corridor, south, east."""
+    driver.execute_script('window.tarnwickState.measureBare = true; window.tarnwick.loadMap(window.tarnwick.sampleText(), "sample-maze.txt")')
     driver.find_element(By.ID, 'view').click()
-    s = state(driver)
-    start = s['poses'][0]
+    start = state(driver)['poses'][0]
     assert (start['x'], start['y'], start['heading']) == (2.5, 10.5, 90.0), start
-    # east along the top corridor into its end wall, a quarter turn right, south into the next wall
-    keys = [Keys.ARROW_UP] * 20 + [Keys.ARROW_RIGHT] * 3 + ['d'] * 3 + ['w'] * 12 + [Keys.ARROW_LEFT, 'a', Keys.ARROW_DOWN, 's']
-    press(driver, keys)
+    margin = driver.execute_script('return window.tarnwick.wallMargin')
+    p = walk_to_wall(driver)                # five cells east, into the end wall
+    assert abs(p['x'] - (7.0 - margin)) < 1e-6 and p['y'] == 10.5, 'east end of the corridor: %r' % p
+    shot(driver, args.out, 'close-to-wall.png', shots)
+    turn_to(driver, 180)
+    walk_to_wall(driver)                    # south to the corner
+    turn_to(driver, 270)
+    hold(driver, 'w', 0.5)                  # west into the side corridor
+    p = state(driver)['pose']
+    assert p['x'] < 6.0 and 8.0 < p['y'] < 9.0, 'into the side corridor: %r' % p
+    shot(driver, args.out, 'side-corridor.png', shots)
+    walk_to_wall(driver)
+    hold(driver, Keys.ARROW_DOWN, 0.08)     # a step back from the wall, to the middle of the way south
+    turn_to(driver, 180)
+    walk_to_wall(driver)                    # south along the side corridor
+    turn_to(driver, 90)
+    hold(driver, Keys.ARROW_UP, 1.0)
+    hold(driver, Keys.ARROW_DOWN, 0.4)
+    ActionChains(driver).send_keys(Keys.ARROW_LEFT).perform()    # a tap still turns
+    time.sleep(0.2)
     s = state(driver)
     poses = s['poses']
-    assert len(poses) == 1 + len(keys), len(poses)
-    expect = [(2.5, 10.5, 90.0)]
-    x, y, h = expect[0]
-    for k in keys:
-        if k in (Keys.ARROW_RIGHT, 'd'):
-            h += TURN
-        elif k in (Keys.ARROW_LEFT, 'a'):
-            h -= TURN
-        expect.append((x, y, h))
-    got = [(p['x'], p['y'], p['heading']) for p in poses]
-    assert [g[2] for g in got] == [e[2] for e in expect], 'headings ' + str(got)
-    assert got[17] == (6.75, 10.5, 90.0) and got[20] == got[17], 'east end of the corridor: ' + str(got[15:21])
-    south = [g[1] for g in got[27:39]]
-    assert abs(got[26][0] - 6.75) < 1e-12 and min(south) > 8.0 and south[-1] == south[-2], 'south stop: ' + str(got[26:39])
+    p = poses[-1]
+    assert p['y'] < 4.0 and p['x'] > 5.0, 'south and east again: %r' % p
+    assert len(poses) >= 60, 'only %d frames' % len(poses)
+    mc = driver.execute_script('const m = window.tarnwick.mapCells(); return [Array.from(m.cells), m.width, m.height]')
+    for i, q in enumerate(poses):
+        assert 0.0 <= q['heading'] < 360.0, 'frame %d heading %r' % (i, q['heading'])
+        assert not near_solid(mc[0], mc[1], mc[2], q['x'], q['y'], margin), 'frame %d nearer a wall than the margin: %r' % (i, q)
+    worst = check_frames(s, 'walk')
     native = native_frames(args, s['view'], poses, workdir)
     page = list(zip(s['counts'], s['hashes']))
     assert native == page, 'page and native differ:\n' + '\n'.join(
         '%d %r page %s native %s' % (i, poses[i], page[i], native[i]) for i in range(len(page)) if page[i] != native[i])
-    return len(page), s
+    return len(page), worst, s
+
+
+def check_tour(driver, args, workdir):
+    """The left-hand walk of the sample, every cell and side corridor, each pose drawn and checked."""
+    driver.execute_script('window.tarnwickState.measureBare = true; window.tarnwick.loadMap(window.tarnwick.sampleText(), "sample-maze.txt")')
+    plan = driver.execute_script('return window.tarnwick.planWalk(1000)')
+    for p in plan:
+        driver.execute_script('window.tarnwick.setPose(arguments[0], arguments[1], arguments[2])', p['x'], p['y'], p['heading'])
+    s = state(driver)
+    assert len(s['poses']) == len(plan) + 1
+    worst = check_frames(s, 'tour')
+    native = native_frames(args, s['view'], s['poses'], workdir)
+    assert native == list(zip(s['counts'], s['hashes'])), 'tour: page and native differ'
+    return len(plan), worst
 
 
 def pixels(driver, points):
@@ -162,7 +262,7 @@ def check_pixels(driver, s):
     inset = s['inset']
     w, h = s['view']['width'], s['view']['height']
     mw, mh = driver.execute_script('return [window.tarnwick.mapSize().width, window.tarnwick.mapSize().height]')
-    in_inset = lambda x, y: x >= inset['x0'] - 20 and y <= inset['y0'] + inset['cell'] * mh + 20
+    in_inset = lambda x, y: x >= inset['x0'] - 20 and y <= inset['y0'] + inset['cell'] * inset['rows'] + 20
     samples = {}
     for y in range(7, h - 4, 23):
         for x in range(7, w - 4, 23):
@@ -180,9 +280,10 @@ def check_pixels(driver, s):
     for (x, y, want), have in zip(samples, got):
         assert all(abs(a - b) <= 2 for a, b in zip(want, have[:3])), 'pixel (%d, %d): %s, want %s' % (x, y, have, want)
 
-    # the inset: the camera's dot and the map's north-west corner cell (solid)
+    # the inset: the camera's dot and the inset's north-west corner cell (solid on the sample)
     p = s['pose']
-    cam = (inset['x0'] + (p['x'] - 1) * inset['cell'], inset['y0'] + (mh + 1 - p['y']) * inset['cell'])
+    cam = (inset['x0'] + (p['x'] - 1 - inset['column0']) * inset['cell'],
+           inset['y0'] + (mh - inset['row0'] + 1 - p['y']) * inset['cell'])
     corner = (inset['x0'] + inset['cell'] * 0.5, inset['y0'] + inset['cell'] * 0.5)
     dot, solid = pixels(driver, [cam, corner])
     assert dot[:3] == [242, 51, 38], 'camera dot %s' % dot
@@ -200,18 +301,41 @@ def check_error(driver, args, workdir):
     path = os.path.join(workdir, 'edited.txt')
     with open(path, 'w') as f:
         f.write(text)
-    native = subprocess.run([args.native, 'map', path, '<editor>'], capture_output=True, text=True).stdout.strip()
+    name = state(driver)['mapName']
+    native = subprocess.run([args.native, 'map', path, name], capture_output=True, text=True).stdout.strip()
     line, column = (int(v) for v in native.split(':')[1:3])
     assert (err['line'], err['column']) == (line, column), err
     assert text.split('\n')[line - 1][column - 1] == 'Z', 'the error is not at the typed cell'
-    assert err['text'] == native, 'page says %r, native %r' % (err['text'], native)
+    assert err['text'] == native and not native.startswith('<'), 'page says %r, native %r' % (err['text'], native)
     shown = driver.find_element(By.ID, 'map-error')
     assert shown.is_displayed() and shown.text == native, shown.text
     marked = driver.find_element(By.CSS_SELECTOR, '#gutter .bad').text
     assert marked == str(line), marked
+    # the mark over the cell: its line and column, and over the typed character on the screen
+    mark = driver.find_element(By.ID, 'error-mark')
+    assert mark.is_displayed(), 'no mark at the column'
+    assert (mark.get_attribute('data-line'), mark.get_attribute('data-column')) == (str(line), str(column))
+    where = driver.execute_script("""
+        const t = document.getElementById('map-text'), m = document.getElementById('error-mark');
+        const probe = document.createElement('canvas').getContext('2d');
+        probe.font = getComputedStyle(t).font;
+        const r = t.getBoundingClientRect(), b = m.getBoundingClientRect(), s = getComputedStyle(t);
+        const x = r.left + parseFloat(s.paddingLeft) + probe.measureText(t.value.split('\\n')[arguments[0] - 1].slice(0, arguments[1] - 1)).width - t.scrollLeft;
+        return [b.left, x, b.width];
+    """, line, column)
+    assert abs(where[0] - where[1]) < 1.5 and where[2] > 3, 'mark at %r, the column at %r' % (where[0], where[1])
     editor.send_keys(Keys.BACKSPACE)
     wait_for(driver, 'return window.tarnwickState.error === null', 'the mended map')
+    assert not mark.is_displayed()
+    head = driver.find_element(By.ID, 'editor-head').text
+    assert head == '%s (edited) %d × %d' % (name, 15, 11), head
     return err
+
+
+def check_header_follows_the_map(driver):
+    editor = driver.find_element(By.ID, 'map-text')
+    driver.execute_script('arguments[0].value = "#####\\n#>..#\\n#####\\n"; arguments[0].dispatchEvent(new Event("input"))', editor)
+    wait_for(driver, 'return document.getElementById("map-size").textContent === "5 × 3"', 'the header of the new map')
 
 
 def check_resize_and_camera(driver, args, workdir):
@@ -219,8 +343,9 @@ def check_resize_and_camera(driver, args, workdir):
     driver.set_window_size(900, 640)
     wait_for(driver, 'return window.tarnwickState.view.width !== %d' % before['width'], 'the resized view')
     s = state(driver)
-    size = driver.execute_script('const c = document.getElementById("view"); return [c.width, c.height]')
-    assert size == [s['view']['width'], s['view']['height']], size
+    size = driver.execute_script('const c = document.getElementById("view"); return [c.width, c.height, c.clientWidth, c.clientHeight]')
+    assert size[:2] == [s['view']['width'], s['view']['height']], size
+    assert size[:2] == [round(size[2] * s['view']['ratio']), round(size[3] * s['view']['ratio'])], 'canvas in device pixels: %r' % size
     assert native_frames(args, s['view'], [s['pose']], workdir) == [(s['quadCount'], s['recordsHash'])], 'resized frame'
     driver.find_element(By.ID, 'copy-camera').click()
     camera = wait_for(driver, 'return window.tarnwickState.camera', 'the camera options')
@@ -229,17 +354,95 @@ def check_resize_and_camera(driver, args, workdir):
     want = 'tarnwick render --pos %s,%s --heading %s --fov %s --rays %d --size %dx%d' % (
         js(p['x']), js(p['y']), js(p['heading']), js(v['fov']), v['rays'], v['width'], v['height'])
     assert camera == want, (camera, want)
+    # the command's numbers are in the command line's ranges
+    assert 0 <= p['heading'] < 360 and 2 <= v['width'] <= 8192 and 2 <= v['height'] <= 8192
     driver.set_window_size(*SIZE)
     return s['view']
 
 
+def check_layouts(driver):
+    """The toolbar in one row at 800 px; at 480 px nothing overflows and view and editor both show."""
+    results = {}
+    for width in (800, 480):
+        driver.set_window_size(width, 700)
+        wait_for(driver, 'return document.documentElement.clientWidth <= %d' % width, 'the window at %d px' % width)
+        time.sleep(0.2)
+        r = driver.execute_script("""
+            const tops = Array.from(document.querySelectorAll('#toolbar button')).map((b) => b.getBoundingClientRect());
+            const v = document.getElementById('view').getBoundingClientRect();
+            const e = document.getElementById('map-text').getBoundingClientRect();
+            return { rows: new Set(tops.map((b) => Math.round(b.top))).size,
+                     right: Math.max(...tops.map((b) => b.right)), page: document.documentElement.scrollWidth,
+                     inner: document.documentElement.clientWidth, view: [v.width, v.height], editor: [e.width, e.height] };
+        """)
+        assert r['page'] <= r['inner'] and r['right'] <= r['inner'], '%d px: wider than the window: %r' % (width, r)
+        assert r['view'][1] >= 150 and r['editor'][1] >= 100 and r['editor'][0] >= 200, '%d px: %r' % (width, r)
+        if width == 800:
+            assert r['rows'] == 1, 'the toolbar wraps at 800 px: %r' % r
+        results[width] = r
+    scheme = driver.execute_script('return getComputedStyle(document.documentElement).colorScheme')
+    assert scheme == 'dark', 'scrollbars: color-scheme %r' % scheme
+    driver.set_window_size(*SIZE)
+    time.sleep(0.2)
+    return results
+
+
+def check_generated(driver, args, shots):
+    """A 255 x 255 maze made in steps, the page drawing in between (one call of the module, the lookup
+    table, takes about 0.3 s); its inset a readable window around the camera."""
+    driver.execute_script('window.tarnwickState.measureBare = true')
+    driver.find_element(By.ID, 'load-generated').click()
+    wait_for(driver, 'return window.tarnwickState.mapName === "generated-255.txt" && !window.tarnwickState.busy', 'the generated maze')
+    s = state(driver)
+    assert s['longestPause'] < 400, 'the page stood still %.0f ms while the maze was made: %r' % (s['longestPause'], s['pauses'])
+    driver.find_element(By.ID, 'view').click()
+    hold(driver, Keys.ARROW_UP, 0.6)
+    turn_to(driver, (state(driver)['pose']['heading'] + 90) % 360)
+    hold(driver, Keys.ARROW_UP, 0.6)
+    s = state(driver)
+    worst = check_frames(s, '255 x 255')
+    inset = s['inset']
+    assert inset['columns'] <= 41 and inset['cell'] >= 6, 'inset: %r' % inset
+    p = s['pose']
+    assert inset['column0'] <= p['x'] - 1 < inset['column0'] + inset['columns'], 'the camera is off the inset: %r %r' % (p, inset)
+    shot(driver, args.out, 'generated-255.png', shots)
+    return s['longestPause'], worst
+
+
+def check_device_pixel_ratio(args, workdir, url, shots):
+    """At device pixel ratio 2 the canvas has twice the CSS pixels each way, and the walk is drawn whole."""
+    driver = browser(args, os.path.join(workdir, 'profile-2x'), ratio=2)
+    try:
+        driver.get(url)
+        wait_for(driver, 'return window.tarnwickState && window.tarnwickState.ready', 'the page at ratio 2')
+        size = driver.execute_script('const c = document.getElementById("view"); return [c.width, c.height, c.clientWidth, c.clientHeight, devicePixelRatio]')
+        assert size[4] == 2 and size[0] == 2 * size[2] and size[1] == 2 * size[3], 'canvas at ratio 2: %r' % size
+        driver.execute_script('window.tarnwickState.measureBare = true; window.tarnwick.loadMap(window.tarnwick.sampleText(), "sample-maze.txt")')
+        driver.find_element(By.ID, 'view').click()
+        hold(driver, Keys.ARROW_UP, 0.8)
+        turn_to(driver, 135)
+        s = state(driver)
+        worst = check_frames(s, 'ratio 2')
+        native = native_frames(args, s['view'], s['poses'], workdir)
+        assert native == list(zip(s['counts'], s['hashes'])), 'ratio 2: page and native differ'
+        shot(driver, args.out, 'ratio-2.png', shots)
+        return size, worst
+    finally:
+        driver.quit()
+
+
 def frame_times(driver, button, name, frames=40):
+    driver.execute_script('window.tarnwickState.measureBare = false')
     if button:
         driver.find_element(By.ID, button).click()
         wait_for(driver, 'return window.tarnwickState.mapName === %s' % json.dumps(name), name)
     driver.find_element(By.ID, 'view').click()
-    press(driver, [Keys.ARROW_RIGHT] * frames)
-    return statistics.median(state(driver)['frameTimes'][-frames:])
+    before = len(state(driver)['poses'])
+    hold(driver, Keys.ARROW_RIGHT, 1.5)
+    s = state(driver)
+    made = len(s['poses']) - before
+    assert made >= frames, 'only %d frames in 1.5 s of a held key' % made
+    return statistics.median(s['frameTimes'][-frames:])
 
 
 def main():
@@ -256,6 +459,7 @@ def main():
 
     server = serve(args.page)
     url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    shots = {}
     with tempfile.TemporaryDirectory() as workdir:
         driver = browser(args, os.path.join(workdir, 'profile'))
         try:
@@ -264,16 +468,25 @@ def main():
             first = state(driver)['counts'][0]
             print('pixels: %d quads sampled, inset camera and cell checked' % check_pixels(driver, state(driver)))
             driver.save_screenshot(os.path.join(args.out, 'web.png'))
-            frames, s = check_walk(driver, args, workdir)
-            print('walk: %d frames, page and native agree on every record hash' % frames)
+            frames, worst, s = check_walk(driver, args, workdir, shots)
+            print('walk with held keys: %d frames, at most %.2f%% bare background, page and native agree on every record hash'
+                  % (frames, 100 * worst))
+            frames, worst = check_tour(driver, args, workdir)
+            print('left-hand tour of the sample: %d poses, at most %.2f%% bare background' % (frames, 100 * worst))
             v = check_resize_and_camera(driver, args, workdir)
-            print('resized to %dx%d: page and native agree; camera options copied' % (v['width'], v['height']))
+            print('resized to %dx%d device pixels: page and native agree; camera command copied' % (v['width'], v['height']))
             err = check_error(driver, args, workdir)
-            print('map error shown at line %d, column %d: %s' % (err['line'], err['column'], err['text']))
-            times = {'sample': frame_times(driver, 'load-sample', 'sample'),
-                     'generated 255x255': frame_times(driver, 'load-generated', 'generated-255.txt')}
-            for k, v in times.items():
-                print('frame time, %s: %.3f ms (median of 40)' % (k, v))
+            print('map error shown at line %d, column %d (marked): %s' % (err['line'], err['column'], err['text']))
+            check_header_follows_the_map(driver)
+            layouts = check_layouts(driver)
+            print('layouts: toolbar in one row at 800 px; at 480 px view %dx%d, editor %dx%d' % (
+                tuple(layouts[480]['view']) + tuple(layouts[480]['editor'])))
+            times = {'sample': frame_times(driver, 'load-sample', 'sample-maze.txt')}
+            pause, worst = check_generated(driver, args, shots)
+            print('generated 255x255: the page stood still at most %.0f ms; at most %.2f%% bare background' % (pause, 100 * worst))
+            times['generated 255x255'] = frame_times(driver, None, 'generated-255.txt')
+            for k, t in times.items():
+                print('frame time, %s: %.3f ms (median of 40)' % (k, t))
             with open(os.path.join(args.out, 'frame-times.json'), 'w') as f:
                 json.dump(times, f, indent=1)
 
@@ -283,8 +496,14 @@ def main():
             print('file://: the page starts, %d quads in its first frame' % first)
         finally:
             driver.quit()
-            server.shutdown()
-    print('screenshot: ' + os.path.join(args.out, 'web.png'))
+        size, worst = check_device_pixel_ratio(args, workdir, url, shots)
+        print('device pixel ratio 2: canvas %dx%d for %dx%d CSS pixels, at most %.2f%% bare background' % (
+            size[0], size[1], size[2], size[3], 100 * worst))
+        server.shutdown()
+    with open(os.path.join(args.out, 'screenshots.json'), 'w') as f:
+        json.dump(shots, f, indent=1)
+    for name, bare in sorted(shots.items()):
+        print('screenshot: %s, %.2f%% bare background' % (os.path.join(args.out, name), 100 * bare))
 
 
 if __name__ == '__main__':

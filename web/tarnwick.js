@@ -1,38 +1,48 @@
 /*
 	The walk page: calls the C interface of tarnwick-core.js (TarnwickWeb.h)
 	and draws what it hands back. The quads are the records the module
-	returned, in the renderer's paint order and colours (TwPaintList); the
-	inset shows the grid, the camera, its rays and the cells whose quads came
-	back. Nothing of the module or the tools is done again here.
+	returned, in the renderer's paint order and colours, with those that
+	have a corner behind the camera cut at the near plane (TwPaintList); the
+	inset shows the grid around the camera, its rays and the cells whose
+	quads came back. Nothing of the module or the tools is done again here;
+	the codes and layouts are TarnwickLayout, made from the header at build
+	time (tarnwick-layout.js).
+
+	The canvas has the device's pixels (its CSS size times
+	devicePixelRatio). Held keys move the camera on every animation frame,
+	at SPEED cells and TURN_SPEED degrees per second.
 
 	For tests the page publishes window.tarnwickState:
 		ready			the module is loaded and the first frame drawn
 		pose			{ x, y, heading } of the last frame
-		quadCount		records the last query returned; drawn, leftOut
+		quadCount		records the last query returned; drawn, leftOut, cut
 		recordsHash		FNV-1a 64 of the last frame's records (16 hex digits)
 		poses, hashes, counts	every frame since the map was loaded, in order
+		bare			with measureBare set: the share of bare background of every
+						frame, outside the inset
 		frameMs, frameTimes	milliseconds of the last frames (query and drawing)
 		error			{ line, column, text } of a refused map, else null
-		view			{ width, height, rays, fov }
-		inset			{ x0, y0, cell } of the top-down inset, in canvas pixels
-		camera			the last `tarnwick render` options copied
+		view			{ width, height, rays, fov, ratio } (width and height in device pixels)
+		inset			{ x0, y0, cell, column0, row0, columns, rows } of the top-down inset
+		camera			the last `tarnwick render` command copied
+		longestPause	the longest time between two animation frames while a map was generated
 */
 'use strict';
 
 ( function () {
-	const TW = {
-		OK: 0, BAD_MAP: 2, BLOCKED: 5,
-		RECORD_SIZE: 11,
-		SHAPE_SIZE: 15, SHAPE_FILL: 1, SHAPE_EDGE: 4, SHAPE_CORNERS: 7,
-		INSET_SIZE: 3,
+	const L = TarnwickLayout;
+	const PAGE = {
 		RAYS: 128, FOV: 60,
-		STEP: 0.25, TURN: 15,		// cells per step, degrees per turn
+		SPEED: 2.5,				// cells per second
+		TURN_SPEED: 90,			// degrees per second
+		INSET_CELLS: 41,		// the most cells the inset shows each way, around the camera
+		SAMPLE_NAME: 'sample-maze.txt',	// the built-in sample is examples/sample-maze.txt
 	};
 
 	const state = window.tarnwickState = {
-		ready: false, pose: null, quadCount: 0, drawn: 0, leftOut: 0, recordsHash: '',
-		poses: [], hashes: [], counts: [], frameMs: 0, frameTimes: [], error: null,
-		view: null, inset: null, camera: '', mapName: 'sample',
+		ready: false, pose: null, quadCount: 0, drawn: 0, leftOut: 0, cut: 0, recordsHash: '',
+		poses: [], hashes: [], counts: [], bare: [], measureBare: false, frameMs: 0, frameTimes: [], error: null,
+		view: null, inset: null, camera: '', mapName: PAGE.SAMPLE_NAME, edited: false, busy: false, longestPause: 0,
 	};
 
 	const el = ( id ) => document.getElementById( id );
@@ -41,14 +51,16 @@
 	const editor = el( 'map-text' );
 	const gutter = el( 'gutter' );
 	const errorBox = el( 'map-error' );
+	const errorMark = el( 'error-mark' );
 	const statusLine = el( 'status' );
 
 	let core = null;
 	let view = 0;
 	let scratch = 0;			// out parameters: 8 slots of 8 bytes
-	let colours = null;			// { members: Map(ref -> [r, g, b]), cells: [[r, g, b] x 4] }
+	let colours = null;			// { members: Map(ref -> [r, g, b]), cells: [[r, g, b] x 4], background }
 	let mapCells = null;		// { cells: Uint8Array, width, height }
-	let mapImage = null;		// the inset's cells, drawn once per map and size
+	let mapImage = null;		// the map, one pixel a cell, made once per map
+	let mapText = '';			// the text the current map was loaded from
 	let pending = 0;
 
 	/* ---------------- the C interface ---------------- */
@@ -71,13 +83,13 @@
 	}
 
 	function check( code, what ) {
-		if ( code !== TW.OK ) {
+		if ( code !== L.Ok ) {
 			throw new Error( what + ' failed with code ' + code + ': ' + lastError().text );
 		}
 	}
 
 	function lastError() {
-		if ( core._TwError( view, slot( 0 ), slot( 1 ), slot( 2 ) ) !== TW.OK ) {
+		if ( core._TwError( view, slot( 0 ), slot( 1 ), slot( 2 ) ) !== L.Ok ) {
 			return { line: 0, column: 0, text: '' };		// no view yet
 		}
 		return { line: i32( slot( 0 ) ), column: i32( slot( 1 ) ), text: core.UTF8ToString( u32( slot( 2 ) ) ) };
@@ -89,14 +101,13 @@
 		const count = i32( slot( 1 ) );
 		const members = new Map();
 		const cells = [];
-		// TwColour: int key, int isCell, double r, g, b, const char * name (40 bytes in wasm32)
 		for ( let i = 0; i < count; i++ ) {
-			const p = table + 40 * i;
-			const rgb = [ f64( p + 8 ), f64( p + 16 ), f64( p + 24 ) ];
-			if ( i32( p + 4 ) ) {
-				cells[ i32( p ) ] = rgb;
+			const p = table + L.ColourBytes * i;
+			const rgb = [ f64( p + L.ColourRed ), f64( p + L.ColourGreen ), f64( p + L.ColourBlue ) ];
+			if ( i32( p + L.ColourIsCell ) ) {
+				cells[ i32( p + L.ColourKey ) ] = rgb;
 			} else {
-				members.set( i32( p ), rgb );
+				members.set( i32( p + L.ColourKey ), rgb );
 			}
 		}
 		core._TwBackground( slot( 0 ), slot( 1 ), slot( 2 ) );
@@ -118,8 +129,8 @@
 
 	/* ---------------- drawing ---------------- */
 
-	const css = ( c, scale = 1, alpha = 1 ) =>
-		'rgba(' + c.map( ( v ) => Math.round( Math.min( 1, v * scale ) * 255 ) ).join( ',' ) + ',' + alpha + ')';
+	const byte = ( v, scale = 1 ) => Math.round( Math.min( 1, v * scale ) * 255 );
+	const css = ( c, scale = 1, alpha = 1 ) => 'rgba(' + c.map( ( v ) => byte( v, scale ) ).join( ',' ) + ',' + alpha + ')';
 
 	function drawView( shapes, count ) {
 		const w = canvas.width;
@@ -128,68 +139,83 @@
 		ctx.lineWidth = Math.max( 1, w / 640 );
 		ctx.lineJoin = 'round';
 		for ( let i = 0; i < count; i++ ) {
-			const s = i * TW.SHAPE_SIZE;
-			const c = s + TW.SHAPE_CORNERS;
+			const s = i * L.ShapeSize;
+			const c = s + L.ShapeCorners;
+			const corners = shapes[ s + L.ShapeCount ];
 			ctx.beginPath();
 			ctx.moveTo( shapes[ c ], shapes[ c + 1 ] );
-			for ( let k = 1; k < 4; k++ ) {
+			for ( let k = 1; k < corners; k++ ) {
 				ctx.lineTo( shapes[ c + 2 * k ], shapes[ c + 2 * k + 1 ] );
 			}
 			ctx.closePath();
-			ctx.fillStyle = css( [ shapes[ s + TW.SHAPE_FILL ], shapes[ s + TW.SHAPE_FILL + 1 ], shapes[ s + TW.SHAPE_FILL + 2 ] ] );
+			ctx.fillStyle = css( [ shapes[ s + L.ShapeFill ], shapes[ s + L.ShapeFill + 1 ], shapes[ s + L.ShapeFill + 2 ] ] );
 			ctx.fill();
-			ctx.strokeStyle = css( [ shapes[ s + TW.SHAPE_EDGE ], shapes[ s + TW.SHAPE_EDGE + 1 ], shapes[ s + TW.SHAPE_EDGE + 2 ] ] );
+			ctx.strokeStyle = css( [ shapes[ s + L.ShapeEdge ], shapes[ s + L.ShapeEdge + 1 ], shapes[ s + L.ShapeEdge + 2 ] ] );
 			ctx.stroke();
 		}
 	}
 
-	// the same placement as the renderer's inset: top right, 42 % of the shorter side
-	function insetGeometry() {
+	// top right, 42 % of the shorter side; on a large map a window of INSET_CELLS around the camera
+	function insetGeometry( p ) {
 		const w = canvas.width;
 		const h = canvas.height;
 		const margin = Math.max( 4, w / 80 );
-		const cell = Math.min( w, h ) * 0.42 / Math.max( mapCells.width, mapCells.height );
-		return { margin, cell, x0: w - margin - cell * mapCells.width, y0: margin };
+		const columns = Math.min( mapCells.width, PAGE.INSET_CELLS );
+		const rows = Math.min( mapCells.height, PAGE.INSET_CELLS );
+		const cell = Math.min( w, h ) * 0.42 / Math.max( columns, rows );
+		// the map column and row of the camera's cell, the window kept on the map
+		const cameraColumn = Math.floor( p.x ) - 1;
+		const cameraRow = mapCells.height - Math.floor( p.y );
+		const column0 = Math.max( 0, Math.min( mapCells.width - columns, cameraColumn - ( columns >> 1 ) ) );
+		const row0 = Math.max( 0, Math.min( mapCells.height - rows, cameraRow - ( rows >> 1 ) ) );
+		return { margin, cell, columns, rows, column0, row0, x0: w - margin - cell * columns, y0: margin };
 	}
 
-	function mapPicture( g ) {
+	function mapPicture() {
 		const image = document.createElement( 'canvas' );
-		image.width = Math.ceil( g.cell * mapCells.width );
-		image.height = Math.ceil( g.cell * mapCells.height );
+		image.width = mapCells.width;
+		image.height = mapCells.height;
 		const ic = image.getContext( '2d' );
-		for ( let row = 0; row < mapCells.height; row++ ) {
-			for ( let column = 0; column < mapCells.width; column++ ) {
-				ic.fillStyle = css( colours.cells[ mapCells.cells[ row * mapCells.width + column ] ], 1, 0.9 );
-				ic.fillRect( column * g.cell, row * g.cell, g.cell, g.cell );
-			}
+		const data = ic.createImageData( mapCells.width, mapCells.height );
+		const rgba = colours.cells.map( ( c ) => c.map( ( v ) => byte( v ) ) );
+		for ( let i = 0; i < mapCells.cells.length; i++ ) {
+			const c = rgba[ mapCells.cells[ i ] ];
+			data.data.set( [ c[ 0 ], c[ 1 ], c[ 2 ], 230 ], 4 * i );		// 0.9 opacity
 		}
+		ic.putImageData( data, 0, 0 );
 		return image;
 	}
 
 	function drawInset( p ) {
-		const g = insetGeometry();
-		const px = ( gx ) => g.x0 + ( gx - 1 ) * g.cell;
-		const py = ( gy ) => g.y0 + ( mapCells.height + 1 - gy ) * g.cell;
-		state.inset = { x0: g.x0, y0: g.y0, cell: g.cell };
+		const g = insetGeometry( p );
+		// grid x of map column c is c + 1; grid y of map row r is height - r
+		const px = ( gx ) => g.x0 + ( gx - 1 - g.column0 ) * g.cell;
+		const py = ( gy ) => g.y0 + ( mapCells.height - g.row0 + 1 - gy ) * g.cell;
+		state.inset = { x0: g.x0, y0: g.y0, cell: g.cell, column0: g.column0, row0: g.row0, columns: g.columns, rows: g.rows };
 		ctx.save();
 		ctx.fillStyle = 'rgba(0,0,0,0.6)';
-		ctx.fillRect( g.x0 - g.margin * 0.5, g.y0 - g.margin * 0.5, g.cell * mapCells.width + g.margin, g.cell * mapCells.height + g.margin );
-		if ( mapImage === null || mapImage.cell !== g.cell ) {
-			mapImage = { cell: g.cell, image: mapPicture( g ) };
+		ctx.fillRect( g.x0 - g.margin * 0.5, g.y0 - g.margin * 0.5, g.cell * g.columns + g.margin, g.cell * g.rows + g.margin );
+		if ( mapImage === null ) {
+			mapImage = mapPicture();
 		}
-		ctx.drawImage( mapImage.image, g.x0, g.y0 );
+		ctx.imageSmoothingEnabled = false;
+		ctx.drawImage( mapImage, g.column0, g.row0, g.columns, g.rows, g.x0, g.y0, g.cell * g.columns, g.cell * g.rows );
+		ctx.beginPath();
+		ctx.rect( g.x0, g.y0, g.cell * g.columns, g.cell * g.rows );
+		ctx.clip();
 
 		check( core._TwInset( view, slot( 0 ), slot( 1 ) ), 'TwInset' );
-		const inset = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * TW.INSET_SIZE );
+		const inset = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * L.InsetSize );
 		check( core._TwRecords( view, slot( 0 ), slot( 1 ) ), 'TwRecords' );
-		const records = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * TW.RECORD_SIZE );
-		const n = inset.length / TW.INSET_SIZE;
+		const records = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * L.RecordSize );
+		const n = inset.length / L.InsetSize;
 
 		ctx.fillStyle = 'rgba(89,179,255,0.45)';
 		for ( let i = 0; i < n; i++ ) {
-			const kind = inset[ 3 * i ];
-			if ( kind === 0 || kind === 1 ) {
-				ctx.fillRect( px( inset[ 3 * i + 1 ] ), py( inset[ 3 * i + 2 ] + 1 ), g.cell, g.cell );
+			const e = i * L.InsetSize;
+			const kind = inset[ e + L.InsetKind ];
+			if ( kind === L.KindFloor || kind === L.KindRoof ) {
+				ctx.fillRect( px( inset[ e + L.InsetGridX ] ), py( inset[ e + L.InsetGridY ] + 1 ), g.cell, g.cell );
 			}
 		}
 
@@ -209,18 +235,18 @@
 		ctx.lineWidth = Math.max( 1.5, g.cell * 0.22 );
 		ctx.lineCap = 'butt';
 		for ( let i = 0; i < n; i++ ) {
-			const kind = inset[ 3 * i ];
-			const gx = inset[ 3 * i + 1 ];
-			const gy = inset[ 3 * i + 2 ];
+			const e = i * L.InsetSize;
+			const gx = inset[ e + L.InsetGridX ];
+			const gy = inset[ e + L.InsetGridY ];
 			let a;
-			switch ( kind ) {
-				case 2: a = [ gx, gy + 1 - inside, gx + 1, gy + 1 - inside ]; break;
-				case 3: a = [ gx + 1 - inside, gy, gx + 1 - inside, gy + 1 ]; break;
-				case 4: a = [ gx, gy + inside, gx + 1, gy + inside ]; break;
-				case 5: a = [ gx + inside, gy, gx + inside, gy + 1 ]; break;
+			switch ( inset[ e + L.InsetKind ] ) {
+				case L.KindNorth: a = [ gx, gy + 1 - inside, gx + 1, gy + 1 - inside ]; break;
+				case L.KindEast: a = [ gx + 1 - inside, gy, gx + 1 - inside, gy + 1 ]; break;
+				case L.KindSouth: a = [ gx, gy + inside, gx + 1, gy + inside ]; break;
+				case L.KindWest: a = [ gx + inside, gy, gx + inside, gy + 1 ]; break;
 				default: continue;
 			}
-			const c = colours.members.get( records[ i * TW.RECORD_SIZE + 10 ] ) || [ 0.5, 0.5, 0.5 ];
+			const c = colours.members.get( records[ i * L.RecordSize + L.RecordMembRef ] ) || [ 0.5, 0.5, 0.5 ];
 			ctx.strokeStyle = css( c, 1.25 );
 			ctx.beginPath();
 			ctx.moveTo( px( a[ 0 ] ), py( a[ 1 ] ) );
@@ -242,7 +268,33 @@
 		ctx.restore();
 	}
 
-	const fmt = ( v ) => ( Math.round( v * 100 ) / 100 ).toFixed( 2 );
+	// the share of the view outside the inset that is bare background
+	function bareShare() {
+		const w = canvas.width;
+		const h = canvas.height;
+		const data = ctx.getImageData( 0, 0, w, h ).data;
+		const bg = colours.background.map( ( v ) => byte( v ) );
+		const g = state.inset;
+		const ix0 = Math.floor( g.x0 - g.cell );
+		const iy1 = Math.ceil( g.y0 + g.cell * ( g.rows + 1 ) );
+		let bare = 0;
+		let total = 0;
+		for ( let y = 0; y < h; y++ ) {
+			for ( let x = 0; x < w; x++ ) {
+				if ( x >= ix0 && y <= iy1 ) {
+					continue;
+				}
+				total++;
+				const i = 4 * ( y * w + x );
+				if ( data[ i ] === bg[ 0 ] && data[ i + 1 ] === bg[ 1 ] && data[ i + 2 ] === bg[ 2 ] ) {
+					bare++;
+				}
+			}
+		}
+		return total ? bare / total : 0;
+	}
+
+	const fmt = ( v ) => v.toFixed( 2 );
 
 	function frame() {
 		const t0 = performance.now();
@@ -251,17 +303,25 @@
 		check( core._TwPaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwPaintList' );
 		const drawn = i32( slot( 1 ) );
 		const leftOut = i32( slot( 2 ) );
-		drawView( doubles( u32( slot( 0 ) ), drawn * TW.SHAPE_SIZE ), drawn );
+		const shapes = doubles( u32( slot( 0 ) ), drawn * L.ShapeSize );
+		let cut = 0;
+		for ( let i = 0; i < drawn; i++ ) {
+			cut += shapes[ i * L.ShapeSize + L.ShapeCut ];
+		}
+		drawView( shapes, drawn );
 		const p = pose();
 		drawInset( p );
 		check( core._TwRecordsHash( view, slot( 0 ) ), 'TwRecordsHash' );
 		const hash = core.UTF8ToString( u32( slot( 0 ) ) );
 		const ms = performance.now() - t0;
 
-		Object.assign( state, { pose: p, quadCount, drawn, leftOut, recordsHash: hash, frameMs: ms } );
+		Object.assign( state, { pose: p, quadCount, drawn, leftOut, cut, recordsHash: hash, frameMs: ms } );
 		state.poses.push( p );
 		state.hashes.push( hash );
 		state.counts.push( quadCount );
+		if ( state.measureBare ) {
+			state.bare.push( bareShare() );
+		}
 		state.frameTimes.push( ms );
 		if ( state.frameTimes.length > 200 ) {
 			state.frameTimes.shift();
@@ -269,8 +329,8 @@
 		const recent = state.frameTimes.slice( -30 ).sort( ( a, b ) => a - b );
 		const median = recent[ recent.length >> 1 ];
 		statusLine.textContent = 'x ' + fmt( p.x ) + '  y ' + fmt( p.y ) + '  heading ' + fmt( p.heading ) + '°  ·  ' +
-			quadCount + ' quads returned, ' + drawn + ' drawn' + ( leftOut ? ', ' + leftOut + ' behind the camera' : '' ) +
-			'  ·  ' + median.toFixed( 2 ) + ' ms per frame  ·  ' + mapCells.width + ' × ' + mapCells.height + ' cells';
+			quadCount + ' quads returned, ' + drawn + ' drawn' + ( cut ? ' (' + cut + ' cut at the near plane)' : '' ) +
+			( leftOut ? ', ' + leftOut + ' left out' : '' ) + '  ·  ' + median.toFixed( 2 ) + ' ms per frame';
 	}
 
 	/* ---------------- the map ---------------- */
@@ -285,34 +345,78 @@
 		gutter.scrollTop = editor.scrollTop;
 	}
 
-	function loadMap( text, name ) {
-		const code = withString( text, ( t ) => withString( name, ( n ) => core._TwLoadMap( view, t, n ) ) );
-		if ( code === TW.BAD_MAP ) {
+	// the error's cell in the editor: a box over its line and column
+	function placeErrorMark() {
+		const e = state.error;
+		if ( !e || e.line < 1 || e.column < 1 ) {
+			errorMark.hidden = true;
+			return;
+		}
+		const style = getComputedStyle( editor );
+		const probe = document.createElement( 'canvas' ).getContext( '2d' );
+		probe.font = style.font;
+		const charWidth = probe.measureText( 'M' ).width;
+		const lineHeight = parseFloat( style.lineHeight );
+		const left = editor.offsetLeft + parseFloat( style.paddingLeft ) + ( e.column - 1 ) * charWidth - editor.scrollLeft;
+		const top = editor.offsetTop + parseFloat( style.paddingTop ) + ( e.line - 1 ) * lineHeight - editor.scrollTop;
+		Object.assign( errorMark.style, { left: left + 'px', top: top + 'px', width: charWidth + 'px', height: lineHeight + 'px' } );
+		errorMark.dataset.line = e.line;
+		errorMark.dataset.column = e.column;
+		errorMark.hidden = false;
+	}
+
+	function showHeader() {
+		el( 'map-name' ).textContent = state.mapName + ( state.edited ? ' (edited)' : '' );
+		el( 'map-size' ).textContent = mapCells ? mapCells.width + ' × ' + mapCells.height : '';
+	}
+
+	// shows a refused map's error; false when the map was refused
+	function mapAccepted( code ) {
+		if ( code === L.BadMap ) {
 			state.error = lastError();
 			errorBox.textContent = state.error.text;
 			errorBox.hidden = false;
 			showLines( state.error.line );
+			placeErrorMark();
 			return false;
 		}
 		check( code, 'TwLoadMap' );
+		return true;
+	}
+
+	function loadMap( text, name, edited ) {
+		const code = withString( text, ( t ) => withString( name, ( n ) => core._TwLoadMap( view, t, n ) ) );
+		if ( !mapAccepted( code ) ) {
+			return false;
+		}
+		mapLoaded( text, name, edited );
+		return true;
+	}
+
+	function mapLoaded( text, name, edited ) {
 		state.error = null;
 		state.mapName = name;
+		state.edited = edited;
+		mapText = text;
 		errorBox.hidden = true;
+		errorMark.hidden = true;
 		showLines( 0 );
 		mapCells = readMap();
 		mapImage = null;
 		state.poses = [];
 		state.hashes = [];
 		state.counts = [];
-		el( 'map-name' ).textContent = name;
-		el( 'map-size' ).textContent = mapCells.width + ' × ' + mapCells.height;
+		state.bare = [];
+		showHeader();
 		frame();
-		return true;
 	}
 
 	function setEditor( text, name ) {
+		if ( state.busy ) {
+			return;
+		}
 		editor.value = text;
-		loadMap( text, name );
+		loadMap( text, name, false );
 	}
 
 	function libraryText( fn ) {
@@ -320,56 +424,169 @@
 		return core.UTF8ToString( u32( slot( 0 ) ) );
 	}
 
+	// a generated maze loaded in steps (TwLoadMapBegin, TwLoadMapStep), one a task, so that the page
+	// keeps answering in between; the view keeps its last picture until the map is in
+	function generate( side, seed ) {
+		if ( state.busy ) {
+			return;
+		}
+		state.busy = true;
+		state.longestPause = 0;
+		state.pauses = [];
+		held.clear();
+		statusLine.textContent = 'generating a ' + side + ' × ' + side + ' maze…';
+		let last = performance.now();
+		let watching = true;
+		const watch = ( t ) => {
+			state.longestPause = Math.max( state.longestPause, t - last );
+			state.pauses.push( Math.round( t - last ) );
+			last = t;
+			if ( watching ) {
+				requestAnimationFrame( watch );
+			}
+		};
+		requestAnimationFrame( watch );
+		const name = 'generated-' + side + '.txt';
+		const later = ( fn ) => new Promise( ( resolve ) => setTimeout( () => resolve( fn() ), 0 ) );
+		let text = '';
+		let left = 0;
+		const step = () => later( () => {
+			check( core._TwLoadMapStep( view, slot( 0 ) ), 'TwLoadMapStep' );
+			left = i32( slot( 0 ) );
+			statusLine.textContent = 'generating a ' + side + ' × ' + side + ' maze… ' + left + ' steps to go';
+			return left > 0 ? step() : later( () => mapLoaded( text, name, false ) );
+		} );
+		later( () => { text = libraryText( ( p ) => core._TwGenerateMaze( side, seed, p ) ); } )
+			.then( () => later( () => { editor.value = text; } ) )
+			.then( () => later( () => {
+				const code = withString( text, ( t ) => withString( name, ( n ) => core._TwLoadMapBegin( view, t, n, slot( 0 ) ) ) );
+				mapCells = null;		// no map in the view until the last step
+				check( code, 'TwLoadMapBegin' );
+				return step();
+			} ) )
+			.catch( ( e ) => { statusLine.textContent = 'the maze could not be made: ' + e.message; } )
+			.finally( () => {
+				state.busy = false;
+				requestAnimationFrame( () => { watching = false; } );
+				resize();
+			} );
+	}
+
 	/* ---------------- size, keys, buttons ---------------- */
 
 	function resize() {
+		if ( state.busy ) {
+			return;		// once the map is in
+		}
 		const pane = el( 'view-pane' );
-		const w = Math.max( 2, Math.floor( pane.clientWidth ) );
-		const h = Math.max( 2, Math.floor( pane.clientHeight ) );
+		const ratio = window.devicePixelRatio || 1;
+		const w = Math.max( 2, Math.min( 8192, Math.round( pane.clientWidth * ratio ) ) );
+		const h = Math.max( 2, Math.min( 8192, Math.round( pane.clientHeight * ratio ) ) );
 		if ( canvas.width === w && canvas.height === h && state.view ) {
 			return;
 		}
 		canvas.width = w;
 		canvas.height = h;
-		check( core._TwSetView( view, w, h, TW.RAYS, TW.FOV ), 'TwSetView' );
-		state.view = { width: w, height: h, rays: TW.RAYS, fov: TW.FOV };
-		mapImage = null;
+		check( core._TwSetView( view, w, h, PAGE.RAYS, PAGE.FOV ), 'TwSetView' );
+		state.view = { width: w, height: h, rays: PAGE.RAYS, fov: PAGE.FOV, ratio };
 		if ( mapCells ) {
 			frame();
 		}
 	}
 
+	// [forward, turn] per second of each key held
 	const keys = {
-		ArrowUp: [ TW.STEP, 0 ], KeyW: [ TW.STEP, 0 ],
-		ArrowDown: [ -TW.STEP, 0 ], KeyS: [ -TW.STEP, 0 ],
-		ArrowLeft: [ 0, -TW.TURN ], KeyA: [ 0, -TW.TURN ],
-		ArrowRight: [ 0, TW.TURN ], KeyD: [ 0, TW.TURN ],
+		ArrowUp: [ 1, 0 ], KeyW: [ 1, 0 ],
+		ArrowDown: [ -1, 0 ], KeyS: [ -1, 0 ],
+		ArrowLeft: [ 0, -1 ], KeyA: [ 0, -1 ],
+		ArrowRight: [ 0, 1 ], KeyD: [ 0, 1 ],
 	};
+	const held = new Map();		// key code -> whether it has moved the camera yet
+	let lastTick = 0;
+	let ticking = false;
 
-	function onKey( event ) {
-		const move = keys[ event.code ] || keys[ event.key ];
-		if ( !move || event.target === editor || !mapCells ) {
+	function tick( t ) {
+		if ( held.size === 0 || !mapCells ) {
+			ticking = false;
 			return;
 		}
-		event.preventDefault();
-		const code = core._TwWalk( view, move[ 0 ], move[ 1 ] );
-		if ( code !== TW.BLOCKED ) {
+		// at most a tenth of a second a frame, so a step stays well within a cell; a tap moves one 60th
+		const dt = Math.min( 0.1, Math.max( 1 / 60, ( t - lastTick ) / 1000 ) );
+		lastTick = t;
+		let forward = 0;
+		let turn = 0;
+		for ( const [ code, moved ] of held ) {
+			forward += keys[ code ][ 0 ];
+			turn += keys[ code ][ 1 ];
+			if ( moved === 'released' ) {
+				held.delete( code );
+			} else {
+				held.set( code, true );
+			}
+		}
+		forward = Math.max( -1, Math.min( 1, forward ) ) * PAGE.SPEED * dt;
+		turn = Math.max( -1, Math.min( 1, turn ) ) * PAGE.TURN_SPEED * dt;
+		const code = core._TwWalk( view, forward, turn );
+		if ( code !== L.Blocked ) {
 			check( code, 'TwWalk' );
 		}
 		frame();
+		requestAnimationFrame( tick );
+	}
+
+	function keyOf( event ) {
+		return keys[ event.code ] ? event.code : keys[ event.key ] ? event.key : null;
+	}
+
+	function onKeyDown( event ) {
+		const code = keyOf( event );
+		if ( !code || event.target === editor || !mapCells ) {
+			return;
+		}
+		event.preventDefault();
+		if ( !held.has( code ) ) {
+			held.set( code, false );
+		}
+		if ( !ticking ) {
+			ticking = true;
+			lastTick = performance.now();
+			requestAnimationFrame( tick );
+		}
+	}
+
+	function onKeyUp( event ) {
+		const code = keyOf( event );
+		if ( !code || !held.has( code ) ) {
+			return;
+		}
+		// a key let go before any frame moved it still moves the camera once
+		if ( held.get( code ) === true ) {
+			held.delete( code );
+		} else {
+			held.set( code, 'released' );
+		}
+	}
+
+	// the name the map is saved under, for a command that runs: none for the built-in sample
+	function mapFileName() {
+		return state.mapName === PAGE.SAMPLE_NAME && !state.edited ? '' : state.mapName.replace( /[^A-Za-z0-9._-]/g, '_' );
 	}
 
 	function cameraOptions() {
 		const p = state.pose;
 		const v = state.view;
+		const name = mapFileName();
 		// JavaScript prints the shortest text that reads back as the same double
-		return 'tarnwick render' + ( state.mapName === 'sample' ? '' : ' MAP.txt' ) + ' --pos ' + p.x + ',' + p.y +
+		return 'tarnwick render' + ( name ? ' ' + name : '' ) + ' --pos ' + p.x + ',' + p.y +
 			' --heading ' + p.heading + ' --fov ' + v.fov + ' --rays ' + v.rays + ' --size ' + v.width + 'x' + v.height;
 	}
 
 	function copyCamera() {
 		state.camera = cameraOptions();
-		const done = () => { statusLine.textContent = 'copied: ' + state.camera; };
+		const name = mapFileName();
+		const done = () => {
+			statusLine.textContent = 'copied: ' + state.camera + ( name ? '   (Save map writes ' + name + ')' : '' );
+		};
 		if ( navigator.clipboard && window.isSecureContext ) {
 			navigator.clipboard.writeText( state.camera ).then( done, () => fallbackCopy( done ) );
 		} else {
@@ -391,27 +608,38 @@
 		done();
 	}
 
+	function download( blob, name ) {
+		const a = document.createElement( 'a' );
+		a.href = URL.createObjectURL( blob );
+		a.download = name;
+		document.body.appendChild( a );
+		a.click();
+		a.remove();
+		setTimeout( () => URL.revokeObjectURL( a.href ), 1000 );
+	}
+
 	function savePng() {
-		canvas.toBlob( ( blob ) => {
-			const a = document.createElement( 'a' );
-			a.href = URL.createObjectURL( blob );
-			a.download = 'tarnwick-view.png';
-			document.body.appendChild( a );
-			a.click();
-			a.remove();
-			setTimeout( () => URL.revokeObjectURL( a.href ), 1000 );
-		}, 'image/png' );
+		canvas.toBlob( ( blob ) => download( blob, 'tarnwick-view.png' ), 'image/png' );
+	}
+
+	function saveMap() {
+		download( new Blob( [ mapText ], { type: 'text/plain' } ), mapFileName() || PAGE.SAMPLE_NAME );
 	}
 
 	function wire() {
-		window.addEventListener( 'keydown', onKey );
+		window.addEventListener( 'keydown', onKeyDown );
+		window.addEventListener( 'keyup', onKeyUp );
+		window.addEventListener( 'blur', () => held.clear() );
 		window.addEventListener( 'resize', resize );
 		editor.addEventListener( 'input', () => {
 			clearTimeout( pending );
 			showLines( state.error ? state.error.line : 0 );
-			pending = setTimeout( () => loadMap( editor.value, state.mapName === 'sample' ? '<editor>' : state.mapName ), 200 );
+			pending = setTimeout( () => state.busy || loadMap( editor.value, state.mapName, true ), 200 );
 		} );
-		editor.addEventListener( 'scroll', () => { gutter.scrollTop = editor.scrollTop; } );
+		editor.addEventListener( 'scroll', () => {
+			gutter.scrollTop = editor.scrollTop;
+			placeErrorMark();
+		} );
 		const pane = el( 'editor-pane' );
 		for ( const target of [ pane, canvas ] ) {
 			target.addEventListener( 'dragover', ( e ) => { e.preventDefault(); pane.classList.add( 'dropping' ); } );
@@ -426,10 +654,10 @@
 			} );
 		}
 		el( 'save-png' ).addEventListener( 'click', savePng );
+		el( 'save-map' ).addEventListener( 'click', saveMap );
 		el( 'copy-camera' ).addEventListener( 'click', copyCamera );
-		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._TwSampleText ), 'sample' ) );
-		el( 'load-generated' ).addEventListener( 'click', () =>
-			setEditor( libraryText( ( p ) => core._TwGenerateMaze( 255, 7, p ) ), 'generated-255.txt' ) );
+		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._TwSampleText ), PAGE.SAMPLE_NAME ) );
+		el( 'load-generated' ).addEventListener( 'click', () => generate( 255, 7 ) );
 	}
 
 	/* ---------------- start ---------------- */
@@ -442,7 +670,7 @@
 		colours = readColours();
 		wire();
 		resize();
-		setEditor( libraryText( core._TwSampleText ), 'sample' );
+		setEditor( libraryText( core._TwSampleText ), PAGE.SAMPLE_NAME );
 		canvas.focus();
 		state.ready = true;
 	} ).catch( ( e ) => {
@@ -453,19 +681,37 @@
 	// for tests and the console
 	function paintList() {
 		check( core._TwPaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwPaintList' );
-		const d = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * TW.SHAPE_SIZE );
+		const d = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * L.ShapeSize );
 		const shapes = [];
-		for ( let s = 0; s < d.length; s += TW.SHAPE_SIZE ) {
-			shapes.push( { record: d[ s ], fill: Array.from( d.slice( s + TW.SHAPE_FILL, s + TW.SHAPE_FILL + 3 ) ),
-				corners: Array.from( d.slice( s + TW.SHAPE_CORNERS, s + TW.SHAPE_CORNERS + 8 ) ) } );
+		for ( let s = 0; s < d.length; s += L.ShapeSize ) {
+			const n = d[ s + L.ShapeCount ];
+			shapes.push( { record: d[ s ], fill: Array.from( d.slice( s + L.ShapeFill, s + L.ShapeFill + 3 ) ),
+				cut: d[ s + L.ShapeCut ] === 1, corners: Array.from( d.slice( s + L.ShapeCorners, s + L.ShapeCorners + 2 * n ) ) } );
 		}
 		return shapes;
 	}
 
+	function planWalk( maxMoves ) {
+		check( core._TwPlanWalk( view, maxMoves, slot( 0 ), slot( 1 ) ), 'TwPlanWalk' );
+		const d = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * 3 );
+		const poses = [];
+		for ( let i = 0; i < d.length; i += 3 ) {
+			poses.push( { x: d[ i ], y: d[ i + 1 ], heading: d[ i + 2 ] } );
+		}
+		return poses;
+	}
+
 	window.tarnwick = {
-		loadMap: ( text, name ) => { editor.value = text; return loadMap( text, name ); },
+		loadMap: ( text, name ) => { editor.value = text; return loadMap( text, name, false ); },
+		setPose: ( x, y, heading ) => { check( core._TwSetPose( view, x, y, heading ), 'TwSetPose' ); frame(); },
+		setClip: ( on ) => { check( core._TwSetClip( view, on ? 1 : 0 ), 'TwSetClip' ); frame(); },
+		planWalk,
 		cameraOptions,
 		paintList,
 		mapSize: () => ( { width: mapCells.width, height: mapCells.height } ),
+		mapCells: () => mapCells,
+		sampleText: () => libraryText( core._TwSampleText ),
+		generateText: ( side, seed ) => libraryText( ( p ) => core._TwGenerateMaze( side, seed, p ) ),
+		wallMargin: L.WallMargin / 100,
 	};
 }() );

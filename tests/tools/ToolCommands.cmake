@@ -33,11 +33,14 @@ string( SUBSTRING "${inner}" 1 253 inner1 )
 string( REPEAT "#.${inner1}#\n" 253 rows )
 file( WRITE ${WORK_DIR}/big.txt "${border}\n#>${inner1}#\n${rows}${border}\n" )
 
-# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [SHELL] [NEEDS RENDER|NATIVE] ARGS ... )
+# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [SHELL] [NEEDS RENDER|NORENDER|NATIVE] ARGS ... )
 # SHELL: ARGS is one shell command line, in which @T@ is the program and @M@ the module option
 function( tarnwick_case name )
 	cmake_parse_arguments( C "SHELL" "EXIT;ERR;OUT;KEEP;NOFILE;NEEDS" "ARGS" ${ARGN} )
 	if ( C_NEEDS STREQUAL "RENDER" AND NOT RENDER )
+		return()
+	endif()
+	if ( C_NEEDS STREQUAL "NORENDER" AND RENDER )
 		return()
 	endif()
 	if ( ( C_NEEDS STREQUAL "NATIVE" OR C_SHELL ) AND NOT NATIVE )
@@ -111,6 +114,8 @@ tarnwick_case( command-usage EXIT 2 ERR "^tarnwick maze: .*Run 'tarnwick maze --
 tarnwick_case( one-form EXIT 2 ERR "^tarnwick maze: give one of --lingo, --session and --json\n$" ARGS maze --lingo --json )
 tarnwick_case( sample-lingo EXIT 0 OUT "^.#dimx: 15, #dimy: 11, #verticesScale: 100.0, .*#members: .#floor: 1, #roof: 2, #north: 3, #east: 4, #south: 5, #west: 6, #marked: 7, #exit: 8..*#grid: ...:." ARGS maze )	# brackets would split the list
 tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^-:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
+tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS render --pos 2.5,10.5 -o x.png )
+tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS walk )
 tarnwick_case( module-by-name EXIT 1 ERR "^tarnwick run: cannot load module libm.so.6: .*\\./libm.so.6" NEEDS NATIVE ARGS run --module libm.so.6 one.ls )
 
 # ---- numbers out of range: exit 2 before any work ----
@@ -122,6 +127,9 @@ tarnwick_case( eye-nan-maze EXIT 2 ERR "^tarnwick maze: --eye must be a finite n
 tarnwick_case( pos-inf EXIT 2 ERR "^tarnwick maze: --pos must be two finite numbers\n$" ARGS maze --pos inf,3 )
 tarnwick_case( scale-single EXIT 2 ERR "^tarnwick render: --scale and --height must be positive numbers" NEEDS RENDER ARGS render --scale 1e-300 )
 tarnwick_case( size EXIT 2 ERR "^tarnwick render: image size must be 2x2 to 8192x8192\n$" NEEDS RENDER ARGS render --size 9000x10 )
+# quads with a corner behind the camera: cut at the near plane unless --no-clip asks for the raw records
+tarnwick_case( clip-by-default EXIT 0 OUT "4 quads returned, 4 drawn, 0 left out with a corner behind the camera, 3 of the drawn cut at the near plane\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 -o cut.png @M@ )
+tarnwick_case( no-clip EXIT 0 OUT "4 quads returned, 1 drawn, 3 left out with a corner behind the camera\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 --no-clip -o raw.png @M@ )
 tarnwick_case( solid-camera EXIT 0 ERR "^tarnwick render: warning: the camera at \\(1.5, 1.5\\) stands in a solid cell\n$" NEEDS RENDER ARGS render --pos 1.5,1.5 -o solid.png @M@ )
 
 # ---- nothing lost: a failed write leaves the old file, an input is never an output ----

@@ -158,7 +158,8 @@ TEST( WalkPath, OptionsHaveRangesAndTheExtremesAreWalked ) {
 		bool valid;
 	} checks[] = {
 		{ { 1, 1, 0 }, true },
-		{ { kMaxFramesPerMove, kMaxFramesPerTurn, INT_MAX }, true },
+		{ { kMaxFramesPerMove, kMaxFramesPerTurn, kMaxWalkMoves }, true },
+		{ { 4, 4, kMaxWalkMoves + 1 }, false },	 // the command line's range
 		{ { 0, 4, 10 }, false },
 		{ { kMaxFramesPerMove + 1, 4, 10 }, false },
 		{ { 4, 0, 10 }, false },

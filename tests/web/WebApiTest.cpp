@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,16 +84,22 @@ TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
 	ASSERT_EQ( TwRecords( view, &data, &n ), kTwOk );
 	const std::vector<double> records( data, data + n * kTwRecordSize );
 
-	// the paint list: every record once, drawn or left out, far to near
+	// the raw paint list: every record once, drawn or left out, far to near by #depth
+	ASSERT_EQ( TwSetClip( view, 0 ), kTwOk );
+	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
 	const double * shapes = nullptr;
 	int drawn = 0;
 	int leftOut = 0;
 	ASSERT_EQ( TwPaintList( view, &shapes, &drawn, &leftOut ), kTwOk );
 	EXPECT_EQ( drawn + leftOut, n );
-	for ( int i = 1; i < drawn; i++ ) {
-		const int a = static_cast<int>( shapes[( i - 1 ) * kTwShapeSize + kTwShapeRecord] );
-		const int b = static_cast<int>( shapes[i * kTwShapeSize + kTwShapeRecord] );
-		EXPECT_LE( records[a * kTwRecordSize + kTwRecordDepth], records[b * kTwRecordSize + kTwRecordDepth] );
+	for ( int i = 0; i < drawn; i++ ) {
+		EXPECT_EQ( shapes[i * kTwShapeSize + kTwShapeCount], 4 );
+		EXPECT_EQ( shapes[i * kTwShapeSize + kTwShapeCut], 0 );
+		if ( i > 0 ) {
+			const int a = static_cast<int>( shapes[( i - 1 ) * kTwShapeSize + kTwShapeRecord] );
+			const int b = static_cast<int>( shapes[i * kTwShapeSize + kTwShapeRecord] );
+			EXPECT_LE( records[a * kTwRecordSize + kTwRecordDepth], records[b * kTwRecordSize + kTwRecordDepth] );
+		}
 	}
 	ASSERT_EQ( TwDestroy( view ), kTwOk );	// the module is the session's now
 	view = nullptr;
@@ -134,8 +141,9 @@ TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
 	}
 }
 
-TEST_F( WebApi, WalkStopsShortOfSolidCellsAndStillTurns ) {
+TEST_F( WebApi, WalkKeepsItsMarginFromSolidCellsAndStillTurns ) {
 	// the start faces east along a corridor of five open cells, (2.5, 10.5) to a wall at x = 7
+	const double margin = static_cast<int>( kTwWallMargin ) / 100.0;
 	double x = 0.0;
 	double y = 0.0;
 	double heading = 0.0;
@@ -145,18 +153,224 @@ TEST_F( WebApi, WalkStopsShortOfSolidCellsAndStillTurns ) {
 		ASSERT_LT( steps, 40 );
 	}
 	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
-	EXPECT_EQ( steps, 17 );
-	EXPECT_EQ( x, 6.75 );
+	EXPECT_EQ( steps, 16 );	 // 6.5, then as far as the margin lets it
+	EXPECT_NEAR( x, 7.0 - margin, 1e-9 );
+	EXPECT_LT( x, 7.0 - margin );
 	EXPECT_EQ( y, 10.5 );
+	EXPECT_EQ( TwWalk( view, 0.25, 0.0 ), kTwBlocked );	 // at the margin: no further
+	double again = 0.0;
+	ASSERT_EQ( TwGetPose( view, &again, &y, &heading ), kTwOk );
+	EXPECT_EQ( again, x );
 	EXPECT_EQ( TwWalk( view, 0.25, 90.0 ), kTwOk );	 // turned south, where the corridor goes on
 	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
 	EXPECT_EQ( heading, 180.0 );
 	EXPECT_EQ( y, 10.25 );
 	EXPECT_EQ( TwWalk( view, -0.25, 0.0 ), kTwOk );
-	EXPECT_EQ( TwWalk( view, -0.25, 45.0 ), kTwBlocked );  // backwards into the north wall: the turn is made
+	EXPECT_EQ( TwWalk( view, 0.25, 180.0 ), kTwBlocked );  // turned north, into the north wall
 	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
-	EXPECT_EQ( heading, 225.0 );
-	EXPECT_EQ( y, 10.5 );
+	EXPECT_EQ( heading, 0.0 );	// 180 + 180, within [0, 360)
+	EXPECT_NEAR( y, 11.0 - margin, 1e-9 );
+	EXPECT_LT( y, 11.0 - margin );
+}
+
+TEST( WebWalk, NeverPassesBetweenSolidCellsThatMeetAtACorner ) {
+	// the start cell (2, 3) and the open cell (3, 2) meet only at the corner (3, 3)
+	const char * const map = "#####\n#>###\n##.##\n#####\n";
+	const double margin = static_cast<int>( kTwWallMargin ) / 100.0;
+	struct Case {
+		double from[2];
+		double heading;
+		double step;
+	};
+	const Case cases[] = {
+		{ { 2.5, 3.5 }, 135.0, 1.0 },  // straight at the corner, one long step
+		{ { 2.5, 3.5 }, 135.0, 0.7 },
+		{ { 2.5, 3.5 }, 135.0, 0.05 },	  // many short ones
+		{ { 2.69, 3.31 }, 135.0, 0.01 },  // from the margin's own corner
+		{ { 2.69, 3.31 }, 130.0, 1.0 },
+		{ { 2.69, 3.31 }, 140.0, 1.0 },
+		{ { 2.5, 3.5 }, 90.0, 0.3 },  // along a side, into the east wall
+		{ { 2.5, 3.5 }, 180.0, 0.3 },
+	};
+	for ( const Case & c : cases ) {
+		TwView * view = nullptr;
+		ASSERT_EQ( TwCreate( nullptr, &view ), kTwOk );
+		ASSERT_EQ( TwLoadMap( view, map, "corner.txt" ), kTwOk );
+		ASSERT_EQ( TwSetPose( view, c.from[0], c.from[1], c.heading ), kTwOk );
+		for ( int i = 0; i < 200; i++ ) {
+			const TwCode code = TwWalk( view, c.step, 0.0 );
+			ASSERT_TRUE( code == kTwOk || code == kTwBlocked ) << code;
+			double x = 0.0;
+			double y = 0.0;
+			double heading = 0.0;
+			ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+			EXPECT_TRUE( x >= 2.0 + margin && x <= 3.0 - margin && y >= 3.0 + margin && y <= 4.0 - margin )
+				<< "heading " << c.heading << " step " << c.step << ": (" << x << ", " << y << ") after " << i + 1 << " steps";
+		}
+		EXPECT_EQ( TwDestroy( view ), kTwOk );
+	}
+}
+
+TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
+	const double inf = 1.0 / 0.0;
+	const double nan = 0.0 / 0.0;
+	const double refused[][2] = {
+		{ 0.0, 1.7e308 },
+		{ 0.0, inf },
+		{ 0.0, -inf },
+		{ 0.0, nan },
+		{ nan, 0.0 },
+		{ inf, 0.0 },
+		{ 1.0000001, 0.0 },
+		{ -2.0, 0.0 },
+		{ 0.0, 360.5 },
+		{ 0.0, -1e9 },
+	};
+	for ( const auto & r : refused ) {
+		EXPECT_EQ( TwWalk( view, r[0], r[1] ), kTwBadArgument ) << r[0] << " " << r[1];
+		double x = 0.0;
+		double y = 0.0;
+		double heading = 0.0;
+		ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+		EXPECT_EQ( x, 2.5 );
+		EXPECT_EQ( y, 10.5 );
+		EXPECT_EQ( heading, 90.0 );
+	}
+	const double wraps[][2] = {
+		{ 420.0, 60.0 },
+		{ -90.0, 270.0 },
+		{ 720.0, 0.0 },
+		{ -1e-300, 0.0 },
+		{ 360.0, 0.0 },
+		{ -0.0, 0.0 },
+		{ 1e300, std::fmod( 1e300, 360.0 ) },
+		{ 359.75, 359.75 },
+	};
+	for ( const auto & w : wraps ) {
+		ASSERT_EQ( TwSetPose( view, 2.5, 10.5, w[0] ), kTwOk ) << w[0];
+		double x = 0.0;
+		double y = 0.0;
+		double heading = -1.0;
+		ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+		EXPECT_EQ( heading, w[1] ) << w[0];
+		EXPECT_FALSE( std::signbit( heading ) ) << w[0];
+	}
+	// turning by a whole turn again and again stays a heading the module can take
+	ASSERT_EQ( TwSetPose( view, 2.5, 10.5, 90.0 ), kTwOk );
+	for ( int i = 0; i < 1000; i++ ) {
+		ASSERT_EQ( TwWalk( view, 0.0, 359.0 ), kTwOk );
+	}
+	double x = 0.0;
+	double y = 0.0;
+	double heading = 0.0;
+	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+	EXPECT_GE( heading, 0.0 );
+	EXPECT_LT( heading, 360.0 );
+	int count = 0;
+	EXPECT_EQ( TwQuery( view, &count ), kTwOk );
+	EXPECT_GT( count, 0 );
+	// the walk plan has the command line's range
+	const double * poses = nullptr;
+	int n = -1;
+	EXPECT_EQ( TwPlanWalk( view, 100001, &poses, &n ), kTwBadArgument );
+	EXPECT_EQ( TwPlanWalk( view, -1, &poses, &n ), kTwBadArgument );
+	EXPECT_EQ( n, -1 );
+	EXPECT_EQ( TwPlanWalk( view, 100000, &poses, &n ), kTwOk );
+	EXPECT_GT( n, 0 );
+}
+
+TEST_F( WebApi, QuadsBehindTheCameraAreCutAtTheNearPlane ) {
+	// looking into a corner of the top corridor, most quads have a corner behind the camera
+	ASSERT_EQ( TwSetPose( view, 4.5, 10.25, 135.0 ), kTwOk );
+	int count = 0;
+	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
+	const double * shapes = nullptr;
+	int drawn = 0;
+	int leftOut = 0;
+	ASSERT_EQ( TwPaintList( view, &shapes, &drawn, &leftOut ), kTwOk );
+	EXPECT_EQ( drawn, count );
+	EXPECT_EQ( leftOut, 0 );
+	int cut = 0;
+	for ( int i = 0; i < drawn; i++ ) {
+		const double * s = &shapes[i * kTwShapeSize];
+		cut += s[kTwShapeCut] == 1.0 ? 1 : 0;
+		EXPECT_GE( s[kTwShapeCount], 3 );
+		EXPECT_LE( s[kTwShapeCount], 5 );
+		EXPECT_EQ( s[kTwShapeCount] != 4 ? 1.0 : s[kTwShapeCut], s[kTwShapeCut] );	// only a cut quad has 3 or 5 corners
+	}
+	EXPECT_GT( cut, 0 );
+	ASSERT_EQ( TwSetClip( view, 0 ), kTwOk );
+	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
+	ASSERT_EQ( TwPaintList( view, &shapes, &drawn, &leftOut ), kTwOk );
+	EXPECT_EQ( drawn, count - cut );
+	EXPECT_EQ( leftOut, cut );
+	EXPECT_EQ( TwSetClip( view, 2 ), kTwBadArgument );
+}
+
+TEST_F( WebApi, AMapLoadedInStepsIsTheMapLoadedAtOnce ) {
+	const char * text = nullptr;
+	ASSERT_EQ( TwGenerateMaze( 41, 9, &text ), kTwOk );
+	const std::string maze = text;
+	ASSERT_EQ( TwLoadMap( view, maze.c_str(), "g.txt" ), kTwOk );
+	const std::string atOnce = Hash();
+	ASSERT_EQ( TwLoadMap( view, tools::SampleMazeText(), "sample" ), kTwOk );
+	const std::string sample = Hash();
+
+	int steps = 0;
+	int left = -1;
+	EXPECT_EQ( TwLoadMapBegin( view, "###\n#Q#\n###\n", "bad.txt", &steps ), kTwBadMap );
+	EXPECT_EQ( Hash(), sample );								// a refused map leaves the view as it was
+	EXPECT_EQ( TwLoadMapStep( view, &left ), kTwBadArgument );	// nothing begun
+	ASSERT_EQ( TwLoadMapBegin( view, maze.c_str(), "g.txt", &steps ), kTwOk );
+	EXPECT_GT( steps, 1 );
+	int count = -1;
+	for ( int i = 0; i < steps; i++ ) {
+		EXPECT_EQ( TwQuery( view, &count ), kTwBadArgument ) << i;	// no map until the last step
+		EXPECT_EQ( TwSetView( view, 320, 200, 64, 60.0 ), kTwBadArgument ) << i;
+		ASSERT_EQ( TwLoadMapStep( view, &left ), kTwOk ) << i;
+		EXPECT_EQ( left, steps - i - 1 );
+	}
+	EXPECT_EQ( count, -1 );
+	EXPECT_EQ( Hash(), atOnce );
+	EXPECT_EQ( TwLoadMapStep( view, &left ), kTwBadArgument );
+}
+
+TEST( WebViews, ManyViewsAtOnceEachWithItsOwnState ) {
+	const char * sample = nullptr;
+	ASSERT_EQ( TwSampleText( &sample ), kTwOk );
+	const char * generated = nullptr;
+	ASSERT_EQ( TwGenerateMaze( 31, 5, &generated ), kTwOk );
+	const std::string maze = generated;
+	TwView * views[3] = {};
+	std::string alone[3];
+	for ( int i = 0; i < 3; i++ ) {
+		ASSERT_EQ( TwCreate( nullptr, &views[i] ), kTwOk ) << i;
+		ASSERT_EQ( TwLoadMap( views[i], i == 1 ? maze.c_str() : sample, "m.txt" ), kTwOk );
+		ASSERT_EQ( TwSetView( views[i], 200 + 40 * i, 150, 32 + i, 60.0 ), kTwOk );
+		int count = 0;
+		const char * hex = nullptr;
+		ASSERT_EQ( TwQuery( views[i], &count ), kTwOk );
+		ASSERT_EQ( TwRecordsHash( views[i], &hex ), kTwOk );
+		alone[i] = hex;
+	}
+	// moving one view moves no other; each still answers as before
+	ASSERT_EQ( TwWalk( views[0], 0.25, 30.0 ), kTwOk );
+	for ( int i = 1; i < 3; i++ ) {
+		int count = 0;
+		const char * hex = nullptr;
+		ASSERT_EQ( TwQuery( views[i], &count ), kTwOk );
+		ASSERT_EQ( TwRecordsHash( views[i], &hex ), kTwOk );
+		EXPECT_EQ( alone[i], hex ) << i;
+	}
+	// closing a view while others hold objects of the same module reports nothing of theirs
+	EXPECT_EQ( TwDestroy( views[1] ), kTwOk );
+	int count = 0;
+	EXPECT_EQ( TwQuery( views[2], &count ), kTwOk );
+	EXPECT_EQ( TwDestroy( views[0] ), kTwOk );
+	EXPECT_EQ( TwDestroy( views[2] ), kTwOk );	// the last: the module unloads
+	TwView * again = nullptr;
+	ASSERT_EQ( TwCreate( nullptr, &again ), kTwOk );
+	EXPECT_EQ( TwDestroy( again ), kTwOk );
 }
 
 TEST_F( WebApi, BadArgumentsLeaveOutputsAlone ) {
@@ -180,9 +394,6 @@ TEST_F( WebApi, BadArgumentsLeaveOutputsAlone ) {
 	EXPECT_EQ( TwGenerateMaze( 4, 1, &text ), kTwBadArgument );
 	EXPECT_EQ( TwGenerateMaze( 257, 1, &text ), kTwBadArgument );
 	EXPECT_EQ( text, nullptr );
-	TwView * second = nullptr;
-	EXPECT_EQ( TwCreate( nullptr, &second ), kTwBadArgument );	// one view at a time
-	EXPECT_EQ( second, nullptr );
 }
 
 TEST( WebViews, WithoutAMapOrModuleNothingIsAnswered ) {

@@ -1,0 +1,50 @@
+# Runs every command line of the README's "Using it" block as written, from
+# a folder laid out like a fresh clone (examples/ beside it) with the
+# build's program in place of build/release/bin: each must exit 0 and say
+# nothing on standard error but what a command reports by design.
+#   cmake -DREADME= -DEXAMPLES= -DBIN= -DWORK_DIR= -P ReadmeCommands.cmake
+file( READ ${README} text )
+string( FIND "${text}" "## Using it" at )
+if ( at EQUAL -1 )
+	message( FATAL_ERROR "README has no section \"Using it\"" )
+endif()
+string( SUBSTRING "${text}" ${at} -1 text )
+string( REGEX MATCH "```sh\n([^`]*)```" block "${text}" )
+set( block "${CMAKE_MATCH_1}" )
+string( REPLACE ";" "\\;" block "${block}" )
+string( REPLACE "\n" ";" lines "${block}" )
+
+file( REMOVE_RECURSE ${WORK_DIR} )
+file( MAKE_DIRECTORY ${WORK_DIR}/build/release )
+file( COPY ${EXAMPLES} DESTINATION ${WORK_DIR} )
+file( CREATE_LINK ${BIN} ${WORK_DIR}/build/release/bin SYMBOLIC )
+
+set( failed "" )
+set( count 0 )
+foreach ( line ${lines} )
+	if ( line MATCHES "^b=" OR line STREQUAL "" )
+		continue()
+	endif()
+	execute_process( COMMAND sh -c "b=build/release/bin; ${line}" WORKING_DIRECTORY ${WORK_DIR}
+		OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code )
+	math( EXPR count "${count} + 1" )
+	# progress bars and summaries go to standard error; a warning or an error must not
+	if ( NOT code EQUAL 0 OR err MATCHES "warning|error|cannot|unknown" )
+		string( APPEND failed "${line}\n  exit ${code}: ${err}\n" )
+	endif()
+	if ( line MATCHES "--version" AND NOT out MATCHES "^tarnwick [0-9]+\\.[0-9]+\\.[0-9]+\n$" )
+		string( APPEND failed "${line}\n  said: ${out}\n" )
+	endif()
+endforeach()
+if ( count LESS 8 )
+	string( APPEND failed "only ${count} command lines found in \"Using it\"\n" )
+endif()
+foreach ( f sample-lists.txt view.ls view.png view.svg raw.png walk.gif )
+	if ( NOT EXISTS ${WORK_DIR}/${f} )
+		string( APPEND failed "no ${f} after the commands\n" )
+	endif()
+endforeach()
+if ( failed )
+	message( FATAL_ERROR "README \"Using it\" commands that do not run as written:\n${failed}" )
+endif()
+message( STATUS "${count} command lines of README's \"Using it\" ran" )
