@@ -1,12 +1,12 @@
 /*
 ===============================================================================
 
-	ClQuilSc::TransformVerts: every model vertex through transformMx, by the
+	ViewCore::TransformVerts: every model vertex through transformMx, by the
 	widest kernel the processor runs. Every kernel gives the same bits.
 
 ===============================================================================
 */
-#include "QuilSc.h"
+#include "ViewCore.h"
 #include "XtraVector.h"
 
 #if defined( XTRA_VECTOR_AVX2 )
@@ -182,10 +182,10 @@ static bool HasPrefetchForWrite() {
 
 /*
 ================
-ClQuilSc::TransformVerts
+ViewCore::TransformVerts
 ================
 */
-void ClQuilSc::TransformVerts() {
+void ViewCore::TransformVerts() {
 	if ( numVerts <= 0 ) {
 		return;
 	}

@@ -4,8 +4,11 @@
 	Call and the script handlers of ClQuilSc_IMoaMmXScript, one for each
 	method after forget (QuilScInterface.h). Each takes the host's call record
 	and returns a 32-bit code; Call returns the handler's code unchanged.
-	The handlers live in QuilSc.cpp (camera and model), QuilScQuads.cpp
-	(quad database and range query) and QuilScGrid.cpp (grid and ray query).
+	The handlers convert the host's values into the plain arguments of the
+	view object's core (core/ViewCore.h) and hand each record the core
+	emits to the host as a property list. Call and the slot tables are in
+	QuilScCall.cpp; the handlers in QuilSc.cpp (camera and model) and
+	QuilScQueries.cpp (quad database, grid, the two queries).
 
 ===============================================================================
 */
@@ -15,6 +18,9 @@
 #include "QuilSc.h"
 
 MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo );
+
+// `new`, run by Call itself
+MoaError ClQuilSc_New( ClQuilSc * self, const MoaMmCallInfo * callInfo );
 
 #define QUILSC_HANDLER_DECL( method, name, lead, line ) \
 	MoaError MOA_CALL XCH##method( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo );
@@ -27,9 +33,15 @@ QUILSC_HANDLER_METHODS( QUILSC_HANDLER_DECL )
 bool ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i );
 const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i );  // VOID when missing, never null
 
-// Byte size of an array of elements, for the host allocator. False when
-// elements is negative or the size does not fit the allocator's 32-bit
-// request: callers then behave as if the allocator had refused.
-bool ClQuilSc_ArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * bytes );
+// Converts arguments 1 to count with valueToFloat, in order, into values,
+// rounded to single precision, stopping at the first that fails. Returns
+// how many converted; *err is the failing code, or 0.
+int ClQuilSc_ReadFloatArgs( ClQuilSc * self, const MoaMmCallInfo * callInfo, float * values, int count, MoaError * err );
+
+// a list argument as the core's readers see it
+struct HostList {
+	ClQuilSc * self;
+	const MoaMmValue * list;
+};
 
 #endif
