@@ -17,6 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 
+static_assert( sizeof( TnwInt32 ) == 4 && sizeof( TnwUint32 ) == 4 );
+static_assert( kTnwErrOutOfMem == static_cast<int32_t>( 0x80040002u ) && kTnwErrBadArgument == static_cast<int32_t>( 0x80040004u ) &&
+	kTnwErrMissingArg == static_cast<int32_t>( 0x80040006u ) );
+
 struct TnwView {
 	ViewCore core;
 	TnwAllocator allocator;

@@ -75,20 +75,15 @@
 extern "C" {
 #endif
 
-#if defined( _MSC_VER ) && _MSC_VER < 1600
+/* 32-bit integers: int is 32 bits on every platform the library is built for */
 typedef int TnwInt32;
 typedef unsigned int TnwUint32;
-#else
-#include <stdint.h>
-typedef int32_t TnwInt32;
-typedef uint32_t TnwUint32;
-#endif
 
-/* codes, the module's own */
+/* codes, the module's own (as 32-bit signed values) */
 #define kTnwOk 0
-#define kTnwErrOutOfMem ( (TnwInt32)0x80040002 )   /* a block could not be had; see each function */
-#define kTnwErrBadArgument ( (TnwInt32)0x80040004 ) /* a null view or out-pointer, a negative count */
-#define kTnwErrMissingArg ( (TnwInt32)0x80040006 )	/* fewer values than the method declares */
+#define kTnwErrOutOfMem ( -2147221502 )	   /* 0x80040002: a block could not be had; see each function */
+#define kTnwErrBadArgument ( -2147221500 ) /* 0x80040004: a null view or pointer, a negative count */
+#define kTnwErrMissingArg ( -2147221498 )  /* 0x80040006: fewer values than the method declares */
 
 /* the allocator of a view; allocate gives a block of bytes or NULL */
 typedef struct TnwAllocator {
