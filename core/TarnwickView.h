@@ -87,7 +87,7 @@ typedef unsigned int TnwUint32;
 
 /* the allocator of a view; allocate gives a block of bytes or NULL */
 typedef struct TnwAllocator {
-	void * ( TNW_CALL * allocate )( void * context, TnwUint32 bytes );
+	void *( TNW_CALL * allocate )( void * context, TnwUint32 bytes );
 	void( TNW_CALL * freeBlock )( void * context, void * block ); /* block is never NULL */
 	void * context;
 } TnwAllocator;

@@ -101,8 +101,8 @@ struct ViewSink {
 };
 
 // readers of a list's elements, called in element order once the blocks are had
-typedef void ( *ViewVertexReader )( void * context, MoaLong i, float coords[3] );				// vertex i from 1
-typedef void ( *ViewQuadReader )( void * context, MoaLong i, MoaLong fields[5] );				// quad i from 1
+typedef void ( *ViewVertexReader )( void * context, MoaLong i, float coords[3] );  // vertex i from 1
+typedef void ( *ViewQuadReader )( void * context, MoaLong i, MoaLong fields[5] );  // quad i from 1
 struct ViewCore;
 typedef void ( *ViewGridReader )( void * context, const ViewCore & view, GridCell * table );  // fills a cleared table
 
@@ -116,10 +116,10 @@ struct ViewGridParameters {
 };
 // clang-format on
 
-constexpr int kNewArgs = 9;				 // alpha, near, far, phi, theta, psi, a, b, h
-constexpr int kNewViewAndPosArgs = 6;	 // phi, theta, psi, a, b, h
-constexpr int kPortParameterArgs = 3;	 // viewH, viewV, viewScale
-constexpr int kGridParameterArgs = 4;	 // dimx, dimy, verticesScale, numRaysPerView
+constexpr int kNewArgs = 9;			   // alpha, near, far, phi, theta, psi, a, b, h
+constexpr int kNewViewAndPosArgs = 6;  // phi, theta, psi, a, b, h
+constexpr int kPortParameterArgs = 3;  // viewH, viewV, viewScale
+constexpr int kGridParameterArgs = 4;  // dimx, dimy, verticesScale, numRaysPerView
 
 /*
 	The fields of the view object in their fixed order, then the

@@ -127,4 +127,3 @@ MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo *
 	}
 	return kMoaErr_NoErr;
 }
-
