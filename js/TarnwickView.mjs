@@ -164,7 +164,13 @@ class TarnwickView {
 	}
 }
 
-// the WebAssembly instantiated once per call
+// the WebAssembly instantiated once per call. Under node the factory of this
+// emscripten names __dirname, which an ES module does not have; the
+// WebAssembly is inside the file, so the folder is all it needs.
 export async function loadTarnwickView() {
+	const node = typeof process === 'object' && typeof process.versions === 'object' && typeof process.versions.node === 'string';
+	if ( node && typeof globalThis.__dirname === 'undefined' ) {
+		globalThis.__dirname = decodeURIComponent( new URL( '.', import.meta.url ).pathname );
+	}
 	return new TarnwickView( await TarnwickViewWasm() );
 }

@@ -6,4 +6,4 @@
 */
 #include "core/TarnwickView.h"
 
-typedef TnwView TnwWasmView;
+static_assert( sizeof( TnwQuad ) == 80, "TarnwickView.mjs reads records of 80 bytes" );
