@@ -3,7 +3,7 @@
 
 	ViewCore: creation defaults, the camera and projection, the view matrix
 	and the vertex model. The vertex transform itself is in
-	QuilScTransform.cpp, the quads in QuilScQuads.cpp, the grid in
+	QuilScTransform.cpp, the quads in ViewQuads.cpp, the grid in
 	QuilScGrid.cpp.
 
 	Every stored number is single precision. Products and sums are formed in

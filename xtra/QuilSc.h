@@ -54,7 +54,7 @@ struct ClQuilSc : ClQuilScHost, ViewCore {
 	MoaBool			cachedValuesMade;	// the five cached values exist
 	MoaBool			blocksMade;			// creation cleared the four block pointers: they are the record's
 
-	// the members that emit, into a host list (QuilScQueries.cpp)
+	// the members that emit, into a host list (QuilScQuads.cpp)
 	using ViewCore::addToVisList;
 	using ViewCore::checkQ1;
 	using ViewCore::checkQ2;

@@ -7,8 +7,9 @@
 	The handlers convert the host's values into the plain arguments of the
 	view object's core (core/ViewCore.h) and hand each record the core
 	emits to the host as a property list. Call and the slot tables are in
-	QuilScCall.cpp; the handlers in QuilSc.cpp (camera and model) and
-	QuilScQueries.cpp (quad database, grid, the two queries).
+	QuilScCall.cpp; the handlers in QuilSc.cpp (camera and model),
+	QuilScQuads.cpp (quad database, range query, the records) and
+	QuilScGridCalls.cpp (grid, ray query).
 
 ===============================================================================
 */
