@@ -18,6 +18,7 @@ namespace runner {
 namespace {
 
 const MoaMmValue kVoid = { 0, 0 };
+const MoaError kMissingArg = static_cast<MoaError>( 0x80040006u );	// a declared argument not delivered, as the module says
 
 // a view object of the C door: the view and the values its records share
 struct CDoorObject {
@@ -77,7 +78,8 @@ void TNW_CALL HostFreeBlock( void * context, void * block ) {
 	calloc->vtbl->freeBlock( calloc, block );
 }
 
-// the call's arguments as the module reads them: a missing one is VOID
+// the call's arguments as the module reads them: a missing scalar is
+// kMissingArg without a host call, a missing list is empty
 struct CallArgs {
 	const MoaMmValue * args;
 	MoaLong nargs;
@@ -85,12 +87,30 @@ struct CallArgs {
 	const MoaMmValue * at( MoaLong i ) const { return has( i ) ? &args[i] : &kVoid; }
 };
 
+MoaError ArgFloat( IMoaMmValue * mmValue, const CallArgs & in, MoaLong i, double * out ) {
+	return in.has( i ) ? mmValue->vtbl->valueToFloat( mmValue, in.at( i ), out ) : kMissingArg;
+}
+
+MoaError ArgInteger( IMoaMmValue * mmValue, const CallArgs & in, MoaLong i, MoaLong * out ) {
+	return in.has( i ) ? mmValue->vtbl->valueToInteger( mmValue, in.at( i ), out ) : kMissingArg;
+}
+
+// element index of list: true with a new value to release, false with VOID (never released)
+bool GetAt( IMoaMmList * mmList, const MoaMmValue * list, MoaLong index, MoaMmValue * out ) {
+	*out = kVoid;
+	if ( mmList->vtbl->getAt( mmList, list, index, out ) != 0 ) {
+		*out = kVoid;
+		return false;
+	}
+	return true;
+}
+
 // arguments 1 to count as floats, stopping at the first that does not convert
 int ReadFloats( CDoorObject * o, const CallArgs & in, float * values, int count, MoaError * err ) {
 	*err = 0;
 	for ( int i = 0; i < count; i++ ) {
 		double v = 0.0;
-		const MoaError code = o->mmValue->vtbl->valueToFloat( o->mmValue, in.at( i + 1 ), &v );
+		const MoaError code = ArgFloat( o->mmValue, in, i + 1, &v );
 		if ( code != 0 ) {
 			*err = code;
 			return i;
@@ -108,23 +128,25 @@ MoaLong CountList( CDoorObject * o, const CallArgs & in ) {
 // element k of list as a float or an integer; what does not convert is 0
 double ElementFloat( CDoorObject * o, const MoaMmValue * list, MoaLong k ) {
 	MoaMmValue item = kVoid;
-	o->mmList->vtbl->getAt( o->mmList, list, k, &item );
 	double v = 0.0;
-	if ( o->mmValue->vtbl->valueToFloat( o->mmValue, &item, &v ) != 0 ) {
-		v = 0.0;
+	if ( GetAt( o->mmList, list, k, &item ) ) {
+		if ( o->mmValue->vtbl->valueToFloat( o->mmValue, &item, &v ) != 0 ) {
+			v = 0.0;
+		}
+		o->mmValue->vtbl->releaseValue( o->mmValue, &item );
 	}
-	o->mmValue->vtbl->releaseValue( o->mmValue, &item );
 	return v;
 }
 
 MoaLong ElementInteger( CDoorObject * o, const MoaMmValue * list, MoaLong k ) {
 	MoaMmValue item = kVoid;
-	o->mmList->vtbl->getAt( o->mmList, list, k, &item );
 	MoaLong v = 0;
-	if ( o->mmValue->vtbl->valueToInteger( o->mmValue, &item, &v ) != 0 ) {
-		v = 0;
+	if ( GetAt( o->mmList, list, k, &item ) ) {
+		if ( o->mmValue->vtbl->valueToInteger( o->mmValue, &item, &v ) != 0 ) {
+			v = 0;
+		}
+		o->mmValue->vtbl->releaseValue( o->mmValue, &item );
 	}
-	o->mmValue->vtbl->releaseValue( o->mmValue, &item );
 	return v;
 }
 
@@ -133,12 +155,14 @@ MoaError SetModelVertices( CDoorObject * o, const CallArgs & in ) {
 	std::vector<TnwVertex> vertices( static_cast<size_t>( n ) );
 	for ( MoaLong i = 1; i <= n; i++ ) {
 		MoaMmValue vertex = kVoid;
-		o->mmList->vtbl->getAt( o->mmList, in.at( 1 ), i, &vertex );
+		const bool have = GetAt( o->mmList, in.at( 1 ), i, &vertex );
 		TnwVertex & v = vertices[static_cast<size_t>( i - 1 )];
 		v.x = static_cast<float>( ElementFloat( o, &vertex, 1 ) );
 		v.y = static_cast<float>( ElementFloat( o, &vertex, 2 ) );
 		v.z = static_cast<float>( ElementFloat( o, &vertex, 3 ) );
-		o->mmValue->vtbl->releaseValue( o->mmValue, &vertex );
+		if ( have ) {
+			o->mmValue->vtbl->releaseValue( o->mmValue, &vertex );
+		}
 	}
 	TnwViewSetModelVertices( o->view, vertices.data(), n );	 // a refused block leaves no model: the module's 0
 	return 0;
@@ -149,14 +173,16 @@ MoaError SetQuadDB( CDoorObject * o, const CallArgs & in ) {
 	std::vector<TnwQuadDef> quads( static_cast<size_t>( n ) );
 	for ( MoaLong i = 1; i <= n; i++ ) {
 		MoaMmValue element = kVoid;
-		o->mmList->vtbl->getAt( o->mmList, in.at( 1 ), i, &element );
+		const bool have = GetAt( o->mmList, in.at( 1 ), i, &element );
 		TnwQuadDef & q = quads[static_cast<size_t>( i - 1 )];
 		q.vertex1 = ElementInteger( o, &element, 1 );
 		q.vertex2 = ElementInteger( o, &element, 2 );
 		q.vertex3 = ElementInteger( o, &element, 3 );
 		q.vertex4 = ElementInteger( o, &element, 4 );
 		q.membRef = ElementInteger( o, &element, 5 );
-		o->mmValue->vtbl->releaseValue( o->mmValue, &element );
+		if ( have ) {
+			o->mmValue->vtbl->releaseValue( o->mmValue, &element );
+		}
 	}
 	TnwViewSetQuadDB( o->view, quads.data(), n );
 	return 0;
@@ -168,21 +194,21 @@ MoaError SetGridParameters( CDoorObject * o, const CallArgs & in ) {
 	MoaLong n = 0;
 	double scale = 0.0;
 	IMoaMmValue * mmValue = o->mmValue;
-	MoaError err = mmValue->vtbl->valueToInteger( mmValue, in.at( 1 ), &n );
+	MoaError err = ArgInteger( mmValue, in, 1, &n );
 	if ( err == 0 ) {
 		grid.dimx = n;
 		read++;
-		err = mmValue->vtbl->valueToInteger( mmValue, in.at( 2 ), &n );
+		err = ArgInteger( mmValue, in, 2, &n );
 	}
 	if ( err == 0 ) {
 		grid.dimy = n;
 		read++;
-		err = mmValue->vtbl->valueToFloat( mmValue, in.at( 3 ), &scale );
+		err = ArgFloat( mmValue, in, 3, &scale );
 	}
 	if ( err == 0 ) {
 		grid.verticesScale = static_cast<float>( scale );
 		read++;
-		err = mmValue->vtbl->valueToInteger( mmValue, in.at( 4 ), &n );
+		err = ArgInteger( mmValue, in, 4, &n );
 	}
 	if ( err == 0 ) {
 		grid.numRaysPerView = n;
@@ -207,11 +233,11 @@ MoaError SetGridLookUpTable( CDoorObject * o, const CallArgs & in ) {
 	size_t rows = 0;
 	for ( MoaLong i = 1; i <= columns; i++ ) {
 		MoaMmValue column = kVoid;
-		mmList->vtbl->getAt( mmList, in.at( 1 ), i, &column );
+		const bool haveColumn = GetAt( mmList, in.at( 1 ), i, &column );
 		const MoaLong cells = mmList->vtbl->countElements( mmList, &column );
 		for ( MoaLong j = 1; j <= cells; j++ ) {
 			MoaMmValue cellValue = kVoid;
-			mmList->vtbl->getAt( mmList, &column, j, &cellValue );
+			const bool haveCell = GetAt( mmList, &column, j, &cellValue );
 			MoaLong fields[6] = {};
 			for ( int k = 0; k < 6; k++ ) {
 				MoaMmSymbol symbol = 0;
@@ -219,20 +245,34 @@ MoaError SetGridLookUpTable( CDoorObject * o, const CallArgs & in ) {
 				MoaMmValue prop = kVoid;
 				MoaLong type = 0;
 				mmValue->vtbl->symbolFromString( mmValue, kKeys[k], &symbol );
-				mmValue->vtbl->symbolToValue( mmValue, symbol, &key );
+				const bool haveKey = mmValue->vtbl->symbolToValue( mmValue, symbol, &key ) == 0;
+				if ( !haveKey ) {
+					key = kVoid;
+				}
 				const bool found = mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == 0;
+				if ( !found ) {
+					prop = kVoid;
+				}
 				mmValue->vtbl->valueType( mmValue, &prop, &type );
 				if ( !found || type != kMoaMmValueType_Integer || mmValue->vtbl->valueToInteger( mmValue, &prop, &fields[k] ) != 0 ) {
 					fields[k] = 0;
 				}
-				mmValue->vtbl->releaseValue( mmValue, &prop );
-				mmValue->vtbl->releaseValue( mmValue, &key );
+				if ( found ) {
+					mmValue->vtbl->releaseValue( mmValue, &prop );
+				}
+				if ( haveKey ) {
+					mmValue->vtbl->releaseValue( mmValue, &key );
+				}
 			}
 			read[static_cast<size_t>( i - 1 )].push_back( TnwCell{ fields[0], fields[1], fields[2], fields[3], fields[4], fields[5] } );
-			mmValue->vtbl->releaseValue( mmValue, &cellValue );
+			if ( haveCell ) {
+				mmValue->vtbl->releaseValue( mmValue, &cellValue );
+			}
 		}
 		rows = read[static_cast<size_t>( i - 1 )].size() > rows ? read[static_cast<size_t>( i - 1 )].size() : rows;
-		mmValue->vtbl->releaseValue( mmValue, &column );
+		if ( haveColumn ) {
+			mmValue->vtbl->releaseValue( mmValue, &column );
+		}
 	}
 	std::vector<TnwCell> cells( static_cast<size_t>( columns ) * rows, TnwCell{ 0, 0, 0, 0, 0, 0 } );
 	for ( size_t i = 0; i < read.size(); i++ ) {
@@ -377,9 +417,9 @@ MoaError CDoorTarget::call( IMoaMmXScript * iface, MoaLong selector, const MoaMm
 	if ( name == "getQuadListByID" ) {
 		MoaLong start = 0;
 		MoaLong n = 0;
-		err = o->mmValue->vtbl->valueToInteger( o->mmValue, in.at( 1 ), &start );
+		err = ArgInteger( o->mmValue, in, 1, &start );
 		if ( err == 0 ) {
-			err = o->mmValue->vtbl->valueToInteger( o->mmValue, in.at( 2 ), &n );
+			err = ArgInteger( o->mmValue, in, 2, &n );
 		}
 		if ( err != 0 ) {
 			return err;

@@ -243,20 +243,22 @@ read is 0.0. Always 0.
 static void HostVertex( void * context, MoaLong i, float coords[3] ) {
 	const HostList & from = *static_cast<const HostList *>( context );
 	IMoaMmValue * mmValue = from.self->pMmValue;
-	IMoaMmList * mmList = from.self->pMmList;
 	MoaMmValue vertex = kVoidValue;
-	mmList->vtbl->getAt( mmList, from.list, i, &vertex );
+	const bool haveVertex = ClQuilSc_GetAt( from.self, from.list, i, &vertex );
 	for ( int k = 0; k < 3; k++ ) {
 		MoaMmValue item = kVoidValue;
-		mmList->vtbl->getAt( mmList, &vertex, k + 1, &item );
 		double value = 0.0;
-		if ( mmValue->vtbl->valueToFloat( mmValue, &item, &value ) != kMoaErr_NoErr ) {
-			value = 0.0;
+		if ( ClQuilSc_GetAt( from.self, &vertex, k + 1, &item ) ) {
+			if ( mmValue->vtbl->valueToFloat( mmValue, &item, &value ) != kMoaErr_NoErr ) {
+				value = 0.0;
+			}
+			mmValue->vtbl->releaseValue( mmValue, &item );
 		}
 		coords[k] = static_cast<float>( value );
-		mmValue->vtbl->releaseValue( mmValue, &item );
 	}
-	mmValue->vtbl->releaseValue( mmValue, &vertex );
+	if ( haveVertex ) {
+		mmValue->vtbl->releaseValue( mmValue, &vertex );
+	}
 }
 
 MoaError MOA_CALL XCHSetModelVertices( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {

@@ -81,6 +81,37 @@ const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i ) {
 
 /*
 ================
+ClQuilSc_ArgToFloat / ClQuilSc_ArgToInteger / ClQuilSc_GetAt
+
+A conversion that fails may have written anything: the result is used only
+on success.
+================
+*/
+MoaError ClQuilSc_ArgToFloat( ClQuilSc * self, const MoaMmCallInfo * callInfo, MoaLong i, double * out ) {
+	if ( !ClQuilSc_HasArg( callInfo, i ) ) {
+		return kXtraErr_MissingArg;
+	}
+	return self->pMmValue->vtbl->valueToFloat( self->pMmValue, &callInfo->pArgs[i], out );
+}
+
+MoaError ClQuilSc_ArgToInteger( ClQuilSc * self, const MoaMmCallInfo * callInfo, MoaLong i, MoaLong * out ) {
+	if ( !ClQuilSc_HasArg( callInfo, i ) ) {
+		return kXtraErr_MissingArg;
+	}
+	return self->pMmValue->vtbl->valueToInteger( self->pMmValue, &callInfo->pArgs[i], out );
+}
+
+bool ClQuilSc_GetAt( ClQuilSc * self, const MoaMmValue * list, MoaLong index, MoaMmValue * out ) {
+	*out = kVoidValue;
+	if ( self->pMmList->vtbl->getAt( self->pMmList, list, index, out ) != kMoaErr_NoErr ) {
+		*out = kVoidValue;
+		return false;
+	}
+	return true;
+}
+
+/*
+================
 ClQuilSc_ReadFloatArgs
 
 Each value is rounded as soon as its own argument converts; the core then
@@ -92,7 +123,7 @@ int ClQuilSc_ReadFloatArgs( ClQuilSc * self, const MoaMmCallInfo * callInfo, flo
 	*err = kMoaErr_NoErr;
 	for ( int i = 0; i < count; i++ ) {
 		double value = 0.0;
-		const MoaError code = self->pMmValue->vtbl->valueToFloat( self->pMmValue, ClQuilSc_Arg( callInfo, i + 1 ), &value );
+		const MoaError code = ClQuilSc_ArgToFloat( self, callInfo, i + 1, &value );
 		if ( code != kMoaErr_NoErr ) {
 			*err = code;
 			return i;

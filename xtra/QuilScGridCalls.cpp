@@ -22,7 +22,6 @@ that fails to convert; the core stores those converted.
 */
 MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
 	ClQuilSc * self = iface->owner;
-	IMoaMmValue * mmValue = self->pMmValue;
 	static_assert( kGridParameterArgs == kQuilScMethods[kSelSetGridParameters].declaredArgs );
 
 	// each field only from a conversion that succeeded: a failing host may write anything
@@ -30,21 +29,21 @@ MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCal
 	int read = 0;
 	MoaLong n = 0;
 	double scale = 0.0;
-	MoaError err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 1 ), &n );
+	MoaError err = ClQuilSc_ArgToInteger( self, callInfo, 1, &n );
 	if ( err == kMoaErr_NoErr ) {
 		grid.dimx = n;
 		read++;
-		err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 2 ), &n );
+		err = ClQuilSc_ArgToInteger( self, callInfo, 2, &n );
 	}
 	if ( err == kMoaErr_NoErr ) {
 		grid.dimy = n;
 		read++;
-		err = mmValue->vtbl->valueToFloat( mmValue, ClQuilSc_Arg( callInfo, 3 ), &scale );
+		err = ClQuilSc_ArgToFloat( self, callInfo, 3, &scale );
 	}
 	if ( err == kMoaErr_NoErr ) {
 		grid.verticesScale = static_cast<float>( scale );
 		read++;
-		err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 4 ), &n );
+		err = ClQuilSc_ArgToInteger( self, callInfo, 4, &n );
 	}
 	if ( err == kMoaErr_NoErr ) {
 		grid.numRaysPerView = n;
@@ -81,14 +80,14 @@ static void ReadLookupList( void * context, const ViewCore & view, GridCell * ta
 	}
 	for ( MoaLong i = 1; i <= numColumns; i++ ) {
 		MoaMmValue column = { 0, 0 };
-		mmList->vtbl->getAt( mmList, lookupList, i, &column );
+		const bool haveColumn = ClQuilSc_GetAt( self, lookupList, i, &column );
 		MoaLong numCells = mmList->vtbl->countElements( mmList, &column );
 		if ( numCells > dimy ) {
 			numCells = dimy;
 		}
 		for ( MoaLong j = 1; j <= numCells; j++ ) {
 			MoaMmValue cellValue = { 0, 0 };
-			mmList->vtbl->getAt( mmList, &column, j, &cellValue );
+			const bool haveCell = ClQuilSc_GetAt( self, &column, j, &cellValue );
 			GridCell & cell = table[view.gridCoords( i, j )];
 			for ( int k = 0; k < kNumCellKeys; k++ ) {
 				MoaMmSymbol symbol = 0;
@@ -96,20 +95,34 @@ static void ReadLookupList( void * context, const ViewCore & view, GridCell * ta
 				MoaMmValue prop = { 0, 0 };
 				MoaLong type = 0;
 				mmValue->vtbl->symbolFromString( mmValue, kQuilScCellKeys[k], &symbol );
-				mmValue->vtbl->symbolToValue( mmValue, symbol, &key );
-				const bool found = mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr;
-				mmValue->vtbl->valueType( mmValue, &prop, &type );
-				if ( found && type == kMoaMmValueType_Integer ) {
-					mmValue->vtbl->valueToInteger( mmValue, &prop, &( cell.*kCellFields[k] ) );
-				} else {
-					cell.*kCellFields[k] = 0;
+				const bool haveKey = mmValue->vtbl->symbolToValue( mmValue, symbol, &key ) == kMoaErr_NoErr;
+				if ( !haveKey ) {
+					key = { 0, 0 };
 				}
-				mmValue->vtbl->releaseValue( mmValue, &prop );
-				mmValue->vtbl->releaseValue( mmValue, &key );
+				const bool found = mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr;
+				if ( !found ) {
+					prop = { 0, 0 };
+				}
+				mmValue->vtbl->valueType( mmValue, &prop, &type );
+				MoaLong field = 0;
+				if ( !found || type != kMoaMmValueType_Integer || mmValue->vtbl->valueToInteger( mmValue, &prop, &field ) != kMoaErr_NoErr ) {
+					field = 0;
+				}
+				cell.*kCellFields[k] = field;
+				if ( found ) {
+					mmValue->vtbl->releaseValue( mmValue, &prop );
+				}
+				if ( haveKey ) {
+					mmValue->vtbl->releaseValue( mmValue, &key );
+				}
 			}
-			mmValue->vtbl->releaseValue( mmValue, &cellValue );
+			if ( haveCell ) {
+				mmValue->vtbl->releaseValue( mmValue, &cellValue );
+			}
 		}
-		mmValue->vtbl->releaseValue( mmValue, &column );
+		if ( haveColumn ) {
+			mmValue->vtbl->releaseValue( mmValue, &column );
+		}
 	}
 }
 

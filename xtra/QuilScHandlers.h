@@ -29,14 +29,21 @@ QUILSC_HANDLER_METHODS( QUILSC_HANDLER_DECL )
 #undef QUILSC_HANDLER_DECL
 
 // Arguments as the host delivered them: argument i (0 is `me`) exists only
-// when i < nargs. A missing argument reads as VOID, so a scalar conversion of
-// it fails with the host's own code; handlers take a missing list as empty.
+// when i < nargs. A missing scalar argument is kXtraErr_MissingArg, converted
+// by no host call; handlers take a missing list as empty, without a host call.
 bool ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i );
 const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i );  // VOID when missing, never null
+MoaError ClQuilSc_ArgToFloat( ClQuilSc * self, const MoaMmCallInfo * callInfo, MoaLong i, double * out );
+MoaError ClQuilSc_ArgToInteger( ClQuilSc * self, const MoaMmCallInfo * callInfo, MoaLong i, MoaLong * out );
+
+// Element index (1-based) of a list into out: true with a new value the
+// caller releases, or false with VOID in out, which is then never released
+// (only a value the host made is given back).
+bool ClQuilSc_GetAt( ClQuilSc * self, const MoaMmValue * list, MoaLong index, MoaMmValue * out );
 
 // Converts arguments 1 to count with valueToFloat, in order, into values,
-// rounded to single precision, stopping at the first that fails. Returns
-// how many converted; *err is the failing code, or 0.
+// rounded to single precision, stopping at the first that is missing or
+// fails. Returns how many converted; *err is the failing code, or 0.
 int ClQuilSc_ReadFloatArgs( ClQuilSc * self, const MoaMmCallInfo * callInfo, float * values, int count, MoaError * err );
 
 // a list argument as the core's readers see it

@@ -127,20 +127,22 @@ integer stores 0. Always 0.
 static void HostQuad( void * context, MoaLong i, MoaLong fields[5] ) {
 	const HostList & from = *static_cast<const HostList *>( context );
 	IMoaMmValue * mmValue = from.self->pMmValue;
-	IMoaMmList * mmList = from.self->pMmList;
 	MoaMmValue element = kVoidValue;
-	mmList->vtbl->getAt( mmList, from.list, i, &element );
+	const bool haveElement = ClQuilSc_GetAt( from.self, from.list, i, &element );
 	for ( int k = 0; k < 5; k++ ) {
 		MoaMmValue item = kVoidValue;
-		mmList->vtbl->getAt( mmList, &element, k + 1, &item );
 		MoaLong value = 0;
-		if ( mmValue->vtbl->valueToInteger( mmValue, &item, &value ) != kMoaErr_NoErr ) {
-			value = 0;
+		if ( ClQuilSc_GetAt( from.self, &element, k + 1, &item ) ) {
+			if ( mmValue->vtbl->valueToInteger( mmValue, &item, &value ) != kMoaErr_NoErr ) {
+				value = 0;
+			}
+			mmValue->vtbl->releaseValue( mmValue, &item );
 		}
 		fields[k] = value;
-		mmValue->vtbl->releaseValue( mmValue, &item );
 	}
-	mmValue->vtbl->releaseValue( mmValue, &element );
+	if ( haveElement ) {
+		mmValue->vtbl->releaseValue( mmValue, &element );
+	}
 }
 
 MoaError MOA_CALL XCHSetQuadDB( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
@@ -164,16 +166,15 @@ the core's range query emits into it.
 */
 MoaError MOA_CALL XCHGetQuadListByID( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
 	ClQuilSc * self = iface->owner;
-	IMoaMmValue * mmValue = self->pMmValue;
 	IMoaMmList * mmList = self->pMmList;
 
 	MoaLong start = 0;
-	MoaError err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 1 ), &start );
+	MoaError err = ClQuilSc_ArgToInteger( self, callInfo, 1, &start );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}
 	MoaLong count = 0;
-	err = mmValue->vtbl->valueToInteger( mmValue, ClQuilSc_Arg( callInfo, 2 ), &count );
+	err = ClQuilSc_ArgToInteger( self, callInfo, 2, &count );
 	if ( err != kMoaErr_NoErr ) {
 		return err;
 	}

@@ -28,8 +28,8 @@ TEST_F( GridTable, ParametersStoreInOrderAndStopAtFirstFailure ) {
 	EXPECT_EQ( rec->numRaysPerView, 4 );
 	EXPECT_EQ( rec->rayAngleStep, 0.25f );
 
-	// a missing argument fails like VOID; the ones before it are stored
-	EXPECT_EQ( Call( kSelSetGridParameters, { I( 5 ), I( 5 ), F( 1.5 ) } ), standin::kHostErr_BadType );
+	// a missing argument fails as missing; the ones before it are stored
+	EXPECT_EQ( Call( kSelSetGridParameters, { I( 5 ), I( 5 ), F( 1.5 ) } ), kXtraErr_MissingArg );
 	EXPECT_EQ( rec->verticesScale, 1.5f );
 	EXPECT_EQ( rec->numRaysPerView, 4 );
 }

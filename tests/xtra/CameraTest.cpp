@@ -138,16 +138,16 @@ TEST_F( Camera, FailedNewKeepsEarlierFieldsAndBuildsNothing ) {
 	EXPECT_EQ( Bytes( r.transformMx, sizeof( r.transformMx ) ), matrixBefore );
 }
 
-TEST_F( Camera, MissingArgumentsFailWithTheHostsCode ) {
+TEST_F( Camera, MissingArgumentsFailAsMissingAfterStoringTheOnesBefore ) {
 	// new delivered with two of its nine arguments
-	EXPECT_EQ( callFloats( kSelNew, { 1.0, 2.0 } ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelNew, { 1.0, 2.0 } ), kXtraErr_MissingArg );
 	EXPECT_EQ( rec().alpha, 1.0f );
 	EXPECT_EQ( rec().near, 2.0f );
 	EXPECT_EQ( rec().far, 0.0f );
 	EXPECT_EQ( rec().projW, 0.0f );
-	EXPECT_EQ( callFloats( kSelNewViewAndPos, { 0.25 } ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelNewViewAndPos, { 0.25 } ), kXtraErr_MissingArg );
 	EXPECT_EQ( rec().phi, 0.25f );
-	EXPECT_EQ( callFloats( kSelSetPortParameters, {} ), standin::kHostErr_BadType );
+	EXPECT_EQ( callFloats( kSelSetPortParameters, {} ), kXtraErr_MissingArg );
 	EXPECT_EQ( rec().viewH, 320.0f );
 }
 

@@ -381,16 +381,17 @@ TEST_F( RangeQuery, UnconvertibleArgumentSetsNoResult ) {
 	struct Case {
 		const char * name;
 		std::vector<MoaMmValue> args;
+		MoaError code;
 	};
 	const Case cases[] = {
-		{ "float start", { values.f( 1 ), values.i( 1 ) } },
-		{ "string count", { values.i( 1 ), values.str( "2" ) } },
-		{ "count missing", { values.i( 1 ) } },
-		{ "both missing", {} }
+		{ "float start", { values.f( 1 ), values.i( 1 ) }, standin::kHostErr_BadType },
+		{ "string count", { values.i( 1 ), values.str( "2" ) }, standin::kHostErr_BadType },
+		{ "count missing", { values.i( 1 ) }, kXtraErr_MissingArg },
+		{ "both missing", {}, kXtraErr_MissingArg }
 	};
 	for ( const Case & c : cases ) {
 		MoaMmValue result{ 0, 0 };
-		EXPECT_EQ( callValues( kSelGetQuadListByID, c.args, &result ), standin::kHostErr_BadType ) << c.name;
+		EXPECT_EQ( callValues( kSelGetQuadListByID, c.args, &result ), c.code ) << c.name;
 		EXPECT_EQ( host.kind( result ), standin::ValueKind::Void ) << c.name;
 		EXPECT_EQ( rec().visCount, 1 ) << c.name;
 		EXPECT_EQ( rec().visList[1], 2 ) << c.name;
