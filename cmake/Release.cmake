@@ -108,9 +108,20 @@ add_test( NAME release.package
 set_tests_properties( release.package PROPERTIES LABELS release )
 
 # the embedding example, built against the installed package in a fresh
-# prefix, once through find_package and once through pkg-config; its
-# output must be examples/embed/expected.txt
-if ( NOT TARNWICK_WIN32 )
+# prefix, once through find_package and once through pkg-config (for
+# Windows: against the DLL's import library, run under Wine); its output
+# must be examples/embed/expected.txt
+if ( TARNWICK_WIN32 )
+	add_test( NAME example.embed
+		COMMAND ${CMAKE_COMMAND}
+			"-DBUILD=${PROJECT_BINARY_DIR}"
+			"-DSOURCE=${PROJECT_SOURCE_DIR}/examples/embed"
+			"-DWORK=${PROJECT_BINARY_DIR}/embed-test"
+			"-DCC=${CMAKE_C_COMPILER}"
+			"-DEMULATOR=${TARNWICK_RELEASE_EMULATOR}"
+			-P ${PROJECT_SOURCE_DIR}/cmake/EmbedTestWin32.cmake )
+	set_tests_properties( example.embed PROPERTIES LABELS release )
+elseif ( NOT TARNWICK_SANITIZE )	# a sanitized library needs the sanitizer's runtime in the program
 	add_test( NAME example.embed
 		COMMAND ${CMAKE_COMMAND}
 			"-DBUILD=${PROJECT_BINARY_DIR}"
@@ -123,6 +134,6 @@ if ( NOT TARNWICK_WIN32 )
 		COMMAND ${CMAKE_COMMAND}
 			"-DTARNWICK=$<TARGET_FILE:tarnwick>"
 			"-DSOURCE=${PROJECT_SOURCE_DIR}/examples"
-			"-DWORK=${PROJECT_BINARY_DIR}/embed-test"
+			"-DWORK=${PROJECT_BINARY_DIR}/embed-data-test"
 			-P ${PROJECT_SOURCE_DIR}/cmake/EmbedDataTest.cmake )
 endif()
