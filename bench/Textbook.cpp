@@ -7,7 +7,7 @@
 */
 #include "Textbook.h"
 
-#include "xtra/XtraMath.h"
+#include "core/XtraMath.h"
 
 #include <cmath>
 #include <limits>

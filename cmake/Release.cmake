@@ -8,7 +8,12 @@
 #                   (the walk page, where there is one)
 #   natively        tarnwick-VERSION-linux-x86_64.tar.gz: bin/tarnwick and
 #                   bin/Pellavon.so, share/doc/tarnwick/ with the same texts,
-#                   share/tarnwick/web/ with the web page where there is one
+#                   share/tarnwick/web/ with the web page where there is one;
+#                   the view object's C interface: include/tarnwick/TarnwickView.h,
+#                   lib/libtarnwick_view.so (and .a), lib/pkgconfig/tarnwick-view.pc
+#                   and the CMake package lib/cmake/TarnwickView
+#   (Windows)       beside tarnwick.exe tarnwick_view.dll, its import library
+#                   lib/libtarnwick_view.dll.a and include/tarnwick/TarnwickView.h
 # The program loads the module beside it, or from Xtras/ beside it.
 # Binaries are stripped; the archives name no user or group (owner 0). The version is the project's, as everywhere else.
 # The test release.package makes the archive, unpacks it and runs what came
@@ -50,6 +55,25 @@ while ( n LESS 20 )
 	string( APPEND TARNWICK_RELEASE_LICENCE_ROW " " )
 	math( EXPR n "${n} + 1" )
 endwhile()
+# the C interface of the view object
+install( FILES ${PROJECT_SOURCE_DIR}/core/TarnwickView.h DESTINATION include/tarnwick )
+if ( TARNWICK_WIN32 )
+	install( TARGETS tarnwick_view RUNTIME DESTINATION ${TARNWICK_RELEASE_BIN} ARCHIVE DESTINATION lib )
+else()
+	include( CMakePackageConfigHelpers )
+	install( TARGETS tarnwick_view tarnwick_view_static EXPORT TarnwickViewTargets
+		LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin )
+	install( EXPORT TarnwickViewTargets NAMESPACE TarnwickView:: DESTINATION lib/cmake/TarnwickView )
+	configure_package_config_file( ${PROJECT_SOURCE_DIR}/cmake/TarnwickViewConfig.cmake.in
+		${PROJECT_BINARY_DIR}/release/TarnwickViewConfig.cmake INSTALL_DESTINATION lib/cmake/TarnwickView )
+	write_basic_package_version_file( ${PROJECT_BINARY_DIR}/release/TarnwickViewConfigVersion.cmake
+		VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion )
+	install( FILES ${PROJECT_BINARY_DIR}/release/TarnwickViewConfig.cmake ${PROJECT_BINARY_DIR}/release/TarnwickViewConfigVersion.cmake
+		DESTINATION lib/cmake/TarnwickView )
+	configure_file( ${PROJECT_SOURCE_DIR}/cmake/tarnwick-view.pc.in ${PROJECT_BINARY_DIR}/release/tarnwick-view.pc @ONLY )
+	install( FILES ${PROJECT_BINARY_DIR}/release/tarnwick-view.pc DESTINATION lib/pkgconfig )
+endif()
+
 configure_file( ${PROJECT_SOURCE_DIR}/release/README.txt.in ${PROJECT_BINARY_DIR}/release/README.txt @ONLY )
 install( FILES ${PROJECT_BINARY_DIR}/release/README.txt DESTINATION ${TARNWICK_RELEASE_DOC} )
 install( FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${TARNWICK_RELEASE_DOC} RENAME ${TARNWICK_RELEASE_LICENCE} )
@@ -96,3 +120,34 @@ add_test( NAME release.package
 		"-DEXPECTED=${PROJECT_SOURCE_DIR}/tests/sessions/examples/first-view.out"
 		-P ${PROJECT_SOURCE_DIR}/cmake/ReleaseTest.cmake )
 set_tests_properties( release.package PROPERTIES LABELS release )
+
+# the embedding example, built against the installed package in a fresh
+# prefix, once through find_package and once through pkg-config (for
+# Windows: against the DLL's import library, run under Wine); its output
+# must be examples/embed/expected.txt
+if ( TARNWICK_WIN32 )
+	add_test( NAME example.embed
+		COMMAND ${CMAKE_COMMAND}
+			"-DBUILD=${PROJECT_BINARY_DIR}"
+			"-DSOURCE=${PROJECT_SOURCE_DIR}/examples/embed"
+			"-DWORK=${PROJECT_BINARY_DIR}/embed-test"
+			"-DCC=${CMAKE_C_COMPILER}"
+			"-DEMULATOR=${TARNWICK_RELEASE_EMULATOR}"
+			-P ${PROJECT_SOURCE_DIR}/cmake/EmbedTestWin32.cmake )
+	set_tests_properties( example.embed PROPERTIES LABELS release )
+elseif ( NOT TARNWICK_SANITIZE )	# a sanitized library needs the sanitizer's runtime in the program
+	add_test( NAME example.embed
+		COMMAND ${CMAKE_COMMAND}
+			"-DBUILD=${PROJECT_BINARY_DIR}"
+			"-DSOURCE=${PROJECT_SOURCE_DIR}/examples/embed"
+			"-DWORK=${PROJECT_BINARY_DIR}/embed-test"
+			"-DGENERATOR=${CMAKE_GENERATOR}"
+			-P ${PROJECT_SOURCE_DIR}/cmake/EmbedTest.cmake )
+	set_tests_properties( example.embed PROPERTIES LABELS release )
+	add_test( NAME example.embed.data
+		COMMAND ${CMAKE_COMMAND}
+			"-DTARNWICK=$<TARGET_FILE:tarnwick>"
+			"-DSOURCE=${PROJECT_SOURCE_DIR}/examples"
+			"-DWORK=${PROJECT_BINARY_DIR}/embed-data-test"
+			-P ${PROJECT_SOURCE_DIR}/cmake/EmbedDataTest.cmake )
+endif()

@@ -22,11 +22,17 @@
 	is not delivered (its statement sees VOID). Guards change no outcome
 	the module is tested for.
 
+	An input that injects no fault is run a second time through the view
+	object's C interface (`run --door c`): its transcript must be the first
+	one byte for byte, and it too must leave nothing alive. The second run
+	withholds exactly the queries the first one withheld.
+
 	The module is kept mapped for the whole process, so that each input's
 	load and unload are only those of the runner, not of the dynamic loader.
 
 ===============================================================================
 */
+#include "runner/CDoor.h"
 #include "runner/SessionRun.h"
 #include "xtra/QuilSc.h"
 #include "xtra/QulXTR.h"
@@ -37,6 +43,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifndef TARNWICK_FUZZ_MODULE
 #error "TARNWICK_FUZZ_MODULE names the plug-in module to load"
@@ -69,12 +76,17 @@ public:
 	}
 
 	MoaError call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
-		if ( selector == querySelector && !Affordable( RecordOf( object ) ) ) {
-			*result = MoaMmValue{ 0, 0 };
-			return kMoaErr_NoErr;
+		if ( selector == querySelector ) {
+			delivered.push_back( Affordable( RecordOf( object ) ) );
+			if ( !delivered.back() ) {
+				*result = MoaMmValue{ 0, 0 };
+				return kMoaErr_NoErr;
+			}
 		}
 		return runner::ModuleTarget::call( object, selector, args, nargs, result );
 	}
+
+	std::vector<bool> delivered;  // for each getQuadList in turn
 
 private:
 	// rays times the longest walk of a ray, over a grid that has a table
@@ -88,6 +100,50 @@ private:
 
 	MoaLong querySelector;
 };
+
+// the C door, withholding the queries the module's run withheld
+class CDoorGuard : public runner::CDoorTarget {
+public:
+	CDoorGuard( standin::Host & host, runner::ScriptTarget & module, int32_t w, int32_t h, const std::vector<bool> & delivered )
+		: runner::CDoorTarget( host, module, w, h ), module( module ), delivered( delivered ) {}
+
+	MoaError call( IMoaMmXScript * object, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) override {
+		const standin::Method * m = module.findMethod( "getQuadList" );
+		if ( m != nullptr && selector == m->selector ) {
+			if ( next >= delivered.size() ) {
+				std::fprintf( stderr, "fuzz_session: the C door made more queries than the module\n" );
+				std::abort();
+			}
+			if ( !delivered[next++] ) {
+				*result = MoaMmValue{ 0, 0 };
+				return kMoaErr_NoErr;
+			}
+		}
+		return runner::CDoorTarget::call( object, selector, args, nargs, result );
+	}
+
+private:
+	runner::ScriptTarget & module;
+	const std::vector<bool> & delivered;
+	size_t next = 0;
+};
+
+// the end of a run: everything dropped, the module unloaded, nothing alive
+void CheckNothingAlive( runner::SessionRun & run, const char * door ) {
+	std::string why;
+	const MoaError canUnload = run.module() != nullptr ? run.module()->canUnloadNow() : 0;
+	const bool unloaded = run.Unload( why );
+	if ( run.ExitCode( true ) == 3 || canUnload != 0 ) {
+		const standin::Alive alive = run.host().alive();
+		std::fprintf( stderr, "fuzz_session (%s door): left alive: %zu values, %zu blocks, %zu interfaces, %zu objects, %zu misuses%s\n", door,
+			alive.values, alive.blocks, alive.interfaces, alive.instances, alive.misuses,
+			unloaded ? "" : " (module not unloadable)" );
+		for ( const std::string & item : alive.items ) {
+			std::fprintf( stderr, "  %s\n", item.c_str() );
+		}
+		std::abort();
+	}
+}
 
 }
 
@@ -120,33 +176,52 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * data, size_t size ) {
 	config.stageWidth = kStages[( header[3] >> 1 ) & 3].width;
 	config.stageHeight = kStages[( header[3] >> 1 ) & 3].height;
 
-	runner::SessionRun run( config );
-	std::string why;
-	if ( !run.Load( why ) ) {
-		if ( config.failAlloc == 0 || config.failAlloc > run.loadAllocs() || why.find( "0x80040002" ) == std::string::npos ) {
-			// only a refused allocation of loading itself may keep the module out
-			std::fprintf( stderr, "fuzz_session: the module did not load: %s\n", why.c_str() );
+	std::string transcript;
+	std::vector<bool> delivered;
+	bool ran = false;
+	{
+		runner::SessionRun run( config );
+		std::string why;
+		if ( !run.Load( why ) ) {
+			if ( config.failAlloc == 0 || config.failAlloc > run.loadAllocs() || why.find( "0x80040002" ) == std::string::npos ) {
+				// only a refused allocation of loading itself may keep the module out
+				std::fprintf( stderr, "fuzz_session: the module did not load: %s\n", why.c_str() );
+				std::abort();
+			}
+		} else {
+			run.host().setAllocLimit( kGuardAllocCap );	 // larger blocks are refused
+			GuardTarget target( *run.module() );
+			std::ostringstream out;
+			run.Begin( out, &target );
+			run.Run( script );
+			run.End();
+			transcript = out.str();
+			delivered = target.delivered;
+			ran = true;
+		}
+		CheckNothingAlive( run, "host" );
+	}
+
+	if ( ran && config.failAlloc == 0 && config.failValue == 0 ) {
+		runner::SessionRun run( config );
+		std::string why;
+		if ( !run.Load( why ) ) {
+			std::fprintf( stderr, "fuzz_session: the module did not load a second time: %s\n", why.c_str() );
 			std::abort();
 		}
-	} else {
-		run.host().setAllocLimit( kGuardAllocCap );	 // larger blocks are refused
-		GuardTarget target( *run.module() );
+		run.host().setAllocLimit( kGuardAllocCap );
+		runner::ModuleTarget module( *run.module() );
+		CDoorGuard target( run.host(), module, config.stageWidth, config.stageHeight, delivered );
 		std::ostringstream out;
 		run.Begin( out, &target );
 		run.Run( script );
 		run.End();
-	}
-	const MoaError canUnload = run.module() != nullptr ? run.module()->canUnloadNow() : 0;
-	const bool unloaded = run.Unload( why );
-	if ( run.ExitCode( true ) == 3 || canUnload != 0 ) {
-		const standin::Alive alive = run.host().alive();
-		std::fprintf( stderr, "fuzz_session: left alive: %zu values, %zu blocks, %zu interfaces, %zu objects, %zu misuses%s\n",
-			alive.values, alive.blocks, alive.interfaces, alive.instances, alive.misuses,
-			unloaded ? "" : " (module not unloadable)" );
-		for ( const std::string & item : alive.items ) {
-			std::fprintf( stderr, "  %s\n", item.c_str() );
+		if ( out.str() != transcript ) {
+			std::fprintf( stderr, "fuzz_session: the C door's transcript differs from the module's\n--- module\n%s--- C door\n%s",
+				transcript.c_str(), out.str().c_str() );
+			std::abort();
 		}
-		std::abort();
+		CheckNothingAlive( run, "C" );
 	}
 	return 0;
 }

@@ -11,6 +11,7 @@
 */
 #include "RunCommand.h"
 
+#include "CDoor.h"
 #include "SessionRun.h"
 
 #include <CLI/CLI.hpp>
@@ -119,7 +120,9 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 		}
 		return run.ExitCode( options.checkLeaks );
 	}
-	run.Begin( out, nullptr, &err, options.file );
+	ModuleTarget moduleTarget( *run.module() );
+	CDoorTarget cDoor( run.host(), moduleTarget, options.stageWidth, options.stageHeight );
+	run.Begin( out, options.door == "c" ? &cDoor : nullptr, &err, options.file );
 	int outputError = 0;
 	ForEachStatement( text, syntax, [&]( Statement & statement ) {
 		if ( outputError == 0 ) {
@@ -184,6 +187,11 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 		   "floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "
 		   "ftz-daz, traps, all-traps, x87-24; one the module does not give back is reported like a leak" )
 		->capture_default_str();
+	run->add_option( "--door", options->door,
+		   "the door the view objects are driven through: host, the module's scripting interface as a host calls it; "
+		   "c, the view object's C interface (libtarnwick_view), with the same conversions; the transcripts agree" )
+		->capture_default_str()
+		->check( CLI::IsMember( { "host", "c" } ) );
 	run->callback( [options, stage, &exitCode]() {
 		ParseStageSize( *stage, options->stageWidth, options->stageHeight );
 		exitCode = RunSession( *options, std::cout, std::cerr );

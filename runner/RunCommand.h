@@ -39,6 +39,7 @@ struct RunOptions {
 	uint64_t failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
 	uint64_t hollowConversion = 0;	// the N-th conversion of the session succeeds without writing; 0 off
 	std::string fpEnv = "default";	// floating-point environment held around every call into the module
+	std::string door = "host";		// host: the module's scripting interface; c: its C interface
 };
 
 // runs one session; the transcript goes to out, diagnostics to err; returns the exit code

@@ -14,7 +14,7 @@
 
 ===============================================================================
 */
-#include "xtra/XtraVector.h"
+#include "core/XtraVector.h"
 
 #include <gtest/gtest.h>
 

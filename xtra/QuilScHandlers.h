@@ -4,8 +4,12 @@
 	Call and the script handlers of ClQuilSc_IMoaMmXScript, one for each
 	method after forget (QuilScInterface.h). Each takes the host's call record
 	and returns a 32-bit code; Call returns the handler's code unchanged.
-	The handlers live in QuilSc.cpp (camera and model), QuilScQuads.cpp
-	(quad database and range query) and QuilScGrid.cpp (grid and ray query).
+	The handlers convert the host's values into the plain arguments of the
+	view object's core (core/ViewCore.h) and hand each record the core
+	emits to the host as a property list. Call and the slot tables are in
+	QuilScCall.cpp; the handlers in QuilSc.cpp (camera and model),
+	QuilScQuads.cpp (quad database, range query, the records) and
+	QuilScGridCalls.cpp (grid, ray query).
 
 ===============================================================================
 */
@@ -16,31 +20,36 @@
 
 MoaError MOA_CALL ClQuilSc_Call( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo );
 
+// `new`, run by Call itself
+MoaError ClQuilSc_New( ClQuilSc * self, const MoaMmCallInfo * callInfo );
+
 #define QUILSC_HANDLER_DECL( method, name, lead, line ) \
 	MoaError MOA_CALL XCH##method( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo );
 QUILSC_HANDLER_METHODS( QUILSC_HANDLER_DECL )
 #undef QUILSC_HANDLER_DECL
 
-// The module's own code for a call that delivers fewer arguments than its
-// method declares: a declared argument is missing.
-constexpr MoaError kXtraErr_MissingArg = static_cast<MoaError>( 0x80040006u );
-
 // Arguments as the host delivered them: argument i (0 is `me`) exists only
-// when i < nargs. No value stands in for a missing one: a scalar argument
-// that is missing fails with kXtraErr_MissingArg before any host call, and a
-// missing list is taken as empty without a host call.
+// when i < nargs. A missing scalar argument is kXtraErr_MissingArg, converted
+// by no host call; handlers take a missing list as empty, without a host call.
 bool ClQuilSc_HasArg( const MoaMmCallInfo * callInfo, MoaLong i );
 const MoaMmValue * ClQuilSc_Arg( const MoaMmCallInfo * callInfo, MoaLong i );  // null when missing
+MoaError ClQuilSc_ArgToFloat( ClQuilSc * self, const MoaMmCallInfo * callInfo, MoaLong i, double * out );
+MoaError ClQuilSc_ArgToInteger( ClQuilSc * self, const MoaMmCallInfo * callInfo, MoaLong i, MoaLong * out );
 
-// Scalar argument i converted by the host into *out, which is written only
-// on success; the host's code on a failed conversion, kXtraErr_MissingArg
-// (no host call) when the argument is missing.
-MoaError ClQuilSc_IntegerArg( IMoaMmValue * mmValue, const MoaMmCallInfo * callInfo, MoaLong i, MoaLong * out );
-MoaError ClQuilSc_FloatArg( IMoaMmValue * mmValue, const MoaMmCallInfo * callInfo, MoaLong i, double * out );
+// Element index (1-based) of a list into out: true with a new value the
+// caller releases, or false with VOID in out, which is then never released
+// (only a value the host made is given back).
+bool ClQuilSc_GetAt( ClQuilSc * self, const MoaMmValue * list, MoaLong index, MoaMmValue * out );
 
-// Byte size of an array of elements, for the host allocator. False when
-// elements is negative or the size does not fit the allocator's 32-bit
-// request: callers then behave as if the allocator had refused.
-bool ClQuilSc_ArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * bytes );
+// Converts arguments 1 to count with valueToFloat, in order, into values,
+// rounded to single precision, stopping at the first that is missing or
+// fails. Returns how many converted; *err is the failing code, or 0.
+int ClQuilSc_ReadFloatArgs( ClQuilSc * self, const MoaMmCallInfo * callInfo, float * values, int count, MoaError * err );
+
+// a list argument as the core's readers see it
+struct HostList {
+	ClQuilSc * self;
+	const MoaMmValue * list;
+};
 
 #endif

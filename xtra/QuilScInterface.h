@@ -25,6 +25,11 @@
 
 #define QUILSC_XTRA_LINE "xtra Tarnwick"
 
+// The module's code for a declared argument the host did not deliver (fewer
+// arguments than the method's line declares): the arguments before it are
+// stored, nothing after, and no value is made for it.
+constexpr MoaError kXtraErr_MissingArg = static_cast<MoaError>( 0x80040006u );
+
 #define QUILSC_CALL_METHODS( X ) \
 	X( New, "new", "", "new object me, float alpha, float near, float far, float phi, float theta, float psi, float a, float b, float h" ) \
 	X( Forget, "forget", "", "forget object me -- don't call this" )

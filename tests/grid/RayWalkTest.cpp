@@ -2,7 +2,7 @@
 
 #include "GridScene.h"
 
-#include "xtra/XtraMath.h"
+#include "core/XtraMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // called until they stop, with the tangent from XtraTan, on random grids.
 #include "GridScene.h"
 
-#include "xtra/XtraMath.h"
+#include "core/XtraMath.h"
 
 #include <cmath>
 #include <random>

@@ -1,7 +1,7 @@
 // The ray tangents over vector lanes against the plain path and XtraTan:
 // every lane, every batch length, including the angles the lanes hand back.
-#include "xtra/QuilScTangent.h"
-#include "xtra/XtraMath.h"
+#include "core/QuilScTangent.h"
+#include "core/XtraMath.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 	Natively the results are also held against the platform library, which
 	must agree wherever it is itself correctly rounded.
 */
-#include "xtra/XtraMath.h"
-#include "xtra/XtraMathPaths.h"
+#include "core/XtraMath.h"
+#include "core/XtraMathPaths.h"
 
 #include <gtest/gtest.h>
 

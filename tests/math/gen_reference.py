@@ -2,8 +2,8 @@
 """
 Constants and reference values for XtraSin, XtraCos and XtraTan.
 
-  gen_reference.py constants   print the tables that xtra/XtraMath.cpp holds
-  gen_reference.py check       verify the tables in xtra/XtraMath.cpp
+  gen_reference.py constants   print the tables that core/XtraMath.cpp holds
+  gen_reference.py check       verify the tables in core/XtraMath.cpp
   gen_reference.py reference   rewrite tests/math/XtraMathReference.inc and
                                tests/math/XtraMathHard.inc
 

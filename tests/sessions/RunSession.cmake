@@ -1,6 +1,6 @@
 # Runs one session script and compares its transcript, standard error and
 # exit status with what is expected. Called by ctest:
-#   cmake -DEMULATOR= -DRUNNER= -DMODULE= -DSCRIPT= -DEXPECTED= -DACTUAL_DIR= -P RunSession.cmake
+#   cmake -DEMULATOR= -DRUNNER= -DMODULE= -DSCRIPT= -DEXPECTED= [-DDOOR=host|c] -DACTUAL_DIR= -P RunSession.cmake
 # The script is run from its own folder and named without its folder, so
 # that the file names in diagnostics are the same on every platform.
 
@@ -17,6 +17,12 @@ foreach ( line ${argLines} )
 	separate_arguments( lineArgs UNIX_COMMAND "${line}" )
 	list( APPEND args ${lineArgs} )
 endforeach()
+
+set( actualBase ${base} )
+if ( DOOR AND NOT DOOR STREQUAL "host" )
+	list( APPEND args --door ${DOOR} )
+	set( actualBase ${base}.${DOOR} )
+endif()
 
 file( READ ${EXPECTED} expectedOut )
 if ( exitLines )
@@ -45,8 +51,8 @@ string( REPLACE "${MODULE}" "MODULE" actualErr "${actualErr}" )
 
 set( failed "" )
 if ( NOT actualOut STREQUAL expectedOut )
-	file( WRITE ${ACTUAL_DIR}/${base}.actual.out "${actualOut}" )
-	string( APPEND failed "standard output differs from ${EXPECTED}: see ${ACTUAL_DIR}/${base}.actual.out\n" )
+	file( WRITE ${ACTUAL_DIR}/${actualBase}.actual.out "${actualOut}" )
+	string( APPEND failed "standard output differs from ${EXPECTED}: see ${ACTUAL_DIR}/${actualBase}.actual.out\n" )
 endif()
 if ( NOT actualErr STREQUAL expectedErr )
 	string( APPEND failed "standard error differs:\n--- expected\n${expectedErr}--- actual\n${actualErr}" )

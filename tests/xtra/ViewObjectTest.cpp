@@ -72,7 +72,7 @@ TEST( ArrayBytes, RefusesWhatTheAllocatorCannotBeAskedFor ) {
 	};
 	for ( const Case & c : cases ) {
 		MoaUlong bytes = 7;
-		EXPECT_EQ( ClQuilSc_ArrayBytes( c.elements, c.size, &bytes ), c.ok ) << c.elements << " x " << c.size;
+		EXPECT_EQ( ViewArrayBytes( c.elements, c.size, &bytes ), c.ok ) << c.elements << " x " << c.size;
 		if ( c.ok ) {
 			EXPECT_EQ( bytes, c.bytes ) << c.elements << " x " << c.size;
 		}

@@ -4,7 +4,7 @@
 	The maze grid of a view object and the ray-cast visibility query.
 
 	setGridParameters stores the grid's size, the cell edge and the number of
-	rays; setGridLookUpTable copies the script's nested lists into one block
+	rays; setGridLookUpTable copies the door's cells into one block
 	of (dimx + 1) * (dimy + 1) GridCell records, cleared first, cell (x, y) at
 	gridCoords( x, y ) = ( x - 1 ) * dimy + y, followed in the same block by
 	one byte of walk bits a record. The table remembers the dims it was built
@@ -32,7 +32,7 @@
 
 ===============================================================================
 */
-#include "QuilScHandlers.h"
+#include "ViewCore.h"
 #include "QuilScTangent.h"
 
 #include <cstring>
@@ -41,11 +41,6 @@
 static constexpr double kHalfTurn = 3.141592653;
 static constexpr double kFullTurn = 6.283185306;
 static constexpr double kQuarterTurn = 1.5707963265;
-
-// GridCell fields in the order of their keys in a lookup cell
-static MoaLong GridCell::*const kCellFields[kNumCellKeys] = {
-	&GridCell::north, &GridCell::south, &GridCell::east, &GridCell::west, &GridCell::floor, &GridCell::roof
-};
 
 /*
 	Beside the table, in the same block, every record has a byte of walk
@@ -89,16 +84,16 @@ static bool CameraCell( double quotient, MoaLong * cell ) {
 
 /*
 ================
-ClQuilSc::gridCoords
+ViewCore::gridCoords
 ================
 */
-MoaLong ClQuilSc::gridCoords( MoaLong x, MoaLong y ) const {
+MoaLong ViewCore::gridCoords( MoaLong x, MoaLong y ) const {
 	return ( x - 1 ) * dimy + y;
 }
 
 /*
 ================
-ClQuilSc::getQuadrant
+ViewCore::getQuadrant
 
 One correction by a full turn at most on each side; strict thresholds, so a
 threshold belongs to the lower range and NaN falls through to 3.
@@ -160,7 +155,7 @@ static inline int QuadrantRunEnd( const float * thetas, int first, int count, Mo
 	return hi;
 }
 
-MoaLong ClQuilSc::getQuadrant( float angle ) {
+MoaLong ViewCore::getQuadrant( float angle ) {
 	return Quadrant( angle );
 }
 
@@ -177,7 +172,7 @@ walking range 1 .. dimx - 1 by 1 .. dimy - 1.
 ================
 */
 template< bool east, bool north >
-static inline MoaBool StepRay( ClQuilSc & self, float a, float b, float t, MoaMmValue * resultList ) {
+static inline MoaBool StepRay( ViewCore & self, float a, float b, float t, ViewSink * resultList ) {
 	const double s = self.verticesScale;
 	const MoaLong cx = self.rayCellX;
 	const MoaLong cy = self.rayCellY;
@@ -229,7 +224,7 @@ the same order.
 ================
 */
 template< bool east, bool north >
-static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a, float b, float t, MoaMmValue * resultList ) {
+static inline void WalkRay( ViewCore & self, const WalkBits * walkBits, float a, float b, float t, ViewSink * resultList ) {
 	const double s = self.verticesScale;
 	const MoaLong dimy = self.dimy;
 	const GridCell * table = self.gridTable;
@@ -299,7 +294,7 @@ static inline void WalkRay( ClQuilSc & self, const WalkBits * walkBits, float a,
 
 // rays first .. end - 1 of a batch, all of one quadrant, each from the camera's cell
 template< bool east, bool north >
-static void WalkRays( ClQuilSc & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, MoaMmValue * resultList ) {
+static void WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, ViewSink * resultList ) {
 	for ( int i = first; i < end; i++ ) {
 		self.rayCellX = self.viewCellX;
 		self.rayCellY = self.viewCellY;
@@ -307,167 +302,94 @@ static void WalkRays( ClQuilSc & self, const WalkBits * walkBits, float a, float
 	}
 }
 
-MoaBool ClQuilSc::checkQ1( float a, float b, float t, MoaMmValue * resultList ) {
+MoaBool ViewCore::checkQ1( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<true, true>( *this, a, b, t, resultList );
 }
 
-MoaBool ClQuilSc::checkQ2( float a, float b, float t, MoaMmValue * resultList ) {
+MoaBool ViewCore::checkQ2( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<false, true>( *this, a, b, t, resultList );
 }
 
-MoaBool ClQuilSc::checkQ3( float a, float b, float t, MoaMmValue * resultList ) {
+MoaBool ViewCore::checkQ3( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<false, false>( *this, a, b, t, resultList );
 }
 
-MoaBool ClQuilSc::checkQ4( float a, float b, float t, MoaMmValue * resultList ) {
+MoaBool ViewCore::checkQ4( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<true, false>( *this, a, b, t, resultList );
 }
 
 /*
 ================
-XCHSetGridParameters
+ViewCore::SetGridParameters
 
-dimx, dimy, verticesScale, numRaysPerView in order, stopping at the first
-that fails to convert. rayAngleStep is alpha / numRaysPerView in double,
-rounded to single; with no rays it is infinite or NaN and never used.
+dimx, dimy, verticesScale, numRaysPerView in order, the first count of
+them. rayAngleStep is alpha / numRaysPerView in double, rounded to single,
+formed only once all four are stored; with no rays it is infinite or NaN
+and never used.
 ================
 */
-MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * self = iface->owner;
-	IMoaMmValue * mmValue = self->pMmValue;
-
-	// each argument into a local of its own, each field only from a
-	// conversion that succeeded: a host may answer success and write nothing
-	MoaLong dimx = 0;
-	MoaError err = ClQuilSc_IntegerArg( mmValue, callInfo, 1, &dimx );
-	if ( err != kMoaErr_NoErr ) {
-		return err;
+bool ViewCore::SetGridParameters( const ViewGridParameters & grid, int count ) {
+	ViewCore * self = this;
+	if ( count < 1 ) {
+		return false;
 	}
-	self->dimx = dimx;
-	MoaLong dimy = 0;
-	err = ClQuilSc_IntegerArg( mmValue, callInfo, 2, &dimy );
-	if ( err != kMoaErr_NoErr ) {
-		return err;
+	self->dimx = grid.dimx;
+	if ( count < 2 ) {
+		return false;
 	}
-	self->dimy = dimy;
-	double scale = 0.0;
-	err = ClQuilSc_FloatArg( mmValue, callInfo, 3, &scale );
-	if ( err != kMoaErr_NoErr ) {
-		return err;
+	self->dimy = grid.dimy;
+	if ( count < 3 ) {
+		return false;
 	}
-	self->verticesScale = static_cast<float>( scale );
-	MoaLong numRays = 0;
-	err = ClQuilSc_IntegerArg( mmValue, callInfo, 4, &numRays );
-	if ( err != kMoaErr_NoErr ) {
-		return err;
+	self->verticesScale = grid.verticesScale;
+	if ( count < 4 ) {
+		return false;
 	}
-	self->numRaysPerView = numRays;
+	self->numRaysPerView = grid.numRaysPerView;
 	self->rayAngleStep = static_cast<float>( static_cast<double>( self->alpha ) / static_cast<double>( self->numRaysPerView ) );
-	return kMoaErr_NoErr;
+	return true;
 }
 
 /*
 ================
-ReadLookupList
-
-The cells of the lookup list into a cleared table of the current dims.
-================
-*/
-static void ReadLookupList( ClQuilSc * self, GridCell * table, const MoaMmValue * lookupList ) {
-	IMoaMmValue * mmValue = self->pMmValue;
-	IMoaMmList * mmList = self->pMmList;
-	const MoaLong dimx = self->dimx;
-	const MoaLong dimy = self->dimy;
-	MoaLong numColumns = mmList->vtbl->countElements( mmList, lookupList );
-	if ( numColumns > dimx ) {
-		numColumns = dimx;
-	}
-	// a failed getAt or getProp made nothing: its output is neither read nor
-	// released, and a key the host did not make is not asked for
-	for ( MoaLong i = 1; i <= numColumns; i++ ) {
-		MoaMmValue column = { 0, 0 };
-		if ( mmList->vtbl->getAt( mmList, lookupList, i, &column ) != kMoaErr_NoErr ) {
-			continue;
-		}
-		MoaLong numCells = mmList->vtbl->countElements( mmList, &column );
-		if ( numCells > dimy ) {
-			numCells = dimy;
-		}
-		for ( MoaLong j = 1; j <= numCells; j++ ) {
-			MoaMmValue cellValue = { 0, 0 };
-			if ( mmList->vtbl->getAt( mmList, &column, j, &cellValue ) != kMoaErr_NoErr ) {
-				continue;
-			}
-			GridCell & cell = table[self->gridCoords( i, j )];
-			for ( int k = 0; k < kNumCellKeys; k++ ) {
-				MoaMmSymbol symbol = 0;
-				MoaMmValue key = { 0, 0 };
-				MoaMmValue prop = { 0, 0 };
-				MoaLong type = 0;
-				cell.*kCellFields[k] = 0;
-				mmValue->vtbl->symbolFromString( mmValue, kQuilScCellKeys[k], &symbol );
-				if ( mmValue->vtbl->symbolToValue( mmValue, symbol, &key ) != kMoaErr_NoErr ) {
-					continue;
-				}
-				if ( mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr ) {
-					if ( mmValue->vtbl->valueType( mmValue, &prop, &type ) == kMoaErr_NoErr && type == kMoaMmValueType_Integer ) {
-						MoaLong id = 0;
-						if ( mmValue->vtbl->valueToInteger( mmValue, &prop, &id ) == kMoaErr_NoErr ) {
-							cell.*kCellFields[k] = id;
-						}
-					}
-					mmValue->vtbl->releaseValue( mmValue, &prop );
-				}
-				mmValue->vtbl->releaseValue( mmValue, &key );
-			}
-			mmValue->vtbl->releaseValue( mmValue, &cellValue );
-		}
-		mmValue->vtbl->releaseValue( mmValue, &column );
-	}
-}
-
-/*
-================
-XCHSetGridLookUpTable
+ViewCore::SetGridLookUpTable
 
 Replaces the table with a cleared one of (dimx + 1) * (dimy + 1) cells and
-fills it from the lookup list, reading at most dimx columns and dimy cells
-per column, then forms every record's walk bits. A key whose value is not
-an integer leaves its field 0. Without a table (negative dims, a size beyond
-32 bits, allocation refused) the view object has no grid. Always 0; host
-codes after the allocation are ignored.
+has the door's reader fill it (at most dimx columns and dimy cells per
+column), then forms every record's walk bits. Without a table (negative
+dims, a size beyond 32 bits, allocation refused) the view object has no
+grid, and the result is false.
 ================
 */
-MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * self = iface->owner;
-	IMoaCalloc * calloc = self->header.pCalloc;
+bool ViewCore::SetGridLookUpTable( ViewGridReader read, void * context ) {
+	ViewCore * self = this;
 
 	if ( self->gridTable != nullptr ) {
-		calloc->vtbl->freeBlock( calloc, self->gridTable );
+		allocator.freeBlock( allocator.context, self->gridTable );
 		self->gridTable = nullptr;
 	}
 
 	const MoaLong dimx = self->dimx;
 	const MoaLong dimy = self->dimy;
 	if ( dimx < 0 || dimy < 0 ) {
-		return kMoaErr_NoErr;
+		return false;
 	}
 	MoaUlong bytes = 0;
 	const int64_t cells = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
-	if ( !ClQuilSc_ArrayBytes( cells, sizeof( GridCell ) + sizeof( WalkBits ), &bytes ) ) {
-		return kMoaErr_NoErr;
+	if ( !ViewArrayBytes( cells, sizeof( GridCell ) + sizeof( WalkBits ), &bytes ) ) {
+		return false;
 	}
-	GridCell * table = static_cast<GridCell *>( calloc->vtbl->allocate( calloc, bytes ) );
+	GridCell * table = static_cast<GridCell *>( allocator.allocate( allocator.context, bytes ) );
 	if ( table == nullptr ) {
-		return kMoaErr_NoErr;
+		return false;
 	}
 	std::memset( table, 0, bytes );
 	self->gridTable = table;
 	self->gridTableDimx = dimx;
 	self->gridTableDimy = dimy;
 
-	if ( ClQuilSc_HasArg( callInfo, 1 ) ) {
-		ReadLookupList( self, table, ClQuilSc_Arg( callInfo, 1 ) );
+	if ( read != nullptr ) {
+		read( context, *self, table );
 	}
 	WalkBits * bits = WalkBitsOf( table, dimx, dimy );
 	for ( MoaLong x = 1; x <= dimx; x++ ) {
@@ -479,22 +401,19 @@ MoaError MOA_CALL XCHSetGridLookUpTable( ClQuilSc_IMoaMmXScript * iface, MoaMmCa
 				( c.floor != 0 ? kWalkFloor : 0 ) );
 		}
 	}
-	return kMoaErr_NoErr;
+	return true;
 }
 
 /*
 ================
-XCHGetQuadList
+ViewCore::GetQuadList
 
-Always 0, with a new list in the result value. Rays are cast only over a
-grid that can be walked: a table built for the current dims and a camera
-cell inside it.
+Rays are cast only over a grid that can be walked: a table built for the
+current dims and a camera cell inside it.
 ================
 */
-MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo * callInfo ) {
-	ClQuilSc * self = iface->owner;
-	MoaMmValue * resultList = &callInfo->resultValue;
-	self->pMmList->vtbl->newList( self->pMmList, resultList );
+void ViewCore::GetQuadList( ViewSink * resultList ) {
+	ViewCore * self = this;
 
 	float theta = static_cast<float>( self->alpha * 0.5 + ( kQuarterTurn - self->phi ) );
 
@@ -506,11 +425,11 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 
 	const MoaLong numRays = self->numRaysPerView;
 	if ( numRays <= 0 ) {
-		return kMoaErr_NoErr;
+		return;
 	}
 	const bool walkable = self->gridTable != nullptr && self->gridTableDimx == self->dimx && self->gridTableDimy == self->dimy && scale != 0.0 && cellX && cellY && self->viewCellX >= 1 && self->viewCellX <= self->dimx && self->viewCellY >= 1 && self->viewCellY <= self->dimy;
 	if ( !walkable ) {
-		return kMoaErr_NoErr;
+		return;
 	}
 
 	const float a = self->a;
@@ -541,5 +460,4 @@ MoaError MOA_CALL XCHGetQuadList( ClQuilSc_IMoaMmXScript * iface, MoaMmCallInfo 
 			i = end;
 		}
 	}
-	return kMoaErr_NoErr;
 }

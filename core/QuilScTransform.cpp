@@ -8,7 +8,7 @@
 
 ===============================================================================
 */
-#include "QuilSc.h"
+#include "ViewCore.h"
 #include "XtraVector.h"
 
 #if defined( XTRA_VECTOR_AVX2 )
@@ -215,12 +215,12 @@ static void TransformRun( const float * m, const ModelVertex * in, TransVertex *
 
 /*
 ================
-ClQuilSc::TransformVerts
+ViewCore::TransformVerts
 
 The whole model by the current transformMx, at once.
 ================
 */
-void ClQuilSc::TransformVerts() {
+void ViewCore::TransformVerts() {
 	for ( int i = 0; i < 16; i++ ) {
 		transMx[i] = transformMx[i];
 	}
@@ -230,7 +230,7 @@ void ClQuilSc::TransformVerts() {
 
 /*
 ================
-ClQuilSc::transformLater
+ViewCore::transformLater
 
 The model or the camera changed: the vertices are to follow the matrix as it
 is now, whatever `new` makes of transformMx later. No vertex is transformed
@@ -240,7 +240,7 @@ since then needs nothing more. The change takes a stamp of its own, which no
 query runs with, so that every stamp a query gave before it is older.
 ================
 */
-void ClQuilSc::transformLater() {
+void ViewCore::transformLater() {
 	for ( int i = 0; i < 16; i++ ) {
 		transMx[i] = transformMx[i];
 	}
@@ -259,10 +259,10 @@ void ClQuilSc::transformLater() {
 
 /*
 ================
-ClQuilSc::transformAll
+ViewCore::transformAll
 ================
 */
-void ClQuilSc::transformAll() {
+void ViewCore::transformAll() {
 	if ( transAllFresh ) {
 		return;
 	}
@@ -274,13 +274,13 @@ void ClQuilSc::transformAll() {
 
 /*
 ================
-ClQuilSc::transformCorners
+ViewCore::transformCorners
 
 The plain sums of the kernels, for the four corners of one quad that the
 model has.
 ================
 */
-void ClQuilSc::transformCorners( MoaLong quadID ) {
+void ViewCore::transformCorners( MoaLong quadID ) {
 	const QuadRec & quad = quadDB[quadID];
 	const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
 	for ( int c = 0; c < 4; c++ ) {
@@ -305,7 +305,7 @@ void ClQuilSc::transformCorners( MoaLong quadID ) {
 
 /*
 ================
-ClQuilSc::transformQuads
+ViewCore::transformQuads
 
 For a query by ID range: the corners of the quads in the range that are not
 yet transformed, gathered a chunk at a time through the vector kernel. Each
@@ -314,7 +314,7 @@ emitted. A range that names at least a quarter as many quads as the model
 has vertices transforms the whole model instead.
 ================
 */
-void ClQuilSc::transformQuads( MoaLong first, MoaLong last ) {
+void ViewCore::transformQuads( MoaLong first, MoaLong last ) {
 	if ( transAllFresh || first > last || transVerts == nullptr || quadStamps == nullptr || transMark >= queryStamp ) {
 		return;
 	}

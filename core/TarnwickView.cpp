@@ -1,0 +1,298 @@
+/*
+===============================================================================
+
+	The C interface over the view object's core: plain numbers and arrays
+	in, arrays of records out. Every function checks its pointers and
+	counts, then does what the module's handler does with the same
+	arguments, through the same core code, under the core's own
+	floating-point environment.
+
+===============================================================================
+*/
+#include "TarnwickView.h"
+
+#include "ViewCore.h"
+#include "XtraFpEnv.h"
+
+#include <cstdlib>
+#include <cstring>
+
+static_assert( sizeof( TnwInt32 ) == 4 && sizeof( TnwUint32 ) == 4 );
+static_assert( kTnwErrOutOfMem == static_cast<int32_t>( 0x80040002u ) && kTnwErrBadArgument == static_cast<int32_t>( 0x80040004u ) &&
+	kTnwErrMissingArg == static_cast<int32_t>( 0x80040006u ) );
+
+struct TnwView {
+	ViewCore core;
+	TnwAllocator allocator;
+	ViewQuad * records;	 // the last query's, in a block of capacity records
+	MoaLong numRecords;
+	MoaLong capacity;
+	bool outOfRoom;	 // a record of the running query found no room
+};
+
+namespace {
+
+void * TNW_CALL MallocBlock( void *, TnwUint32 bytes ) {
+	return std::malloc( bytes != 0 ? bytes : 1 );
+}
+
+void TNW_CALL FreeMallocBlock( void *, void * block ) {
+	std::free( block );
+}
+
+void * CoreAllocate( void * context, MoaUlong bytes ) {
+	const TnwAllocator * allocator = static_cast<const TnwAllocator *>( context );
+	return allocator->allocate( allocator->context, bytes );
+}
+
+void CoreFreeBlock( void * context, void * block ) {
+	const TnwAllocator * allocator = static_cast<const TnwAllocator *>( context );
+	allocator->freeBlock( allocator->context, block );
+}
+
+// the records of a query go to the view's own array, grown as they come
+struct RecordSink : ViewSink {
+	TnwView * view;
+};
+
+void KeepRecord( ViewSink * sink, const ViewQuad & quad ) {
+	TnwView * view = static_cast<RecordSink *>( sink )->view;
+	if ( view->numRecords == view->capacity ) {
+		const int64_t grown = view->capacity == 0 ? 64 : static_cast<int64_t>( view->capacity ) * 2;
+		MoaUlong bytes = 0;
+		void * block = nullptr;
+		if ( grown <= INT32_MAX && ViewArrayBytes( grown, sizeof( ViewQuad ), &bytes ) ) {
+			block = view->allocator.allocate( view->allocator.context, bytes );
+		}
+		if ( block == nullptr ) {
+			view->outOfRoom = true;
+			return;
+		}
+		if ( view->records != nullptr ) {
+			std::memcpy( block, view->records, static_cast<size_t>( view->numRecords ) * sizeof( ViewQuad ) );
+			view->allocator.freeBlock( view->allocator.context, view->records );
+		}
+		view->records = static_cast<ViewQuad *>( block );
+		view->capacity = static_cast<MoaLong>( grown );
+	}
+	view->records[view->numRecords++] = quad;
+}
+
+TnwInt32 Create( const TnwAllocator * allocator, TnwInt32 stageWidth, TnwInt32 stageHeight, TnwView ** out ) {
+	if ( out == nullptr ) {
+		return kTnwErrBadArgument;
+	}
+	*out = nullptr;
+	TnwAllocator blocks = { MallocBlock, FreeMallocBlock, nullptr };
+	if ( allocator != nullptr ) {
+		if ( allocator->allocate == nullptr || allocator->freeBlock == nullptr ) {
+			return kTnwErrBadArgument;
+		}
+		blocks = *allocator;
+	}
+	TnwView * view = static_cast<TnwView *>( blocks.allocate( blocks.context, sizeof( TnwView ) ) );
+	if ( view == nullptr ) {
+		return kTnwErrOutOfMem;
+	}
+	view->allocator = blocks;
+	view->records = nullptr;
+	view->numRecords = 0;
+	view->capacity = 0;
+	view->outOfRoom = false;
+	view->core.InitCore( ViewAllocator{ CoreAllocate, CoreFreeBlock, &view->allocator } );
+	// the image centred on the stage, as the module does with the host's stage
+	view->core.viewH = static_cast<float>( static_cast<int32_t>( static_cast<int64_t>( stageWidth ) / 2 ) );
+	view->core.viewV = static_cast<float>( static_cast<int32_t>( static_cast<int64_t>( stageHeight ) / 2 ) );
+	view->core.viewScale = 1.0f;
+	*out = view;
+	return kTnwOk;
+}
+
+void Free( TnwView * view ) {
+	if ( view == nullptr ) {
+		return;
+	}
+	view->core.FreeBlocks();
+	const TnwAllocator allocator = view->allocator;
+	if ( view->records != nullptr ) {
+		allocator.freeBlock( allocator.context, view->records );
+	}
+	allocator.freeBlock( allocator.context, view );
+}
+
+bool BadFloats( const TnwView * view, const float * values, TnwInt32 count ) {
+	return view == nullptr || count < 0 || ( values == nullptr && count > 0 );
+}
+
+TnwInt32 New( TnwView * view, const float * values, TnwInt32 count ) {
+	if ( BadFloats( view, values, count ) ) {
+		return kTnwErrBadArgument;
+	}
+	return view->core.New( values, count ) ? kTnwOk : kTnwErrMissingArg;
+}
+
+TnwInt32 NewViewAndPos( TnwView * view, const float * values, TnwInt32 count ) {
+	if ( BadFloats( view, values, count ) ) {
+		return kTnwErrBadArgument;
+	}
+	return view->core.NewViewAndPos( values, count ) ? kTnwOk : kTnwErrMissingArg;
+}
+
+TnwInt32 SetPortParameters( TnwView * view, const float * values, TnwInt32 count ) {
+	if ( BadFloats( view, values, count ) ) {
+		return kTnwErrBadArgument;
+	}
+	view->core.SetPortParameters( values, count );
+	return count < kPortParameterArgs ? kTnwErrMissingArg : kTnwOk;
+}
+
+void ReadVertex( void * context, MoaLong i, float coords[3] ) {
+	const TnwVertex & v = static_cast<const TnwVertex *>( context )[i - 1];
+	coords[0] = v.x;
+	coords[1] = v.y;
+	coords[2] = v.z;
+}
+
+TnwInt32 SetModelVertices( TnwView * view, const TnwVertex * vertices, TnwInt32 count ) {
+	if ( view == nullptr || count < 0 || ( vertices == nullptr && count > 0 ) ) {
+		return kTnwErrBadArgument;
+	}
+	return view->core.SetModelVertices( count, ReadVertex, const_cast<TnwVertex *>( vertices ) ) ? kTnwOk : kTnwErrOutOfMem;
+}
+
+void ReadQuad( void * context, MoaLong i, MoaLong fields[5] ) {
+	const TnwQuadDef & q = static_cast<const TnwQuadDef *>( context )[i - 1];
+	fields[0] = q.vertex1;
+	fields[1] = q.vertex2;
+	fields[2] = q.vertex3;
+	fields[3] = q.vertex4;
+	fields[4] = q.membRef;
+}
+
+TnwInt32 SetQuadDB( TnwView * view, const TnwQuadDef * quads, TnwInt32 count ) {
+	if ( view == nullptr || count < 0 || ( quads == nullptr && count > 0 ) ) {
+		return kTnwErrBadArgument;
+	}
+	return view->core.SetQuadDB( count, ReadQuad, const_cast<TnwQuadDef *>( quads ) ) ? kTnwOk : kTnwErrOutOfMem;
+}
+
+TnwInt32 SetGridParameters( TnwView * view, const TnwGrid * grid, TnwInt32 count ) {
+	if ( view == nullptr || count < 0 || ( grid == nullptr && count > 0 ) ) {
+		return kTnwErrBadArgument;
+	}
+	ViewGridParameters parameters = { 0, 0, 0.0f, 0 };
+	if ( grid != nullptr ) {
+		parameters = ViewGridParameters{ grid->dimx, grid->dimy, grid->verticesScale, grid->numRaysPerView };
+	}
+	return view->core.SetGridParameters( parameters, count ) ? kTnwOk : kTnwErrMissingArg;
+}
+
+struct CellArray {
+	const TnwCell * cells;
+	TnwInt32 columns;
+	TnwInt32 rows;
+};
+
+void ReadCells( void * context, const ViewCore & view, GridCell * table ) {
+	const CellArray & from = *static_cast<const CellArray *>( context );
+	const MoaLong columns = from.columns < view.dimx ? from.columns : view.dimx;
+	const MoaLong rows = from.rows < view.dimy ? from.rows : view.dimy;
+	for ( MoaLong i = 1; i <= columns; i++ ) {
+		for ( MoaLong j = 1; j <= rows; j++ ) {
+			const TnwCell & c = from.cells[static_cast<int64_t>( i - 1 ) * from.rows + ( j - 1 )];
+			GridCell & cell = table[view.gridCoords( i, j )];
+			cell.north = c.north;
+			cell.south = c.south;
+			cell.east = c.east;
+			cell.west = c.west;
+			cell.floor = c.floor;
+			cell.roof = c.roof;
+		}
+	}
+}
+
+TnwInt32 SetGridLookUpTable( TnwView * view, const TnwCell * cells, TnwInt32 columns, TnwInt32 rows ) {
+	if ( view == nullptr || columns < 0 || rows < 0 || ( cells == nullptr && columns > 0 && rows > 0 ) ) {
+		return kTnwErrBadArgument;
+	}
+	CellArray from = { cells, columns, rows };
+	const bool made = view->core.SetGridLookUpTable( columns > 0 && rows > 0 ? ReadCells : nullptr, &from );
+	// negative dims make no table and are no failure of memory
+	return made || view->core.dimx < 0 || view->core.dimy < 0 ? kTnwOk : kTnwErrOutOfMem;
+}
+
+TnwInt32 Query( TnwView * view, bool byID, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords ) {
+	if ( view == nullptr || records == nullptr || numRecords == nullptr ) {
+		return kTnwErrBadArgument;
+	}
+	view->numRecords = 0;
+	view->outOfRoom = false;
+	RecordSink sink;
+	sink.emit = KeepRecord;
+	sink.view = view;
+	if ( byID ) {
+		view->core.GetQuadListByID( start, count, &sink );
+	} else {
+		view->core.GetQuadList( &sink );
+	}
+	*records = view->records;
+	*numRecords = view->numRecords;
+	return view->outOfRoom ? kTnwErrOutOfMem : kTnwOk;
+}
+
+TnwInt32 GetQuadList( TnwView * view, const TnwQuad ** records, TnwInt32 * count ) {
+	return Query( view, false, 0, 0, records, count );
+}
+
+TnwInt32 GetQuadListByID( TnwView * view, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords ) {
+	return Query( view, true, start, count, records, numRecords );
+}
+
+}
+
+extern "C" {
+
+TNW_API TnwInt32 TNW_CALL TnwViewCreate( const TnwAllocator * allocator, TnwInt32 stageWidth, TnwInt32 stageHeight, TnwView ** out ) {
+	return XtraFpGuarded( Create, allocator, stageWidth, stageHeight, out );
+}
+
+TNW_API void TNW_CALL TnwViewFree( TnwView * view ) {
+	XtraFpGuarded( Free, view );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewNew( TnwView * view, const float * values, TnwInt32 count ) {
+	return XtraFpGuarded( New, view, values, count );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewNewViewAndPos( TnwView * view, const float * values, TnwInt32 count ) {
+	return XtraFpGuarded( NewViewAndPos, view, values, count );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewSetPortParameters( TnwView * view, const float * values, TnwInt32 count ) {
+	return XtraFpGuarded( SetPortParameters, view, values, count );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewSetModelVertices( TnwView * view, const TnwVertex * vertices, TnwInt32 count ) {
+	return XtraFpGuarded( SetModelVertices, view, vertices, count );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewSetQuadDB( TnwView * view, const TnwQuadDef * quads, TnwInt32 count ) {
+	return XtraFpGuarded( SetQuadDB, view, quads, count );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewSetGridParameters( TnwView * view, const TnwGrid * grid, TnwInt32 count ) {
+	return XtraFpGuarded( SetGridParameters, view, grid, count );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewSetGridLookUpTable( TnwView * view, const TnwCell * cells, TnwInt32 columns, TnwInt32 rows ) {
+	return XtraFpGuarded( SetGridLookUpTable, view, cells, columns, rows );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewGetQuadList( TnwView * view, const TnwQuad ** records, TnwInt32 * count ) {
+	return XtraFpGuarded( GetQuadList, view, records, count );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewGetQuadListByID( TnwView * view, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords ) {
+	return XtraFpGuarded( GetQuadListByID, view, start, count, records, numRecords );
+}
+}

@@ -1,0 +1,174 @@
+/*
+===============================================================================
+
+	ViewCore: the quad database, the visible-quad list with its output quad
+	records, and the query by quad ID range.
+
+	The database is one host block: numQuads + 1 QuadRecs, then numQuads + 1
+	query stamps. A quad whose stamp equals the running query's stamp has
+	been emitted by that query, so the duplicate test costs one comparison
+	whatever the number of quads, and a query allocates nothing for it.
+	visList keeps the first 199 IDs of a query; visCount counts them all.
+
+	Output quad record, handed to the door's sink as it is emitted:
+		ID			the quad ID
+		corners		four corners (stage x, stage y), in vertex1 .. vertex4
+					order; a corner behind the camera, or on a vertex the
+					model does not have, reads (0.0, 0.0) and is marked
+		depth		viewScale times the mean of the corners' z' (1000000.0
+					for a corner behind the camera)
+		membRef		the quad's member reference, unchanged
+
+===============================================================================
+*/
+#include "ViewCore.h"
+
+constexpr float kBehindCameraDepth = 1000000.0f;
+
+/*
+================
+ViewCore::SetQuadDB
+
+The old database is gone before the new block is asked for; when the
+allocator refuses, or the count is negative or too large to ask for, the
+database stays empty.
+================
+*/
+bool ViewCore::SetQuadDB( MoaLong count, ViewQuadReader read, void * context ) {
+	ViewCore * self = this;
+	self->numQuads = 0;
+	if ( self->quadDB != nullptr ) {
+		allocator.freeBlock( allocator.context, self->quadDB );
+		self->quadDB = nullptr;
+	}
+	self->quadStamps = nullptr;
+
+	MoaUlong bytes = 0;
+	const int64_t records = static_cast<int64_t>( count ) + 1;
+	if ( count < 0 || !ViewArrayBytes( records, sizeof( QuadRec ) + sizeof( MoaUlong ), &bytes ) ) {
+		return false;
+	}
+	void * block = allocator.allocate( allocator.context, bytes );
+	if ( block == nullptr ) {
+		return false;
+	}
+	self->quadDB = static_cast<QuadRec *>( block );
+	self->quadStamps = reinterpret_cast<MoaUlong *>( self->quadDB + records );
+	for ( int64_t i = 0; i < records; i++ ) {
+		self->quadStamps[i] = 0;
+	}
+	self->numQuads = count;
+
+	for ( MoaLong i = 1; i <= count; i++ ) {
+		MoaLong fields[5] = { 0, 0, 0, 0, 0 };
+		read( context, i, fields );
+		QuadRec & quad = self->quadDB[i];
+		quad.vertex1 = fields[0];
+		quad.vertex2 = fields[1];
+		quad.vertex3 = fields[2];
+		quad.vertex4 = fields[3];
+		quad.membRef = fields[4];
+	}
+	return true;
+}
+
+/*
+================
+ViewCore::newVisList
+
+Starts the visible list of a new query. When the stamp wraps around, every
+quad's stamp is cleared so that no stamp of an old query can match.
+================
+*/
+void ViewCore::newVisList() {
+	visCount = 0;
+	queryStamp++;
+	if ( queryStamp == 0 ) {
+		if ( quadStamps != nullptr ) {
+			for ( int64_t i = 0; i <= static_cast<int64_t>( numQuads ); i++ ) {
+				quadStamps[i] = 0;
+			}
+		}
+		queryStamp = 1;
+		transMark = 1;	// no quad is stamped transformed any more
+	}
+}
+
+/*
+================
+ViewCore::emitQuad
+
+The rest of addToVisList, for a quad the running query has not emitted:
+transforms its corners if no query has since the model or the camera
+changed, marks and records it, then builds its record and hands it to the
+sink.
+================
+*/
+__attribute__( ( noinline ) ) void ViewCore::emitQuad( MoaLong quadID, ViewSink * resultList ) {
+	if ( !transAllFresh && quadStamps[quadID] < transMark ) {
+		transformCorners( quadID );
+	}
+	quadStamps[quadID] = queryStamp;
+	visCount++;
+	if ( visCount < kVisListSize ) {
+		visList[visCount] = quadID;
+	}
+
+	const QuadRec & quad = quadDB[quadID];
+	ViewQuad record;
+	record.id = quadID;
+	record.behind = 0;
+	float depthSum = 0.0f;
+
+	const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	for ( int c = 0; c < 4; c++ ) {
+		const MoaLong v = vertices[c];
+		const bool known = transVerts != nullptr && v >= 1 && v <= numVerts;
+		if ( known && transVerts[v].w > 0.0f ) {
+			const TransVertex & tv = transVerts[v];
+			const float r = static_cast<float>( 1.0 / tv.w );
+			record.corners[c][0] = static_cast<double>( r ) * tv.x * viewScale + viewH;
+			record.corners[c][1] = static_cast<double>( r ) * tv.y * viewScale + viewV;
+			depthSum = static_cast<float>( static_cast<double>( depthSum ) + tv.z );
+		} else {
+			record.corners[c][0] = 0.0;
+			record.corners[c][1] = 0.0;
+			record.behind |= 1u << c;
+			depthSum = static_cast<float>( static_cast<double>( depthSum ) + kBehindCameraDepth );
+		}
+	}
+
+	const float meanScale = static_cast<float>( static_cast<double>( viewScale ) * 0.25 );
+	record.depth = static_cast<float>( static_cast<double>( meanScale ) * depthSum );
+	record.membRef = quad.membRef;
+	resultList->emit( resultList, record );
+}
+
+/*
+================
+ViewCore::GetQuadListByID
+
+Emits quads max(s, 1) to min(s + n, numQuads), s first pulled down to
+numQuads: n + 1 quads from s when the database allows. The end is computed
+in 64 bits, so no start and count overflow.
+================
+*/
+void ViewCore::GetQuadListByID( MoaLong start, MoaLong count, ViewSink * resultList ) {
+	ViewCore * self = this;
+	if ( start > self->numQuads ) {
+		start = self->numQuads;
+	}
+	int64_t last = static_cast<int64_t>( start ) + count;
+	if ( last > self->numQuads ) {
+		last = self->numQuads;
+	}
+	const int64_t first = start < 1 ? 1 : start;
+
+	self->newVisList();
+	if ( first <= last ) {
+		self->transformQuads( static_cast<MoaLong>( first ), static_cast<MoaLong>( last ) );
+	}
+	for ( int64_t id = first; id <= last; id++ ) {
+		self->addToVisList( static_cast<MoaLong>( id ), resultList );
+	}
+}

@@ -1,0 +1,170 @@
+// The C interface of the view object: the partial-store rule of every
+// method that takes numbers, the arguments it refuses without touching the
+// view, and every block refused by the caller's allocator in turn.
+#include "core/TarnwickView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// counts live blocks; refuses the N-th request (1-based) when failAt is set
+struct CountingAllocator {
+	int live = 0;
+	int requests = 0;
+	int failAt = 0;
+	TnwAllocator allocator() { return TnwAllocator{ Allocate, Free, this }; }
+	static void * TNW_CALL Allocate( void * context, TnwUint32 bytes ) {
+		CountingAllocator & self = *static_cast<CountingAllocator *>( context );
+		if ( ++self.requests == self.failAt ) {
+			return nullptr;
+		}
+		self.live++;
+		return std::malloc( bytes != 0 ? bytes : 1 );
+	}
+	static void TNW_CALL Free( void * context, void * block ) {
+		static_cast<CountingAllocator *>( context )->live--;
+		std::free( block );
+	}
+};
+
+// one quad on four vertices 3 units in front of a camera at the origin looking along +z
+const TnwVertex kVerts[] = { { -1, -1, 3 }, { 1, -1, 3 }, { 1, 1, 3 }, { -1, 1, 3 } };
+const TnwQuadDef kQuad = { 1, 2, 3, 4, 77 };
+const float kCamera[9] = { 1.5707964f, 1.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+
+class View : public ::testing::Test {
+protected:
+	void SetUp() override {
+		const TnwAllocator a = blocks.allocator();
+		ASSERT_EQ( TnwViewCreate( &a, 640, 480, &view ), kTnwOk );
+		ASSERT_EQ( TnwViewNew( view, kCamera, 9 ), kTnwOk );
+		ASSERT_EQ( TnwViewSetModelVertices( view, kVerts, 4 ), kTnwOk );
+		ASSERT_EQ( TnwViewSetQuadDB( view, &kQuad, 1 ), kTnwOk );
+	}
+	void TearDown() override {
+		TnwViewFree( view );
+		EXPECT_EQ( blocks.live, 0 );
+	}
+	TnwQuad Quad1() {
+		const TnwQuad * records = nullptr;
+		TnwInt32 count = 0;
+		EXPECT_EQ( TnwViewGetQuadListByID( view, 1, 0, &records, &count ), kTnwOk );
+		EXPECT_EQ( count, 1 );
+		return count == 1 ? records[0] : TnwQuad{};
+	}
+	CountingAllocator blocks;
+	TnwView * view = nullptr;
+};
+
+TEST_F( View, ProjectsAQuadToTheStage ) {
+	const TnwQuad q = Quad1();
+	EXPECT_EQ( q.id, 1 );
+	EXPECT_EQ( q.membRef, 77 );
+	EXPECT_EQ( q.behind, 0u );
+	// a field of view of 90 degrees: x / w of +-1/3 lands a third of the way to the stage's edge
+	EXPECT_NEAR( q.corners[0][0], 320.0 - 320.0 / 3.0 * 1.0 / 320.0, 1e-3 );
+	EXPECT_NEAR( q.corners[1][0], 320.0 + 1.0 / 3.0, 1e-3 );
+}
+
+// a short count stores what it was given, in order, and recomputes nothing
+TEST_F( View, ShortCountsStoreTheValuesGivenAndRecomputeNothing ) {
+	const TnwQuad before = Quad1();
+	// the camera turned half way round: all three values stored, nothing recomputed
+	const float turn[3] = { 3.14159f, 0.0f, 0.0f };
+	EXPECT_EQ( TnwViewNewViewAndPos( view, turn, 3 ), kTnwErrMissingArg );
+	const TnwQuad moved = Quad1();
+	EXPECT_EQ( moved.corners[0][0], before.corners[0][0] );
+	EXPECT_EQ( moved.behind, 0u );
+	// the port's first value alone moves every corner's x
+	const float port[1] = { 330.0f };
+	EXPECT_EQ( TnwViewSetPortParameters( view, port, 1 ), kTnwErrMissingArg );
+	EXPECT_EQ( Quad1().corners[0][0], before.corners[0][0] + 10.0 );
+	EXPECT_EQ( Quad1().corners[0][1], before.corners[0][1] );
+	// the rest of the camera given later: the stored heading takes effect, the quad is behind
+	const float rest[6] = { 3.14159f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+	EXPECT_EQ( TnwViewNewViewAndPos( view, rest, 6 ), kTnwOk );
+	EXPECT_EQ( Quad1().behind, 15u );
+}
+
+TEST_F( View, RefusesBadArgumentsWithoutTouchingTheView ) {
+	const TnwQuad before = Quad1();
+	const TnwQuad * records = nullptr;
+	TnwInt32 count = 0;
+	const struct {
+		const char * what;
+		TnwInt32 code;
+	} cases[] = {
+		{ "New without a view", TnwViewNew( nullptr, kCamera, 9 ) },
+		{ "New with a negative count", TnwViewNew( view, kCamera, -1 ) },
+		{ "New with no values", TnwViewNew( view, nullptr, 9 ) },
+		{ "vertices, negative count", TnwViewSetModelVertices( view, kVerts, -4 ) },
+		{ "vertices, null array", TnwViewSetModelVertices( view, nullptr, 4 ) },
+		{ "quads, null array", TnwViewSetQuadDB( view, nullptr, 1 ) },
+		{ "grid, null parameters", TnwViewSetGridParameters( view, nullptr, 4 ) },
+		{ "cells, negative columns", TnwViewSetGridLookUpTable( view, nullptr, -1, 1 ) },
+		{ "cells, null array", TnwViewSetGridLookUpTable( view, nullptr, 2, 2 ) },
+		{ "query, no count", TnwViewGetQuadList( view, &records, nullptr ) },
+		{ "query, no records", TnwViewGetQuadListByID( view, 1, 0, nullptr, &count ) },
+		{ "create, no out", TnwViewCreate( nullptr, 640, 480, nullptr ) },
+	};
+	for ( const auto & c : cases ) {
+		EXPECT_EQ( c.code, kTnwErrBadArgument ) << c.what;
+	}
+	const TnwQuad after = Quad1();
+	EXPECT_EQ( after.corners[2][0], before.corners[2][0] );
+	EXPECT_EQ( after.depth, before.depth );
+	TnwViewFree( nullptr );
+}
+
+// every block of a session refused in turn: the call says so, what it
+// already had stays, the view stays usable and nothing leaks
+TEST( ViewAllocator, EveryRefusedBlockIsReportedAndLeavesNothingBehind ) {
+	const TnwCell cells[4] = { { 0, 0, 1, 0, 0, 0 }, { 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0, 0 } };
+	const TnwGrid grid = { 2, 2, 1.0f, 4 };
+	// from cell (1, 1) looking east at the wall the cell names, the quad 3 units ahead
+	const float camera[9] = { 1.0f, 1.0f, 10.0f, 1.5707964f, 0.0f, 0.0f, 1.5f, 1.5f, 0.0f };
+	const TnwVertex verts[4] = { { 4.5f, -1, 0.5f }, { 4.5f, -1, 2.5f }, { 4.5f, 1, 2.5f }, { 4.5f, 1, 0.5f } };
+	for ( int failAt = 1; failAt <= 9; failAt++ ) {
+		CountingAllocator blocks;
+		blocks.failAt = failAt;
+		const TnwAllocator a = blocks.allocator();
+		TnwView * view = nullptr;
+		const TnwInt32 created = TnwViewCreate( &a, 640, 480, &view );
+		if ( failAt == 1 ) {
+			EXPECT_EQ( created, kTnwErrOutOfMem );
+			EXPECT_EQ( view, nullptr );
+			EXPECT_EQ( blocks.live, 0 );
+			continue;
+		}
+		ASSERT_EQ( created, kTnwOk );
+		std::vector<TnwInt32> codes = {
+			TnwViewNew( view, camera, 9 ),
+			TnwViewSetModelVertices( view, verts, 4 ),
+			TnwViewSetQuadDB( view, &kQuad, 1 ),
+			TnwViewSetGridParameters( view, &grid, 4 ),
+			TnwViewSetGridLookUpTable( view, cells, 2, 2 ),
+		};
+		const TnwQuad * records = nullptr;
+		TnwInt32 count = -1;
+		codes.push_back( TnwViewGetQuadList( view, &records, &count ) );
+		int refused = 0;
+		for ( TnwInt32 code : codes ) {
+			refused += code == kTnwErrOutOfMem;
+			EXPECT_TRUE( code == kTnwOk || code == kTnwErrOutOfMem ) << failAt;
+		}
+		EXPECT_EQ( refused, failAt <= blocks.requests ? 1 : 0 ) << failAt;
+		// the wall is seen unless the database, the table or the record's room was refused;
+		// without the model's blocks its corners read as behind the camera
+		EXPECT_EQ( count, codes.back() == kTnwOk && codes[2] == kTnwOk && codes[4] == kTnwOk ? 1 : 0 ) << failAt;
+		if ( count == 1 ) {
+			EXPECT_EQ( records[0].behind, codes[1] == kTnwOk ? 0u : 15u ) << failAt;
+		}
+		TnwViewFree( view );
+		EXPECT_EQ( blocks.live, 0 ) << failAt;
+	}
+}
+
+}
