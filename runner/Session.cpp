@@ -127,7 +127,7 @@ void Session::Error( const std::string & text ) {
 	errors++;
 	out << "-- error: " << text << '\n';
 	if ( diagnostics != nullptr ) {
-		*diagnostics << scriptName << ":" << line << ": error: " << text << '\n';
+		*diagnostics << "tarnwick run: " << scriptName << ":" << line << ": error: " << text << '\n';
 	}
 }
 

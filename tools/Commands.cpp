@@ -8,9 +8,8 @@
 		walk [MAP]		an animated walk through the maze
 
 	With no MAP each uses the built-in sample maze; "-" is standard input.
-	Exit codes: 0 done; 1 the job failed at run time (an output could not
-	be written, the module failed); 2 bad input or usage (a bad map or
-	option value, an input that cannot be read).
+	Exit codes: command/Exit.h. Each command gives back its code and
+	reason; the program prints the reason.
 
 ===============================================================================
 */
@@ -18,11 +17,11 @@
 
 namespace tools {
 
-void RegisterCommands( CLI::App & app, int & exitCode ) {
-	RegisterMazeCommand( app, exitCode );
+void RegisterCommands( CLI::App & app, command::Outcome & outcome ) {
+	RegisterMazeCommand( app, outcome );
 #ifdef TARNWICK_HAVE_CAIRO
-	RegisterRenderCommand( app, exitCode );
-	RegisterWalkCommand( app, exitCode );
+	RegisterRenderCommand( app, outcome );
+	RegisterWalkCommand( app, outcome );
 #endif
 }
 

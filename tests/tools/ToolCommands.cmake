@@ -88,9 +88,9 @@ function( tarnwick_case name )
 endfunction()
 
 # ---- bad maps and bad inputs: exit 2, the file named ----
-tarnwick_case( map-unknown EXIT 2 ERR "^unknown.txt:2:3: unknown character 'q' \\(a cell is one of # \\. : X S \\^ > v <\\)\n$" OUT "^$" ARGS maze unknown.txt )
-tarnwick_case( map-border EXIT 2 ERR "^border.txt:3:4: open cell on the border \\(the border must be solid '#'\\)\n$" ARGS maze border.txt )
-tarnwick_case( map-ragged EXIT 2 ERR "^ragged.txt:3:4: row of 3 cells; the first row \\(line 1\\) has 5\n$" ARGS maze ragged.txt )
+tarnwick_case( map-unknown EXIT 2 ERR "^tarnwick maze: unknown.txt:2:3: unknown character 'q' \\(a cell is one of # \\. : X S \\^ > v <\\)\n$" OUT "^$" ARGS maze unknown.txt )
+tarnwick_case( map-border EXIT 2 ERR "^tarnwick maze: border.txt:3:4: open cell on the border \\(the border must be solid '#'\\)\n$" ARGS maze border.txt )
+tarnwick_case( map-ragged EXIT 2 ERR "^tarnwick maze: ragged.txt:3:4: row of 3 cells; the first row \\(line 1\\) has 5\n$" ARGS maze ragged.txt )
 tarnwick_case( map-missing EXIT 2 ERR "^tarnwick maze: cannot read missing.txt: No such file or directory\n$" ARGS maze missing.txt )
 tarnwick_case( map-folder EXIT 2 ERR "^tarnwick maze: cannot read folder: Is a directory\n$" ARGS maze folder )
 tarnwick_case( map-empty-name EXIT 2 ERR "^tarnwick maze: the map name is empty\n$" SHELL ARGS "exec @T@ maze ''" )
@@ -110,7 +110,7 @@ tarnwick_case( help EXIT 0 OUT "Usage: tarnwick .*Exit status: 0 done; 1 the job
 tarnwick_case( command-usage EXIT 2 ERR "^tarnwick maze: .*Run 'tarnwick maze --help'" ARGS maze --no-such-option )
 tarnwick_case( one-form EXIT 2 ERR "^tarnwick maze: give one of --lingo, --session and --json\n$" ARGS maze --lingo --json )
 tarnwick_case( sample-lingo EXIT 0 OUT "^.#dimx: 15, #dimy: 11, #verticesScale: 100.0, .*#members: .#floor: 1, #roof: 2, #north: 3, #east: 4, #south: 5, #west: 6, #marked: 7, #exit: 8..*#grid: ...:." ARGS maze )	# brackets would split the list
-tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^-:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
+tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^tarnwick run: standard input:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
 tarnwick_case( module-by-name EXIT 1 ERR "^tarnwick run: cannot load module libm.so.6: .*\\./libm.so.6" NEEDS NATIVE ARGS run --module libm.so.6 one.ls )
 
 # ---- numbers out of range: exit 2 before any work ----
@@ -156,7 +156,7 @@ if ( RENDER )
 		string( APPEND failed "svg-in-pixels: the picture is not 800 x 600 px: ${svg}\n" )
 	endif()
 endif()
-tarnwick_case( one-frame EXIT 0 OUT "^wrote one.gif: 1 frame of 64 x 48; " NEEDS RENDER ARGS walk --max-moves 0 --size 64x48 -o one.gif @M@ )
+tarnwick_case( one-frame EXIT 0 OUT "^$" ERR "wrote one.gif: 1 frame of 64 x 48; " NEEDS RENDER ARGS walk --max-moves 0 --size 64x48 -o one.gif @M@ )
 tarnwick_case( frames EXIT 0 NEEDS RENDER ARGS walk --max-moves 1 --frames-per-move 2 --size 64x48 -o folder/f%02d.png @M@ )
 if ( RENDER AND ( NOT EXISTS ${WORK_DIR}/folder/f00.png OR NOT EXISTS ${WORK_DIR}/folder/f02.png ) )
 	string( APPEND failed "frames: folder/f00.png .. f02.png not written\n" )
