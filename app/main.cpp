@@ -130,14 +130,16 @@ int Main( int argc, char ** argv ) {
 	CLI::App app( "Tarnwick: session runner and tools for the Tarnwick plug-in", "tarnwick" );
 	app.require_subcommand( 1 );
 	app.allow_windows_style_options( false );  // "/path/to/script.ls" is a file, not an option
-	app.set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING );
+	app.set_help_flag( "-h,--help", "print this help and exit" );
+	app.set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );
 	app.footer( kExitRule );
 	command::Outcome outcome;
 	runner::RegisterRunCommand( app, outcome );
 	tools::RegisterCommands( app, outcome );
 	for ( CLI::App * sub : app.get_subcommands( []( const CLI::App * ) { return true; } ) ) {
 		sub->footer( kExitRule );
-		sub->set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING );
+		sub->set_help_flag( "-h,--help", "print this help and exit" );
+		sub->set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );
 	}
 	const std::string unknown = UnknownFirst( app, argc, argv );
 	if ( !unknown.empty() ) {

@@ -6,7 +6,9 @@
 #                   licence, the changelog, docs/ and examples/
 #   natively        tarnwick-VERSION-linux-x86_64.tar.gz: bin/tarnwick and
 #                   bin/Pellavon.so, share/doc/tarnwick/ with the same texts,
-#                   share/tarnwick/web/ with the web page where there is one
+#                   share/tarnwick/web/ with the web page where there is one,
+#                   the man page share/man/man1/tarnwick.1 and the bash
+#                   completion share/bash-completion/completions/tarnwick
 # The program loads the module beside it, so the two always share a folder.
 # Binaries are stripped. The version is the project's, as everywhere else.
 # The test release.package makes the archive, unpacks it and runs what came
@@ -47,6 +49,10 @@ install( DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${TARNWICK_RELEAS
 if ( NOT TARNWICK_WIN32 )
 	if ( TARNWICK_RELEASE_WEB_FILES )
 		install( FILES ${TARNWICK_RELEASE_WEB_FILES} DESTINATION share/tarnwick/web )
+	endif()
+	if ( TARNWICK_COMMAND_DOCS )
+		install( FILES ${TARNWICK_COMMAND_DOCS}/tarnwick.1 DESTINATION share/man/man1 )
+		install( FILES ${TARNWICK_COMMAND_DOCS}/tarnwick.bash DESTINATION share/bash-completion/completions RENAME tarnwick )
 	endif()
 endif()
 

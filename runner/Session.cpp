@@ -38,7 +38,6 @@ const char * KindPhrase( standin::ValueKind kind ) {
 	}
 }
 
-
 bool IsNumber( standin::ValueKind kind ) {
 	return kind == standin::ValueKind::Integer || kind == standin::ValueKind::Float;
 }

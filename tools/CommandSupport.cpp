@@ -258,7 +258,8 @@ void Summary( const MazeArgs & args, const std::string & text ) {
 }
 
 std::string Counted( long long n, const char * noun, const char * plural ) {
-	return std::to_string( n ) + " " + ( n == 1 ? noun : plural != nullptr ? plural : std::string( noun ) + "s" );
+	return std::to_string( n ) + " " + ( n == 1 ? noun : plural != nullptr ? plural
+																		   : std::string( noun ) + "s" );
 }
 
 bool EndsWith( const std::string & s, const char * suffix ) {

@@ -49,7 +49,8 @@ constexpr size_t kTempPathBytes = 4096;
 char gTempPaths[kTempSlots][kTempPathBytes];
 volatile std::sig_atomic_t gTempUsed[kTempSlots];
 const int kCleanupSignals[] = {
-	SIGINT, SIGTERM,
+	SIGINT,
+	SIGTERM,
 #ifdef SIGHUP
 	SIGHUP,
 #endif
@@ -260,7 +261,7 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 			}
 			struct stat folder;
 			const int err = stat( Folder( path ).c_str(), &folder ) != 0 ? errno : S_ISDIR( folder.st_mode ) ? 0
-																											  : ENOTDIR;
+																											 : ENOTDIR;
 			if ( err != 0 ) {
 				why = "cannot write " + given + ": " + Reason( err );
 				return false;
@@ -523,7 +524,7 @@ bool OutputFile::Open( const std::string & path, const std::vector<std::string> 
 						": its owner (uid " + std::to_string( t.owner ) + ", gid " + std::to_string( t.group ) + ") could not be kept" );
 				}
 			}
-			mode_t mode = static_cast<mode_t>( t.mode & 0777 );  // never setuid, setgid or sticky
+			mode_t mode = static_cast<mode_t>( t.mode & 0777 );	 // never setuid, setgid or sticky
 			if ( t.kind == TargetKind::New ) {
 				const mode_t mask = umask( 0 );
 				umask( mask );

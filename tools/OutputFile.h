@@ -66,9 +66,9 @@ public:
 private:
 	void Discard();
 
-	std::string target;	   // as given, for messages
-	std::string finalPath;  // what the bytes replace: the target with its links followed
-	std::string tempPath;  // empty: written straight through
+	std::string target;		// as given, for messages
+	std::string finalPath;	// what the bytes replace: the target with its links followed
+	std::string tempPath;	// empty: written straight through
 	FILE * stream = nullptr;
 	int slot = -1;	// in the table of temporary files removed on a signal
 	bool standardOutput = false;

@@ -233,7 +233,7 @@ struct WalkCommand {
 		}
 		if ( failed ) {
 			if ( !maze.quiet && isatty( fileno( stderr ) ) ) {
-				std::fputc( '\n', stderr );  // off the progress bar's line
+				std::fputc( '\n', stderr );	 // off the progress bar's line
 			}
 			return Failed( why );
 		}

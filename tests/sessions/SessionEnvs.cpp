@@ -122,7 +122,7 @@ bool RunOne( const std::string & env, const std::string & module, const std::fil
 			app.parse( static_cast<int>( argv.size() ), argv.data() );
 			exitCode = outcome.code;
 			if ( !outcome.why.empty() ) {
-				err << "tarnwick run: " << outcome.why << "\n";  // as the program prints it
+				err << "tarnwick run: " << outcome.why << "\n";	 // as the program prints it
 			}
 		} catch ( const CLI::ParseError & e ) {
 			exitCode = app.exit( e, out, err ) == 0 ? 0 : 2;
