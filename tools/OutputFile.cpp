@@ -155,8 +155,8 @@ std::string BaseName( const std::string & path ) {
 
 #ifdef _WIN32
 
-// NUL, CON, COM1, ... also with a folder or an extension ("nul.txt" is NUL too)
-bool IsDeviceName( const std::string & path ) {
+// a device name's first part in capitals: "nul.txt" is NUL too
+std::string DeviceBase( const std::string & path ) {
 	std::string base = BaseName( path );
 	base = base.substr( 0, base.find( '.' ) );
 	while ( !base.empty() && ( base.back() == ' ' || base.back() == ':' ) ) {
@@ -165,7 +165,13 @@ bool IsDeviceName( const std::string & path ) {
 	for ( char & c : base ) {
 		c = static_cast<char>( std::toupper( static_cast<unsigned char>( c ) ) );
 	}
-	if ( base == "NUL" || base == "CON" || base == "PRN" || base == "AUX" || base == "CONIN$" || base == "CONOUT$" ) {
+	return base;
+}
+
+// NUL, COM1, ... also with a folder or an extension
+bool IsDeviceName( const std::string & path ) {
+	const std::string base = DeviceBase( path );
+	if ( base == "NUL" || base == "PRN" || base == "AUX" || base == "CONIN$" ) {
 		return true;
 	}
 	return base.size() == 4 && ( base.compare( 0, 3, "COM" ) == 0 || base.compare( 0, 3, "LPT" ) == 0 ) && base[3] >= '1' && base[3] <= '9';
@@ -174,6 +180,14 @@ bool IsDeviceName( const std::string & path ) {
 bool Resolve( const std::string & given, Target & t, std::string & why ) {
 	t = Target();
 	t.path = given;
+	const std::string base = DeviceBase( given );
+	if ( base == "CON" || base == "CONOUT$" ) {
+		// the console, which is where the program's standard output goes (and written
+		// there when it is redirected, as /dev/stdout is elsewhere)
+		t.kind = TargetKind::Descriptor;
+		t.fd = 1;
+		return true;
+	}
 	if ( IsDeviceName( given ) ) {
 		t.kind = TargetKind::Device;
 		return true;
@@ -481,7 +495,9 @@ bool OutputFile::Open( const std::string & path, const std::vector<std::string> 
 	if ( t.kind == TargetKind::Descriptor ) {
 		std::cout.flush();
 		std::fflush( stdout );
-#ifndef _WIN32
+#ifdef _WIN32
+		fd = _dup( t.fd );
+#else
 		fd = fcntl( t.fd, F_DUPFD_CLOEXEC, 3 );
 #endif
 	} else if ( t.kind == TargetKind::Device ) {

@@ -6,11 +6,12 @@
 	What the target is decides how it is written:
 	- "-" is standard output, written straight through and flushed on
 	  commit; so are /dev/stdout, /dev/stderr, /dev/fd/N and
-	  /proc/self/fd/N, written to the descriptor they name.
+	  /proc/self/fd/N, written to the descriptor they name, and on
+	  Windows CON and CONOUT$, the console: standard output.
 	- A symbolic link is followed (up to 40 links); what it leads to is
 	  the target, replaced in its own folder.
 	- A FIFO or a character device (and on Windows a device name: NUL,
-	  CON, PRN, AUX, COM1-9, LPT1-9) is opened and written straight
+	  PRN, AUX, COM1-9, LPT1-9) is opened and written straight
 	  through. A block device, a socket or a folder is refused.
 	- A regular file, or a name that does not exist yet, is written to a
 	  temporary file beside the target (".twXXXXXX", so a name of up to
