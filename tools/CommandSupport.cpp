@@ -237,7 +237,8 @@ Outcome LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & vi
 	}
 	std::string why;
 	if ( !MakeViewSetup( map, model, viewArgs.view, setup, why ) ) {
-		return BadInput( why );
+		// what is left to refuse once the options are in range is where --pos stands
+		return BadInput( why.rfind( "camera position", 0 ) == 0 ? "--pos: " + why : why );
 	}
 	const double x = setup.gridX();
 	const double y = setup.gridY();
@@ -249,6 +250,10 @@ Outcome LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & vi
 
 CLI::Validator NonEmpty( const std::string & what ) {
 	return CLI::Validator( [what]( const std::string & s ) { return s.empty() ? what + " is empty" : std::string(); }, "" );
+}
+
+std::string StreamName( const std::string & output ) {
+	return output == "-" ? "standard output" : output;
 }
 
 void Summary( const MazeArgs & args, const std::string & text ) {

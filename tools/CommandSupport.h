@@ -68,6 +68,8 @@ command::Outcome LoadView( const char * command, const MazeArgs & mazeArgs, View
 	std::string & name, ViewSetup & setup );
 // refuses an empty value: "WHAT is empty"
 CLI::Validator NonEmpty( const std::string & what );
+// an output's name in messages: "standard output" for "-"
+std::string StreamName( const std::string & output );
 // a summary line on standard error, unless --quiet
 void Summary( const MazeArgs & args, const std::string & text );
 // "1 frame", "2 frames"; plural: where it is not the noun and an s

@@ -66,7 +66,7 @@ struct MazeCommand {
 			return Failed( why );
 		}
 		if ( output != "-" ) {
-			Summary( maze, "wrote " + output + ": " + std::to_string( model.dimx ) + " x " + std::to_string( model.dimy ) + " cells, " + Counted( static_cast<long long>( model.vertices.size() ), "vertex", "vertices" ) + ", " + Counted( static_cast<long long>( model.quads.size() ), "quad" ) + " (" + Counted( static_cast<long long>( model.wallCount() ), "wall" ) + ")" );
+			Summary( maze, "wrote " + StreamName( output ) + ": " + std::to_string( model.dimx ) + " x " + std::to_string( model.dimy ) + " cells, " + Counted( static_cast<long long>( model.vertices.size() ), "vertex", "vertices" ) + ", " + Counted( static_cast<long long>( model.quads.size() ), "quad" ) + " (" + Counted( static_cast<long long>( model.wallCount() ), "wall" ) + ")" );
 		}
 		return Done();
 	}

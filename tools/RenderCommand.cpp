@@ -104,7 +104,7 @@ struct RenderCommand {
 			return Failed( why );
 		}
 
-		std::string summary = "wrote " + output + ": " + std::to_string( setup.width ) + " x " + std::to_string( setup.height ) + ", camera at (" +
+		std::string summary = "wrote " + StreamName( output ) + ": " + std::to_string( setup.width ) + " x " + std::to_string( setup.height ) + ", camera at (" +
 			FormatNumber( setup.gridX() ) + ", " + FormatNumber( setup.gridY() ) + ") heading " + RoundedDegrees( setup.headingDegrees() ) + "; " +
 			Counted( static_cast<long long>( quads.size() ), "quad" ) + " returned, " + std::to_string( stats.drawn ) + " drawn, " +
 			std::to_string( stats.behind ) + " left out with a corner behind the camera";

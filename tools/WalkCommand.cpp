@@ -237,7 +237,7 @@ struct WalkCommand {
 			}
 			return Failed( why );
 		}
-		std::string summary = "wrote " + output + ": " + Counted( total, "frame" ) + " of " + std::to_string( setup.width ) + " x " + std::to_string( setup.height ) + "; ";
+		std::string summary = "wrote " + StreamName( output ) + ": " + Counted( total, "frame" ) + " of " + std::to_string( setup.width ) + " x " + std::to_string( setup.height ) + "; ";
 		if ( render.clip ) {
 			summary += Counted( clipped, "quad" ) + " with a corner behind the camera cut from the model";
 		} else {

@@ -189,8 +189,8 @@ tarnwick_case( memory-walk EXIT 1 ERR "tarnwick walk: out of memory\n$" NEEDS RE
 tarnwick_case( memory-render EXIT 1 ERR "^tarnwick render: (out of memory|cannot draw the picture: out of memory)\n$" NEEDS RENDER SHELL ARGS "ulimit -v 60000; exec @T@ render --size 8192x8192 -o big.png @M@" )
 
 # ---- pictures and their conventions ----
-tarnwick_case( png-to-pipe EXIT 0 OUT "^.PNG" ERR "^wrote -: 640 x 480" NEEDS RENDER ARGS render -o - @M@ )
-tarnwick_case( gif-to-pipe EXIT 0 OUT "^GIF89a" ERR "wrote -: 1 frame of 32 x 24" NEEDS RENDER ARGS walk --max-moves 0 --frames-per-turn 1 --size 32x24 -o - @M@ )
+tarnwick_case( png-to-pipe EXIT 0 OUT "^.PNG" ERR "^wrote standard output: 640 x 480" NEEDS RENDER ARGS render -o - @M@ )
+tarnwick_case( gif-to-pipe EXIT 0 OUT "^GIF89a" ERR "wrote standard output: 1 frame of 32 x 24" NEEDS RENDER ARGS walk --max-moves 0 --frames-per-turn 1 --size 32x24 -o - @M@ )
 tarnwick_case( svg-in-pixels EXIT 0 NEEDS RENDER ARGS render --size 800x600 -o view.svg @M@ )
 if ( RENDER )
 	file( READ ${WORK_DIR}/view.svg svg LIMIT 400 )
@@ -295,6 +295,7 @@ foreach ( fov 1e-320 0 180 nan -1 )
 	tarnwick_case( fov-${fov} EXIT 2 ERR "^tarnwick maze: --fov must be from 0.001 to below 180\n$" ARGS maze --fov ${fov} )
 endforeach()
 tarnwick_case( heading-huge EXIT 2 ERR "^tarnwick maze: --heading must be a finite number below 1e9 in size\n$" ARGS maze --heading 1e300 )
+tarnwick_case( pos-outside EXIT 2 ERR "^tarnwick maze: --pos: camera position must lie within the grid" ARGS maze --pos 100,100 )
 tarnwick_case( rays-zero EXIT 2 ERR "^tarnwick maze: --rays must be from 1 to 100000\n$" ARGS maze --rays 0 )
 tarnwick_case( options-before-input EXIT 2 ERR "^tarnwick maze: --size must be whole numbers" SHELL ARGS "exec @T@ maze --size 0x0 - < /dev/zero" )
 tarnwick_case( fp-env-before-input EXIT 2 ERR "^tarnwick run: --fp-env: no floating-point environment \"bogus\"" SHELL ARGS "exec @T@ run --fp-env bogus - < /dev/zero" )
