@@ -7,6 +7,8 @@
 */
 #include "SessionRun.h"
 
+#include "command/Exit.h"
+
 namespace runner {
 
 SessionRun::SessionRun( const SessionConfig & config ) : config( config ) {
@@ -66,9 +68,9 @@ bool SessionRun::Unload( std::string & why ) {
 
 int SessionRun::ExitCode( bool checkLeaks ) const {
 	if ( checkLeaks && ( ( wasLoaded && !unloaded ) || !hostServices.alive().clean() ) ) {
-		return 3;
+		return command::kExitLeaks;
 	}
-	return !wasLoaded || errors != 0 ? 1 : 0;
+	return !wasLoaded || errors != 0 ? command::kExitFailed : command::kExitDone;
 }
 
 bool SessionRun::ReportLeaks( std::ostream & err ) const {

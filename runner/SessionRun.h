@@ -11,10 +11,10 @@
 		End			every variable and view object dropped
 		Unload		the module unloaded, the host asked what is alive
 
-	ExitCode gives what the runner exits with for the state reached: 1 the
-	module did not load or an error line was printed, 3 with leak checks
-	when something is alive or the module would not unload (wins over 1),
-	0 otherwise. The reliability probe and the session fuzzer run the same
+	ExitCode gives what the runner exits with for the state reached
+	(command/Exit.h): 1 the module did not load or an error line was
+	printed, 3 with leak checks when something is alive or the module
+	would not unload (wins over 1), 0 otherwise. The reliability probe and the session fuzzer run the same
 	steps with their own observers.
 
 ===============================================================================
