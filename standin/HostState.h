@@ -137,7 +137,9 @@ struct Cell {
 	IMoaMmXScript * obj = nullptr;
 	std::vector<MoaMmValue> elems;	// list elements; key, value pairs of a property list
 	std::string text;
-	int64_t rank = 0;  // every list holds only lists of a lower rank (see OrderBelow)
+	int64_t rank = 0;		 // every list holds only lists of a lower rank (see OrderBelow)
+	uint64_t orderWalk = 0;	 // the walk of OrderBelow that last reached this list
+	int64_t orderRank = 0;	 // the rank that walk gives it, once the walk succeeds
 };
 
 struct Instance {
@@ -163,7 +165,10 @@ struct HostState {
 	// values
 	std::vector<Cell> cells;
 	std::vector<uint32_t> freeCells;
-	int64_t nextRank = 0;	   // a new value's rank: above every other
+	int64_t nextRank = 0;	  // a new value's rank: above every other
+	uint64_t orderWalks = 0;  // walks of OrderBelow so far, and what they reuse
+	std::vector<std::pair<Cell *, int64_t>> orderPending;
+	std::vector<Cell *> orderLowered;
 	bool ranksBroken = false;  // a list was made to hold itself: ranks prove nothing any more
 	size_t liveCells = 0;
 

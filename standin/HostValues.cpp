@@ -182,27 +182,32 @@ bool HostState::OrderBelow( const MoaMmValue & value, const Cell * list ) {
 	}
 	// each list held ranks above what it holds, so one below list's rank cannot hold list:
 	// the walk stops there, and lowers only what must come below list
-	std::unordered_map<Cell *, int64_t> lowered;
-	std::vector<std::pair<Cell *, int64_t>> pending = { { top, list->rank } };	// a list, the rank it must stay below
-	while ( !pending.empty() ) {
-		const auto [c, bound] = pending.back();
-		pending.pop_back();
+	orderWalks++;
+	orderPending.clear();
+	orderLowered.clear();
+	orderPending.push_back( { top, list->rank } );	// a list, the rank it must stay below
+	while ( !orderPending.empty() ) {
+		const auto [c, bound] = orderPending.back();
+		orderPending.pop_back();
 		if ( c == list ) {
 			return false;
 		}
-		const auto it = lowered.find( c );
-		if ( ( it != lowered.end() ? it->second : c->rank ) < bound ) {
+		if ( ( c->orderWalk == orderWalks ? c->orderRank : c->rank ) < bound ) {
 			continue;
 		}
-		lowered[c] = bound - 1;
+		if ( c->orderWalk != orderWalks ) {
+			c->orderWalk = orderWalks;
+			orderLowered.push_back( c );
+		}
+		c->orderRank = bound - 1;
 		for ( const MoaMmValue & e : c->elems ) {
 			if ( Cell * d = holder( e ) ) {
-				pending.push_back( { d, bound - 1 } );
+				orderPending.push_back( { d, bound - 1 } );
 			}
 		}
 	}
-	for ( const auto & [c, rank] : lowered ) {
-		c->rank = rank;
+	for ( Cell * c : orderLowered ) {
+		c->rank = c->orderRank;
 	}
 	return true;
 }
