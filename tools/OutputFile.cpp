@@ -343,7 +343,7 @@ std::string NewKey( const Target & t ) {
 bool ClearOfInputs( const std::string & path, const Target & t, const std::vector<std::string> & inputs, std::string & why ) {
 	for ( const std::string & input : inputs ) {
 		if ( !input.empty() && SameFile( t, path, input ) ) {
-			why = "cannot write " + path + ": it is " + ( input == "-" ? "the standard input" : "an input" ) + " of this command";
+			why = "cannot write " + ( path == "-" ? std::string( "standard output" ) : path ) + ": it is " + ( input == "-" ? "the standard input" : "an input" ) + " of this command";
 			return false;
 		}
 	}
@@ -365,7 +365,7 @@ bool ResolveChecked( const std::string & path, const std::vector<std::string> & 
 			Identify( st, t );
 		}
 #endif
-		return true;
+		return ClearOfInputs( path, t, inputs, why );  // "> map.txt" or ">> map.txt" on the map
 	}
 	if ( !Resolve( path, t, why ) || !ClearOfInputs( path, t, inputs, why ) ) {
 		return false;

@@ -277,6 +277,7 @@ tarnwick_case( signal-frames EXIT 0 THEN "test -z \"$(ls -A sigframes)\"" NEEDS 
 tarnwick_case( same-records-picture EXIT 2 ERR "^tarnwick render: cannot write x.png: it is the same file as x.png, another output of this command\n$" NOFILE x.png NEEDS RENDER ARGS render m.txt --records x.png -o x.png @M@ )
 tarnwick_case( same-records-picture-names EXIT 2 ERR "^tarnwick render: cannot write \\./y.png: it is the same file as folder/\\.\\./y.png, another output" NOFILE y.png NEEDS RENDER ARGS render --records ./y.png -o folder/../y.png @M@ )
 tarnwick_case( same-stdin EXIT 2 ERR "^tarnwick maze: cannot write m.txt: it is the standard input of this command\n$" KEEP m.txt SHELL ARGS "exec @T@ maze - -o m.txt < m.txt" )
+tarnwick_case( same-stdout-append EXIT 2 ERR "^tarnwick maze: cannot write standard output: it is an input of this command\n$" KEEP m.txt SHELL ARGS "exec @T@ maze m.txt -o - >> m.txt" )
 tarnwick_case( same-hard-link EXIT 2 ERR "^tarnwick maze: cannot write m-hard.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "rm -f m-hard.txt; ln m.txt m-hard.txt; exec @T@ maze m.txt -o m-hard.txt" )
 tarnwick_case( same-symlink EXIT 2 ERR "^tarnwick maze: cannot write m-link.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "ln -sf m.txt m-link.txt; exec @T@ maze m.txt -o m-link.txt" )
 tarnwick_case( same-frame EXIT 2 ERR "^tarnwick walk: cannot write f02.png: it is an input of this command\n$" KEEP f02.png NOFILE f00.png NEEDS RENDER ARGS walk f02.png --size 32x24 -o f%02d.png @M@ )
