@@ -5,20 +5,17 @@
 	against the plug-in (runner/); `maze`, `render` and `walk` are the
 	tools (tools/).
 
-	One rule for exit codes, kept by every command:
-		0	done
-		1	the job failed at run time (a file could not be written, the
-			module failed, an error line in a session)
-		2	bad input or usage (a bad option, map or script, an input
-			that cannot be read)
-		3	run --check-leaks found something alive
-
-	Every diagnostic begins "tarnwick CMD: "; a write error on standard
-	output is one too. Nothing is thrown out of main: a failed allocation
-	is reported and exits 1.
+	One rule for exit codes, kept by every command: command/Exit.h. A
+	command gives back its code and reason, and the reason is printed
+	here, once, as "tarnwick CMD: reason"; the argument library's
+	complaints are reworded into the same style. Every diagnostic begins
+	"tarnwick CMD: "; a write error on standard output (help and version
+	included) is one too. Nothing is thrown out of main: a failed
+	allocation is reported and exits 1.
 
 ===============================================================================
 */
+#include "command/Exit.h"
 #include "runner/RunCommand.h"
 #include "tools/Commands.h"
 #include "tools/OutputFile.h"
@@ -27,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <exception>
@@ -42,10 +40,61 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
+using command::kExitRule;
+constexpr int kExitUsage = command::kExitBadInput;
 
-const char * const kExitRule =
-	"Exit status: 0 done; 1 the job failed at run time; 2 bad input or usage; 3 run --check-leaks found something alive.";
+std::string LowerFirst( std::string s ) {
+	if ( s.size() > 1 && std::isupper( static_cast<unsigned char>( s[0] ) ) && !std::isupper( static_cast<unsigned char>( s[1] ) ) ) {
+		s[0] = static_cast<char>( std::tolower( static_cast<unsigned char>( s[0] ) ) );
+	}
+	return s;
+}
+
+bool StartsWith( const std::string & s, const char * prefix ) {
+	return s.compare( 0, std::strlen( prefix ), prefix ) == 0;
+}
+
+// the argument library's complaint in the program's words: lower case, the option named first
+std::string Reworded( const CLI::Error & e ) {
+	const std::string what = e.what();
+	if ( StartsWith( what, "Could not convert: " ) ) {
+		const std::string rest = what.substr( std::strlen( "Could not convert: " ) );
+		const size_t eq = rest.find( " = " );
+		if ( eq != std::string::npos ) {
+			return rest.substr( 0, eq ) + ": '" + rest.substr( eq + 3 ) + "' is not a valid value";
+		}
+	}
+	if ( StartsWith( what, "The value " ) && what.find( " is not an allowed value for " ) != std::string::npos ) {
+		const size_t at = what.find( " is not an allowed value for " );
+		return what.substr( at + std::strlen( " is not an allowed value for " ) ) + ": '" + what.substr( 10, at - 10 ) + "' is not an allowed value";
+	}
+	for ( const char * extras : { "The following argument was not expected: ", "The following arguments were not expected: " } ) {
+		if ( StartsWith( what, extras ) ) {
+			const std::string args = what.substr( std::strlen( extras ) );
+			return ( !args.empty() && args[0] == '-' ? "unknown option '" : "unexpected argument '" ) + args + "'";
+		}
+	}
+	if ( what.find( " required " ) != std::string::npos && what.find( " missing" ) != std::string::npos ) {
+		return what.substr( 0, what.find( ':' ) ) + " needs a value";
+	}
+	if ( e.get_name() == "ArgumentMismatch" && what.find( ": " ) != std::string::npos ) {
+		return what.substr( 0, what.find( ": " ) ) + ": " + LowerFirst( what.substr( what.find( ": " ) + 2 ) );
+	}
+	if ( e.get_name() == "ValidationError" && what.find( ": " ) != std::string::npos ) {
+		return what.substr( 0, what.find( ": " ) ) + ": " + LowerFirst( what.substr( what.find( ": " ) + 2 ) );
+	}
+	return LowerFirst( what );
+}
+
+// standard output flushed after help or version; the exit code
+int Flushed( int code, const std::string & prefix ) {
+	std::string why;
+	if ( !tools::FlushStandardOutput( why ) ) {
+		std::cerr << prefix << why << "\n";
+		return command::kExitFailed;
+	}
+	return code;
+}
 
 std::string CommandList( const CLI::App & app ) {
 	std::string s = "commands:\n";
@@ -81,14 +130,16 @@ int Main( int argc, char ** argv ) {
 	CLI::App app( "Tarnwick: session runner and tools for the Tarnwick plug-in", "tarnwick" );
 	app.require_subcommand( 1 );
 	app.allow_windows_style_options( false );  // "/path/to/script.ls" is a file, not an option
-	app.set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING );
+	app.set_help_flag( "-h,--help", "print this help and exit" );
+	app.set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );
 	app.footer( kExitRule );
-	int exitCode = 0;
-	runner::RegisterRunCommand( app, exitCode );
-	tools::RegisterCommands( app, exitCode );
+	command::Outcome outcome;
+	runner::RegisterRunCommand( app, outcome );
+	tools::RegisterCommands( app, outcome );
 	for ( CLI::App * sub : app.get_subcommands( []( const CLI::App * ) { return true; } ) ) {
 		sub->footer( kExitRule );
-		sub->set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING );
+		sub->set_help_flag( "-h,--help", "print this help and exit" );
+		sub->set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );
 	}
 	const std::string unknown = UnknownFirst( app, argc, argv );
 	if ( !unknown.empty() ) {
@@ -96,28 +147,33 @@ int Main( int argc, char ** argv ) {
 				  << CommandList( app );
 		return kExitUsage;
 	}
+	// "tarnwick help [COMMAND]" is "tarnwick [COMMAND] --help", so that its usage line names the program
+	std::vector<char *> args( argv, argv + argc );
+	char helpFlag[] = "--help";
 	if ( std::string( argv[1] ) == "help" ) {
-		// "tarnwick help [COMMAND]" is "tarnwick [COMMAND] --help"
-		std::string command = argc > 2 ? argv[2] : "";
-		for ( CLI::App * sub : app.get_subcommands( []( const CLI::App * ) { return true; } ) ) {
-			if ( sub->get_name() == command ) {
-				std::cout << sub->help();
-				return 0;
-			}
+		args.erase( args.begin() + 1 );
+		if ( args.size() > 2 ) {
+			args.resize( 2 );
 		}
-		std::cout << app.help();
-		return 0;
+		args.push_back( helpFlag );
+		if ( args.size() == 3 && UnknownFirst( app, 2, args.data() ).size() > 0 ) {
+			std::cerr << "tarnwick: unknown command '" << args[1] << "'\n"
+					  << CommandList( app );
+			return kExitUsage;
+		}
+		argc = static_cast<int>( args.size() );
+		argv = args.data();
 	}
 	try {
 		app.parse( argc, argv );
 	} catch ( const CLI::ParseError & e ) {
-		// --help and --version are a success; every other misuse of the command line is exit 2
-		if ( e.get_exit_code() == 0 ) {
-			return app.exit( e );
-		}
 		const std::vector<CLI::App *> chosen = app.get_subcommands();
 		const std::string prefix = chosen.empty() ? "tarnwick: " : "tarnwick " + chosen[0]->get_name() + ": ";
-		std::cerr << prefix << e.what() << "\n";
+		// --help and --version are a success, when they could be written; every other misuse of the command line is exit 2
+		if ( e.get_exit_code() == 0 ) {
+			return Flushed( app.exit( e ), prefix );
+		}
+		std::cerr << prefix << Reworded( e ) << "\n";
 		if ( chosen.empty() ) {
 			std::cerr << CommandList( app );
 		} else {
@@ -125,14 +181,18 @@ int Main( int argc, char ** argv ) {
 		}
 		return kExitUsage;
 	}
+	const std::vector<CLI::App *> chosen = app.get_subcommands();
+	const std::string prefix = "tarnwick " + ( chosen.empty() ? std::string() : chosen[0]->get_name() ) + ": ";
+	if ( !outcome.why.empty() ) {
+		std::cerr << prefix << outcome.why << "\n";
+	}
 	// a command that failed has said why; a write error it did not see is reported here
 	std::string why;
-	if ( ( exitCode == 0 || exitCode == 3 ) && !tools::FlushStandardOutput( why ) ) {
-		const std::vector<CLI::App *> chosen = app.get_subcommands();
-		std::cerr << "tarnwick " << ( chosen.empty() ? std::string() : chosen[0]->get_name() ) << ": " << why << "\n";
-		return 1;
+	if ( ( outcome.code == command::kExitDone || outcome.code == command::kExitLeaks ) && !tools::FlushStandardOutput( why ) ) {
+		std::cerr << prefix << why << "\n";
+		return command::kExitFailed;
 	}
-	return exitCode;
+	return outcome.code;
 }
 
 }

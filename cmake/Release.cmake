@@ -11,7 +11,9 @@
 #                   share/tarnwick/web/ with the web page where there is one;
 #                   the view object's C interface: include/tarnwick/TarnwickView.h,
 #                   lib/libtarnwick_view.so (and .a), lib/pkgconfig/tarnwick-view.pc
-#                   and the CMake package lib/cmake/TarnwickView
+#                   and the CMake package lib/cmake/TarnwickView, the man page
+#                   share/man/man1/tarnwick.1 and the bash completion
+#                   share/bash-completion/completions/tarnwick
 #   (Windows)       beside tarnwick.exe tarnwick_view.dll, its import library
 #                   lib/libtarnwick_view.dll.a and include/tarnwick/TarnwickView.h
 # The program loads the module beside it, or from Xtras/ beside it.
@@ -84,6 +86,10 @@ install( DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${TARNWICK_RELEAS
 
 if ( TARNWICK_RELEASE_WEB_FILES )
 	install( FILES ${TARNWICK_RELEASE_WEB_FILES} DESTINATION ${TARNWICK_RELEASE_WEB} )
+endif()
+if ( NOT TARNWICK_WIN32 AND TARNWICK_COMMAND_DOCS )
+	install( FILES ${TARNWICK_COMMAND_DOCS}/tarnwick.1 DESTINATION share/man/man1 )
+	install( FILES ${TARNWICK_COMMAND_DOCS}/tarnwick.bash DESTINATION share/bash-completion/completions RENAME tarnwick )
 endif()
 
 set( CPACK_PACKAGE_NAME tarnwick )

@@ -41,10 +41,11 @@ else()
 	set( module ${bin}/Pellavon.so )
 	set( web ${top}/share/tarnwick/web )
 	set( licence LICENSE )
+	set( extras ${top}/share/man/man1/tarnwick.1 ${top}/share/bash-completion/completions/tarnwick )
 endif()
 foreach ( f ${program} ${module} ${doc}/README.txt ${doc}/${licence} ${doc}/CHANGELOG.md
 		${doc}/docs/movie-authors.md ${doc}/docs/maze-format.md ${doc}/docs/session-format.md
-		${doc}/examples/first-view.ls ${doc}/examples/sample-maze.txt )
+		${doc}/examples/first-view.ls ${doc}/examples/sample-maze.txt ${extras} )
 	if ( NOT EXISTS ${f} )
 		file( RELATIVE_PATH f ${WORK}/unpacked ${f} )
 		fail( "${f} is missing" )

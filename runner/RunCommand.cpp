@@ -63,6 +63,9 @@ bool ReadFile( const std::string & path, std::string & text, std::string & why )
 	if ( !standardInput ) {
 		std::fclose( f );
 	}
+	if ( text.compare( 0, 3, "\xEF\xBB\xBF" ) == 0 ) {
+		text.erase( 0, 3 );	 // a UTF-8 byte-order mark, as some editors save one
+	}
 	return ok;
 }
 
@@ -78,7 +81,7 @@ bool ParseStageSize( const std::string & text, int32_t & width, int32_t & height
 	int32_t h = 0;
 	auto rw = std::from_chars( text.data(), text.data() + x, w );
 	auto rh = std::from_chars( text.data() + x + 1, end, h );
-	if ( rw.ec != std::errc() || rw.ptr != text.data() + x || rh.ec != std::errc() || rh.ptr != end ) {
+	if ( rw.ec != std::errc() || rw.ptr != text.data() + x || rh.ec != std::errc() || rh.ptr != end || w == 0 || h == 0 ) {
 		return false;
 	}
 	width = w;
@@ -86,24 +89,24 @@ bool ParseStageSize( const std::string & text, int32_t & width, int32_t & height
 	return true;
 }
 
-int RunSession( const RunOptions & options, std::ostream & out, std::ostream & err ) {
-	std::string text;
+command::Outcome RunSessionOutcome( const RunOptions & options, std::ostream & out, std::ostream & err ) {
+	using command::BadInput;
 	std::string why;
+	// the environment's name before a byte of the script is read
+	if ( !standin::Module::setCallerEnv( options.fpEnv, why ) ) {
+		return BadInput( "--fp-env: " + why );
+	}
+	std::string text;
+	const std::string name = options.file == "-" ? std::string( "standard input" ) : options.file;
 	if ( !ReadFile( options.file, text, why ) ) {
-		err << "tarnwick run: cannot read " << options.file << ": " << why << '\n';
-		return 2;
+		return BadInput( "cannot read " + name + ": " + why );
 	}
 	// checked whole first, so that nothing runs when any of it is wrong; then run one line at a time
 	SyntaxError syntax;
 	if ( !ForEachStatement( text, syntax, []( Statement & ) {} ) ) {
-		err << options.file << ":" << syntax.line << ":" << syntax.column << ": syntax error: " << syntax.message << '\n';
-		return 2;
+		return BadInput( name + ":" + std::to_string( syntax.line ) + ":" + std::to_string( syntax.column ) + ": syntax error: " + syntax.message );
 	}
 
-	if ( !standin::Module::setCallerEnv( options.fpEnv, why ) ) {
-		err << "tarnwick run: --fp-env: " << why << '\n';
-		return 2;
-	}
 	SessionConfig config;
 	config.module = options.module.empty() ? standin::DefaultModulePath() : options.module;
 	config.exact = options.exact;
@@ -112,17 +115,21 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 	config.failAlloc = options.failAlloc;
 	config.failValue = options.failValue;
 	config.hollowConversion = options.hollowConversion;
+	config.noPlayer = options.noPlayer;
 	SessionRun run( config );
 	if ( !run.Load( why ) ) {
-		err << "tarnwick run: cannot load module " << config.module << ": " << why << '\n';
+		command::Outcome failed{ run.ExitCode( options.checkLeaks ), "cannot load module " + config.module + ": " + why };
 		if ( options.checkLeaks ) {
+			err << "tarnwick run: " << failed.why << '\n';
+			failed.why.clear();
 			run.ReportLeaks( err );
 		}
-		return run.ExitCode( options.checkLeaks );
+		return failed;
 	}
 	ModuleTarget moduleTarget( *run.module() );
-	CDoorTarget cDoor( run.host(), moduleTarget, options.stageWidth, options.stageHeight );
-	run.Begin( out, options.door == "c" ? &cDoor : nullptr, &err, options.file );
+	// a view object of a host without a player is centred on the stage origin, as one on a 0 x 0 stage
+	CDoorTarget cDoor( run.host(), moduleTarget, options.noPlayer ? 0 : options.stageWidth, options.noPlayer ? 0 : options.stageHeight );
+	run.Begin( out, options.door == "c" ? &cDoor : nullptr, &err, name );
 	int outputError = 0;
 	ForEachStatement( text, syntax, [&]( Statement & statement ) {
 		if ( outputError == 0 ) {
@@ -139,8 +146,7 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 		outputError = errno;
 	}
 	if ( outputError != 0 || !out ) {
-		err << "tarnwick run: cannot write standard output: " << std::strerror( outputError != 0 ? outputError : EIO ) << '\n';
-		return 1;
+		return command::Failed( std::string( "cannot write standard output: " ) + std::strerror( outputError != 0 ? outputError : EIO ) );
 	}
 	if ( options.checkLeaks ) {
 		if ( !run.Unload( why ) ) {
@@ -148,16 +154,24 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 		}
 		run.ReportLeaks( err );
 	}
-	return run.ExitCode( options.checkLeaks );
+	return command::Outcome{ run.ExitCode( options.checkLeaks ), std::string() };
 }
 
-void RegisterRunCommand( CLI::App & app, int & exitCode ) {
+int RunSession( const RunOptions & options, std::ostream & out, std::ostream & err ) {
+	const command::Outcome outcome = RunSessionOutcome( options, out, err );
+	if ( !outcome.why.empty() ) {
+		err << "tarnwick run: " << outcome.why << '\n';
+	}
+	return outcome.code;
+}
+
+void RegisterRunCommand( CLI::App & app, command::Outcome & outcome ) {
 	// the N of a fault: 1 or more, digits only, within 64 bits
 	const CLI::Validator firstOrLater( []( const std::string & s ) {
 		uint64_t n = 0;
 		auto r = std::from_chars( s.data(), s.data() + s.size(), n );
 		bool whole = !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
-		return whole && n >= 1 ? std::string() : std::string( "expected a count from 1 to 18446744073709551615" );
+		return whole && n >= 1 ? std::string() : std::string( "must be a count from 1 to 18446744073709551615" );
 	},
 		"N>=1" );
 	auto options = std::make_shared<RunOptions>();
@@ -165,13 +179,15 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 	CLI::App * run = app.add_subcommand( "run", "Run a session script against the plug-in and print its transcript" );
 	run->add_option( "FILE", options->file, "the session script (- for standard input)" )->required();
 	run->add_flag( "--exact", options->exact, "print floats in their shortest round-trip form instead of 4 decimals" );
-	run->add_option( "--stage", *stage, "stage size that the host reports when a view object is made, WxH" )
+	run->add_option( "--stage", *stage, "stage size that the host reports when a view object is made, WxH (32-bit whole numbers other than 0; a negative one is a stage drawn right to left)" )
 		->capture_default_str()
 		->check( []( const std::string & s ) {
 			int32_t w, h;
-			return ParseStageSize( s, w, h ) ? std::string() : std::string( "expected WxH, e.g. 640x480" );
+			return ParseStageSize( s, w, h ) ? std::string() : std::string( "must be WxH, two whole numbers other than 0, e.g. 640x480" );
 		} );
-	run->add_option( "--module", options->module, "the plug-in module to load (default: the one beside this program)" );
+	run->add_flag( "--no-player", options->noPlayer,
+		"the host offers no player, as one without a stage window: a view object has no stage to read and centres its picture on the stage origin" );
+	run->add_option( "--module", options->module, "the plug-in module to load (default: the one beside this program)" )->check( CLI::Validator( []( const std::string & s ) { return s.empty() ? std::string( "the module name is empty" ) : std::string(); }, "" ) );
 	run->add_flag( "--check-leaks", options->checkLeaks,
 		"at the end drop every view object, unload the module and fail (exit 3) if any host value, block or interface reference is alive" );
 	run->add_option( "--fail-alloc", options->failAlloc,
@@ -186,15 +202,20 @@ void RegisterRunCommand( CLI::App & app, int & exitCode ) {
 	run->add_option( "--fp-env", options->fpEnv,
 		   "floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "
 		   "ftz-daz, traps, all-traps, x87-24; one the module does not give back is reported like a leak" )
-		->capture_default_str();
+		->capture_default_str()
+		->check( CLI::Validator( []( const std::string & s ) {
+			std::string why;
+			return standin::Module::setCallerEnv( s, why ) ? std::string() : why;
+		},
+			"" ) );
 	run->add_option( "--door", options->door,
 		   "the door the view objects are driven through: host, the module's scripting interface as a host calls it; "
 		   "c, the view object's C interface (libtarnwick_view), with the same conversions; the transcripts agree" )
 		->capture_default_str()
 		->check( CLI::IsMember( { "host", "c" } ) );
-	run->callback( [options, stage, &exitCode]() {
+	run->callback( [options, stage, &outcome]() {
 		ParseStageSize( *stage, options->stageWidth, options->stageHeight );
-		exitCode = RunSession( *options, std::cout, std::cerr );
+		outcome = RunSessionOutcome( *options, std::cout, std::cerr );
 	} );
 }
 

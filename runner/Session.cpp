@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <set>
 #include <vector>
 
 namespace runner {
@@ -39,34 +38,6 @@ const char * KindPhrase( standin::ValueKind kind ) {
 		case standin::ValueKind::Object: return "a view object";
 		default: return "an invalid value";
 	}
-}
-
-uint64_t Identity( const MoaMmValue & v ) {
-	return static_cast<uint64_t>( v.w0 ) << 32 | v.w1;
-}
-
-// true when list is value or lies anywhere inside it (walked without recursion)
-bool Reaches( const standin::Host & host, const MoaMmValue & value, const MoaMmValue & list ) {
-	std::vector<MoaMmValue> pending = { value };
-	std::set<uint64_t> seen;
-	while ( !pending.empty() ) {
-		const MoaMmValue v = pending.back();
-		pending.pop_back();
-		if ( Identity( v ) == Identity( list ) ) {
-			return true;
-		}
-		const standin::ValueKind kind = host.kind( v );
-		if ( ( kind != standin::ValueKind::List && kind != standin::ValueKind::PropList ) || !seen.insert( Identity( v ) ).second ) {
-			continue;
-		}
-		for ( size_t i = 0; i < host.count( v ); i++ ) {
-			pending.push_back( host.elementAt( v, i ) );
-			if ( kind == standin::ValueKind::PropList ) {
-				pending.push_back( host.keyAt( v, i ) );
-			}
-		}
-	}
-	return false;
 }
 
 bool IsNumber( standin::ValueKind kind ) {
@@ -129,7 +100,7 @@ void Session::Error( const std::string & text, const char * explanation ) {
 	errors++;
 	out << "-- error: " << text << '\n';
 	if ( diagnostics != nullptr ) {
-		*diagnostics << scriptName << ":" << line << ": error: " << text;
+		*diagnostics << "tarnwick run: " << scriptName << ":" << line << ": error: " << text;
 		if ( explanation != nullptr ) {
 			*diagnostics << " (" << explanation << ")";
 		}
@@ -352,7 +323,7 @@ bool Session::EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & result ) 
 		Error( "append takes a list and a value" );
 		return false;
 	}
-	if ( Reaches( host, args[1], args[0] ) ) {
+	if ( host.holds( args[1], args[0] ) ) {
 		Error( "append would put a list inside itself" );
 		return false;
 	}

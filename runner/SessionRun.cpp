@@ -7,6 +7,8 @@
 */
 #include "SessionRun.h"
 
+#include "command/Exit.h"
+
 namespace runner {
 
 SessionRun::SessionRun( const SessionConfig & config ) : config( config ) {
@@ -21,6 +23,7 @@ bool SessionRun::Load( std::string & why ) {
 	hostServices.failAllocAt( config.failAlloc );
 	hostServices.failValueAt( config.failValue );
 	hostServices.hollowConversionAt( config.hollowConversion );
+	hostServices.withhold( standin::Service::Player, config.noPlayer );
 	loaded = standin::Module::load( hostServices, config.module, why );
 	allocsOfLoad = hostServices.allocRequests();
 	valuesOfLoad = hostServices.valueCreations();
@@ -67,9 +70,9 @@ bool SessionRun::Unload( std::string & why ) {
 
 int SessionRun::ExitCode( bool checkLeaks ) const {
 	if ( checkLeaks && ( ( wasLoaded && !unloaded ) || !hostServices.alive().clean() ) ) {
-		return 3;
+		return command::kExitLeaks;
 	}
-	return !wasLoaded || errors != 0 ? 1 : 0;
+	return !wasLoaded || errors != 0 ? command::kExitFailed : command::kExitDone;
 }
 
 bool SessionRun::ReportLeaks( std::ostream & err ) const {

@@ -11,10 +11,10 @@
 		End			every variable and view object dropped
 		Unload		the module unloaded, the host asked what is alive
 
-	ExitCode gives what the runner exits with for the state reached: 1 the
-	module did not load or an error line was printed, 3 with leak checks
-	when something is alive or the module would not unload (wins over 1),
-	0 otherwise. The reliability probe and the session fuzzer run the same
+	ExitCode gives what the runner exits with for the state reached
+	(command/Exit.h): 1 the module did not load or an error line was
+	printed, 3 with leak checks when something is alive or the module
+	would not unload (wins over 1), 0 otherwise. The reliability probe and the session fuzzer run the same
 	steps with their own observers.
 
 ===============================================================================
@@ -42,6 +42,7 @@ struct SessionConfig {
 	uint64_t failAlloc = 0;			// the N-th allocation of the session is refused; 0 off
 	uint64_t failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
 	uint64_t hollowConversion = 0;	// the N-th conversion of the session succeeds without writing; 0 off
+	bool noPlayer = false;			// the host offers no player: a view object has no stage to read
 };
 
 // the loaded module as a session sees it; a probe derives from it to observe or guard calls

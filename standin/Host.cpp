@@ -152,6 +152,11 @@ void Host::append( MoaMmValue & list, const MoaMmValue & v ) {
 	}
 }
 
+bool Host::holds( const MoaMmValue & v, const MoaMmValue & list ) {
+	const Cell * c = impl->Peek( list );
+	return c != nullptr && !impl->OrderBelow( v, c );
+}
+
 void Host::appendProp( MoaMmValue & propList, const MoaMmValue & key, const MoaMmValue & v ) {
 	if ( impl->AppendProp( &propList, &key, &v, "appendProp" ) == kHostErr_NotList ) {
 		impl->Misuse( "appendProp: not a property list" );

@@ -198,6 +198,9 @@ public:
 	// and Releases it when the value's last reference goes
 	MoaMmValue makeObject( IMoaMmXScript * iface );
 	void append( MoaMmValue & list, const MoaMmValue & v );	 // list holds its own reference
+	// true when v is list or holds it at any depth, so that appending v would put list inside
+	// itself; in time bounded by what must be reordered, not by the size of v
+	bool holds( const MoaMmValue & v, const MoaMmValue & list );
 	void appendProp( MoaMmValue & propList, const MoaMmValue & key, const MoaMmValue & v );
 	MoaMmValue retain( const MoaMmValue & v );	// one more reference to the same value
 	void release( MoaMmValue & v );				// drops one reference; v becomes VOID

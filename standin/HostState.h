@@ -137,6 +137,9 @@ struct Cell {
 	IMoaMmXScript * obj = nullptr;
 	std::vector<MoaMmValue> elems;	// list elements; key, value pairs of a property list
 	std::string text;
+	int64_t rank = 0;		 // every list holds only lists of a lower rank (see OrderBelow)
+	uint64_t orderWalk = 0;	 // the walk of OrderBelow that last reached this list
+	int64_t orderRank = 0;	 // the rank that walk gives it, once the walk succeeds
 };
 
 struct Instance {
@@ -162,6 +165,11 @@ struct HostState {
 	// values
 	std::vector<Cell> cells;
 	std::vector<uint32_t> freeCells;
+	int64_t nextRank = 0;	  // a new value's rank: above every other
+	uint64_t orderWalks = 0;  // walks of OrderBelow so far, and what they reuse
+	std::vector<std::pair<Cell *, int64_t>> orderPending;
+	std::vector<Cell *> orderLowered;
+	bool ranksBroken = false;  // a list was made to hold itself: ranks prove nothing any more
 	size_t liveCells = 0;
 
 	// symbols: spellings in order of first use, and the lower-case index
@@ -207,6 +215,9 @@ struct HostState {
 	void Misuse( const char * fmt, ... );
 
 	Cell * Lookup( const MoaMmValue & v, const char * op, bool & bad );
+	// false when value is list or holds it at any depth; else the lists value reaches are
+	// ranked below list (walking only those whose rank must come down), so that list may hold it
+	bool OrderBelow( const MoaMmValue & value, const Cell * list );
 	bool Valid( const MoaMmValue & v ) const;
 	const Cell * Peek( const MoaMmValue & v ) const;
 	Cell * NewValue( ValueKind kind, MoaMmValue & out );  // its cell, or null with out VOID (table full)

@@ -74,6 +74,7 @@ Cell * HostState::NewValue( ValueKind kind, MoaMmValue & out ) {
 	}
 	Cell & c = cells[index];
 	c.serial = NextSerial();
+	c.rank = ++nextRank;
 	c.refs = 1;
 	c.kind = kind;
 	c.i = 0;
@@ -149,6 +150,68 @@ void HostState::FreeCell( uint32_t index, std::vector<uint32_t> & work ) {
 	}
 }
 
+bool HostState::OrderBelow( const MoaMmValue & value, const Cell * list ) {
+	const auto holder = [this]( const MoaMmValue & v ) {
+		const Cell * c = Peek( v );
+		return c != nullptr && ( c->kind == ValueKind::List || c->kind == ValueKind::PropList ) ? const_cast<Cell *>( c ) : nullptr;
+	};
+	Cell * top = holder( value );
+	if ( top == nullptr || ( top != list && top->rank < list->rank && !ranksBroken ) ) {
+		return top != list;
+	}
+	if ( ranksBroken ) {
+		// every list value reaches, once each
+		std::vector<const Cell *> pending = { top };
+		std::unordered_map<const Cell *, bool> seen;
+		while ( !pending.empty() ) {
+			const Cell * c = pending.back();
+			pending.pop_back();
+			if ( c == list ) {
+				return false;
+			}
+			if ( !seen.emplace( c, true ).second ) {
+				continue;
+			}
+			for ( const MoaMmValue & e : c->elems ) {
+				if ( const Cell * d = holder( e ) ) {
+					pending.push_back( d );
+				}
+			}
+		}
+		return true;
+	}
+	// each list held ranks above what it holds, so one below list's rank cannot hold list:
+	// the walk stops there, and lowers only what must come below list
+	orderWalks++;
+	orderPending.clear();
+	orderLowered.clear();
+	orderPending.push_back( { top, list->rank } );	// a list, the rank it must stay below
+	while ( !orderPending.empty() ) {
+		const auto [c, bound] = orderPending.back();
+		orderPending.pop_back();
+		if ( c == list ) {
+			return false;
+		}
+		if ( ( c->orderWalk == orderWalks ? c->orderRank : c->rank ) < bound ) {
+			continue;
+		}
+		if ( c->orderWalk != orderWalks ) {
+			c->orderWalk = orderWalks;
+			orderLowered.push_back( c );
+		}
+		c->orderRank = bound - 1;
+		for ( const MoaMmValue & e : c->elems ) {
+			if ( Cell * d = holder( e ) ) {
+				orderPending.push_back( { d, bound - 1 } );
+			}
+		}
+	}
+	for ( Cell * c : orderLowered ) {
+		c->rank = c->orderRank;
+	}
+	return true;
+}
+
 MoaError HostState::Append( const MoaMmValue * list, const MoaMmValue * value, const char * op ) {
 	if ( list == nullptr || value == nullptr ) {
 		Misuse( "%s: null argument", op );
@@ -165,6 +228,9 @@ MoaError HostState::Append( const MoaMmValue * list, const MoaMmValue * value, c
 	Lookup( *value, op, bad );
 	if ( bad ) {
 		return kHostErr_BadValue;
+	}
+	if ( !OrderBelow( *value, lc ) ) {
+		ranksBroken = true;	 // a list inside itself: the host allows it, and counts it as alive at the end
 	}
 	Retain( *value );
 	lc->elems.push_back( *value );
@@ -191,6 +257,9 @@ MoaError HostState::AppendProp( const MoaMmValue * propList, const MoaMmValue * 
 	Lookup( *value, op, bad );
 	if ( bad ) {
 		return kHostErr_BadValue;
+	}
+	if ( !OrderBelow( *key, pc ) || !OrderBelow( *value, pc ) ) {
+		ranksBroken = true;
 	}
 	Retain( *key );
 	Retain( *value );

@@ -10,9 +10,8 @@
 	With no MAP each uses the built-in sample maze; "-" is standard input.
 	A build without Cairo (the Windows program) has render and walk only to
 	say where the preview is: the walk page.
-	Exit codes: 0 done; 1 the job failed at run time (an output could not
-	be written, the module failed); 2 bad input or usage (a bad map or
-	option value, an input that cannot be read).
+	Exit codes: command/Exit.h. Each command gives back its code and
+	reason; the program prints the reason.
 
 ===============================================================================
 */
@@ -29,30 +28,26 @@ namespace tools {
 namespace {
 
 // render and walk where they are not built (the Windows program): say where the preview is
-void RegisterMissingPicture( CLI::App & app, const char * name, int & exitCode ) {
+void RegisterMissingPicture( CLI::App & app, const char * name, command::Outcome & outcome ) {
 	CLI::App * command = app.add_subcommand( name, std::string( "not in this build (it needs Cairo): the walk page web/index.html previews a maze" ) );
 	command->allow_extras();
-	const std::string message = std::string( "tarnwick " ) + name +
-		": not in this build, which has no Cairo; to see a maze as a camera sees it, open the walk page web/index.html "
-		"(beside tarnwick.exe in the release zip) in a browser, or use the Linux build's tarnwick " +
-		name + "\n";
-	command->callback( [message, &exitCode]() {
-		std::cerr << message;
-		exitCode = 2;
-	} );
+	const std::string message = std::string( "not in this build, which has no Cairo; to see a maze as a camera sees it, open the walk page web/index.html "
+											 "(beside tarnwick.exe in the release zip) in a browser, or use the Linux build's tarnwick " ) +
+		name;
+	command->callback( [message, &outcome]() { outcome = command::BadInput( message ); } );
 }
 
 }
 #endif
 
-void RegisterCommands( CLI::App & app, int & exitCode ) {
-	RegisterMazeCommand( app, exitCode );
+void RegisterCommands( CLI::App & app, command::Outcome & outcome ) {
+	RegisterMazeCommand( app, outcome );
 #ifdef TARNWICK_HAVE_CAIRO
-	RegisterRenderCommand( app, exitCode );
-	RegisterWalkCommand( app, exitCode );
+	RegisterRenderCommand( app, outcome );
+	RegisterWalkCommand( app, outcome );
 #else
-	RegisterMissingPicture( app, "render", exitCode );
-	RegisterMissingPicture( app, "walk", exitCode );
+	RegisterMissingPicture( app, "render", outcome );
+	RegisterMissingPicture( app, "walk", outcome );
 #endif
 }
 

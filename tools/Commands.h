@@ -9,19 +9,21 @@
 #ifndef TOOLS_COMMANDS_H
 #define TOOLS_COMMANDS_H
 
+#include "command/Exit.h"
+
 namespace CLI {
 class App;
 }
 
 namespace tools {
 
-// adds the tool subcommands to app; each sets its own callback and exit code holder
-void RegisterCommands( CLI::App & app, int & exitCode );
+// adds the tool subcommands to app; the one that runs stores how it ended in outcome
+void RegisterCommands( CLI::App & app, command::Outcome & outcome );
 
 // one command each (render and walk only where Cairo is)
-void RegisterMazeCommand( CLI::App & app, int & exitCode );
-void RegisterRenderCommand( CLI::App & app, int & exitCode );
-void RegisterWalkCommand( CLI::App & app, int & exitCode );
+void RegisterMazeCommand( CLI::App & app, command::Outcome & outcome );
+void RegisterRenderCommand( CLI::App & app, command::Outcome & outcome );
+void RegisterWalkCommand( CLI::App & app, command::Outcome & outcome );
 
 }
 

@@ -15,10 +15,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <memory>
 
 namespace tools {
+
+using command::BadInput;
+using command::Done;
+using command::Failed;
+using command::Outcome;
 
 namespace {
 
@@ -30,22 +34,24 @@ struct MazeCommand {
 	bool json = false;
 	std::string output = "-";
 
-	int Run() {
+	Outcome Run() {
 		if ( lingo + session + json > 1 ) {
-			std::cerr << "tarnwick maze: give one of --lingo, --session and --json\n";
-			return kExitBadInput;
+			return BadInput( "give one of --lingo, --session and --json" );
 		}
-		std::string why;
-		if ( !CheckOutputTarget( output, InputsOf( maze ), why ) ) {
-			std::cerr << "tarnwick maze: " << why << "\n";
-			return kExitBadInput;
+		Outcome checked = CheckViewOptions( maze, view );
+		if ( checked.code == 0 ) {
+			checked = CheckCommandOutputs( "maze", maze, { output } );
+		}
+		if ( checked.code != 0 ) {
+			return checked;
 		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
 		ViewSetup setup;
-		if ( int code = LoadView( "maze", maze, view, map, model, name, setup ) ) {
-			return code;
+		Outcome loaded = LoadView( "maze", maze, view, map, model, name, setup );
+		if ( loaded.code != 0 ) {
+			return loaded;
 		}
 		std::string text;
 		if ( session ) {
@@ -55,20 +61,20 @@ struct MazeCommand {
 		} else {
 			text = MazeAsLingo( model, setup, maze.maze.members );
 		}
+		std::string why;
 		if ( !WriteWholeFile( output, text, InputsOf( maze ), why ) ) {
-			std::cerr << "tarnwick maze: " << why << "\n";
-			return kExitFailed;
+			return Failed( why );
 		}
 		if ( output != "-" ) {
-			std::cerr << "wrote " << output << ": " << model.dimx << " x " << model.dimy << " cells, " << model.vertices.size() << " vertices, " << model.quads.size() << " quads (" << model.wallCount() << " walls)\n";
+			Summary( maze, "wrote " + StreamName( output ) + ": " + std::to_string( model.dimx ) + " x " + std::to_string( model.dimy ) + " cells, " + Counted( static_cast<long long>( model.vertices.size() ), "vertex", "vertices" ) + ", " + Counted( static_cast<long long>( model.quads.size() ), "quad" ) + " (" + Counted( static_cast<long long>( model.wallCount() ), "wall" ) + ")" );
 		}
-		return 0;
+		return Done();
 	}
 };
 
 }
 
-void RegisterMazeCommand( CLI::App & app, int & exitCode ) {
+void RegisterMazeCommand( CLI::App & app, command::Outcome & outcome ) {
 	auto mazeCommand = std::make_shared<MazeCommand>();
 	CLI::App * maze = app.add_subcommand( "maze", "Compile a maze map into the vertex list, quad database and grid lists" );
 	AddMazeOptions( maze, mazeCommand->maze );
@@ -76,8 +82,8 @@ void RegisterMazeCommand( CLI::App & app, int & exitCode ) {
 	maze->add_flag( "--lingo", mazeCommand->lingo, "script literals a movie reads with value() (the default)" );
 	maze->add_flag( "--session", mazeCommand->session, "a session script for tarnwick run" );
 	maze->add_flag( "--json", mazeCommand->json, "JSON" );
-	maze->add_option( "-o,--output", mazeCommand->output, "output file, - for standard output" )->capture_default_str();
-	maze->callback( [mazeCommand, &exitCode]() { exitCode = mazeCommand->Run(); } );
+	AddOutputOptions( maze, mazeCommand->maze, mazeCommand->output, "output file, - for standard output" );
+	maze->callback( [mazeCommand, &outcome]() { outcome = mazeCommand->Run(); } );
 }
 
 }

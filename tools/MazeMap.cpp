@@ -70,6 +70,9 @@ int OpenRun( const MazeMap & map, int column, int row, int dx, int dy ) {
 }
 
 bool ParseMazeMap( std::string_view text, MazeMap & out, MapError & err ) {
+	if ( text.substr( 0, 3 ) == "\xEF\xBB\xBF" ) {
+		text.remove_prefix( 3 );  // a UTF-8 byte-order mark, as some editors save one
+	}
 	// split into lines, cutting trailing blanks; comments dropped
 	std::vector<TextLine> lines;
 	int lineNumber = 0;

@@ -1,21 +1,28 @@
 /*
 ===============================================================================
 
-	Outputs written beside their targets and renamed into place.
+	The one writer of a command's outputs: targets resolved to what they
+	are, regular files replaced through the descriptor that made their
+	temporary file, everything else written straight through.
 
 ===============================================================================
 */
 #include "OutputFile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #ifdef _WIN32
+#include <io.h>
 #include <process.h>
 #else
-#include <sys/stat.h>
+#include <climits>
 #include <unistd.h>
 #endif
 
@@ -23,37 +30,434 @@ namespace tools {
 
 namespace {
 
+bool gForce = false;
+std::string gCommand = "tarnwick";
+
 std::string Reason( int err ) {
 	return err != 0 ? std::strerror( err ) : "write error";
 }
 
+void Notice( const std::string & text ) {
+	std::cerr << gCommand << ": note: " << text << "\n";
 }
 
-bool CheckOutputTarget( const std::string & path, const std::vector<std::string> & inputs, std::string & why ) {
+// ---- temporary files removed when a signal ends the program ----
+
+// a fixed table, so that the handler only reads memory and calls unlink
+constexpr int kTempSlots = 8;
+constexpr size_t kTempPathBytes = 4096;
+char gTempPaths[kTempSlots][kTempPathBytes];
+volatile std::sig_atomic_t gTempUsed[kTempSlots];
+const int kCleanupSignals[] = {
+	SIGINT,
+	SIGTERM,
+#ifdef SIGHUP
+	SIGHUP,
+#endif
+};
+
+extern "C" void RemoveTemporaries( int signal ) {
+	for ( int i = 0; i < kTempSlots; i++ ) {
+		if ( gTempUsed[i] ) {
+#ifdef _WIN32
+			_unlink( gTempPaths[i] );
+#else
+			unlink( gTempPaths[i] );
+#endif
+		}
+	}
+	std::signal( signal, SIG_DFL );
+	std::raise( signal );
+}
+
+void InstallCleanup() {
+	static bool installed = false;
+	if ( installed ) {
+		return;
+	}
+	installed = true;
+	for ( int s : kCleanupSignals ) {
+#ifdef _WIN32
+		std::signal( s, RemoveTemporaries );
+#else
+		struct sigaction old;
+		sigaction( s, nullptr, &old );
+		if ( old.sa_handler == SIG_IGN ) {
+			continue;  // a signal the caller ignores (nohup) stays ignored
+		}
+		struct sigaction sa;
+		std::memset( &sa, 0, sizeof( sa ) );
+		sa.sa_handler = RemoveTemporaries;
+		sigemptyset( &sa.sa_mask );
+		sigaction( s, &sa, nullptr );
+#endif
+	}
+}
+
+// a slot holding name (a template that may still be filled in), -1 when none is free
+int ReserveTemp( const std::string & name ) {
+	InstallCleanup();
+	if ( name.size() >= kTempPathBytes ) {
+		return -1;
+	}
+	for ( int i = 0; i < kTempSlots; i++ ) {
+		if ( !gTempUsed[i] ) {
+			std::memcpy( gTempPaths[i], name.c_str(), name.size() + 1 );
+			gTempUsed[i] = 1;
+			return i;
+		}
+	}
+	return -1;
+}
+
+void ReleaseTemp( int & slot ) {
+	if ( slot >= 0 ) {
+		gTempUsed[slot] = 0;
+	}
+	slot = -1;
+}
+
+// ---- what a target is ----
+
+enum class TargetKind {
+	StandardOutput,	 // "-"
+	Descriptor,		 // /dev/stdout, /dev/fd/N: the descriptor itself
+	Device,			 // a FIFO, a character device, a Windows device name
+	Regular,		 // an existing regular file
+	New				 // nothing there yet; its folder exists
+};
+
+struct Target {
+	TargetKind kind = TargetKind::New;
+	std::string path;  // with its links followed
+	int fd = -1;	   // of a Descriptor
+	bool identified = false;
+	unsigned long long device = 0;	// identity of a regular file (where the system gives one)
+	unsigned long long inode = 0;
+	bool readOnly = false;
+	unsigned mode = 0;
+	long long owner = -1;
+	long long group = -1;
+};
+
+std::string Folder( const std::string & path ) {
+	const size_t slash = path.find_last_of( "/\\" );
+	if ( slash == std::string::npos ) {
+		return ".";
+	}
+	return slash == 0 ? path.substr( 0, 1 ) : path.substr( 0, slash );
+}
+
+std::string BaseName( const std::string & path ) {
+	const size_t slash = path.find_last_of( "/\\" );
+	return slash == std::string::npos ? path : path.substr( slash + 1 );
+}
+
+#ifdef _WIN32
+
+// a device name's first part in capitals: "nul.txt" is NUL too
+std::string DeviceBase( const std::string & path ) {
+	std::string base = BaseName( path );
+	base = base.substr( 0, base.find( '.' ) );
+	while ( !base.empty() && ( base.back() == ' ' || base.back() == ':' ) ) {
+		base.pop_back();
+	}
+	for ( char & c : base ) {
+		c = static_cast<char>( std::toupper( static_cast<unsigned char>( c ) ) );
+	}
+	return base;
+}
+
+// NUL, COM1, ... also with a folder or an extension
+bool IsDeviceName( const std::string & path ) {
+	const std::string base = DeviceBase( path );
+	if ( base == "NUL" || base == "PRN" || base == "AUX" || base == "CONIN$" ) {
+		return true;
+	}
+	return base.size() == 4 && ( base.compare( 0, 3, "COM" ) == 0 || base.compare( 0, 3, "LPT" ) == 0 ) && base[3] >= '1' && base[3] <= '9';
+}
+
+bool Resolve( const std::string & given, Target & t, std::string & why ) {
+	t = Target();
+	t.path = given;
+	const std::string base = DeviceBase( given );
+	if ( base == "CON" || base == "CONOUT$" ) {
+		// the console, which is where the program's standard output goes (and written
+		// there when it is redirected, as /dev/stdout is elsewhere)
+		t.kind = TargetKind::Descriptor;
+		t.fd = 1;
+		return true;
+	}
+	if ( IsDeviceName( given ) ) {
+		t.kind = TargetKind::Device;
+		return true;
+	}
+	std::error_code ec;
+	const std::filesystem::file_status status = std::filesystem::status( given, ec );
+	if ( status.type() == std::filesystem::file_type::not_found ) {
+		const std::filesystem::path parent = std::filesystem::path( given ).parent_path();
+		if ( !parent.empty() && !std::filesystem::is_directory( parent, ec ) ) {
+			why = "cannot write " + given + ": " + ( std::filesystem::exists( parent, ec ) ? std::strerror( ENOTDIR ) : std::strerror( ENOENT ) );
+			return false;
+		}
+		t.kind = TargetKind::New;
+		return true;
+	}
+	if ( status.type() == std::filesystem::file_type::directory ) {
+		why = "cannot write " + given + ": " + std::strerror( EISDIR );
+		return false;
+	}
+	if ( status.type() != std::filesystem::file_type::regular ) {
+		why = "cannot write " + given + ": not a regular file or a device";
+		return false;
+	}
+	t.kind = TargetKind::Regular;
+	t.readOnly = ( status.permissions() & std::filesystem::perms::owner_write ) == std::filesystem::perms::none;
+	return true;
+}
+
+bool SameFile( const Target & a, const std::string & aName, const std::string & b ) {
+	std::error_code ec;
+	return a.kind == TargetKind::Regular && std::filesystem::equivalent( aName, b, ec );
+}
+
+#else
+
+// /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N: the descriptor N
+bool DescriptorName( const std::string & path, int & fd ) {
+	if ( path == "/dev/stdout" || path == "/dev/stderr" ) {
+		fd = path == "/dev/stdout" ? 1 : 2;
+		return true;
+	}
+	for ( const char * prefix : { "/dev/fd/", "/proc/self/fd/" } ) {
+		const size_t n = std::strlen( prefix );
+		if ( path.compare( 0, n, prefix ) == 0 && path.size() > n && path.size() <= n + 9 ) {
+			fd = 0;
+			for ( size_t i = n; i < path.size(); i++ ) {
+				if ( !std::isdigit( static_cast<unsigned char>( path[i] ) ) ) {
+					return false;
+				}
+				fd = fd * 10 + ( path[i] - '0' );
+			}
+			return true;
+		}
+	}
+	return false;
+}
+
+void Identify( const struct stat & st, Target & t ) {
+	if ( S_ISREG( st.st_mode ) ) {
+		t.identified = true;
+		t.device = st.st_dev;
+		t.inode = st.st_ino;
+	}
+}
+
+bool Resolve( const std::string & given, Target & t, std::string & why ) {
+	t = Target();
+	std::string path = given;
+	for ( int links = 0;; ) {
+		struct stat st;
+		if ( DescriptorName( path, t.fd ) ) {
+			t.kind = TargetKind::Descriptor;
+			t.path = path;
+			if ( fstat( t.fd, &st ) != 0 ) {
+				why = "cannot write " + given + ": " + Reason( errno );
+				return false;
+			}
+			Identify( st, t );
+			return true;
+		}
+		if ( lstat( path.c_str(), &st ) != 0 ) {
+			if ( errno != ENOENT ) {
+				why = "cannot write " + given + ": " + Reason( errno );
+				return false;
+			}
+			struct stat folder;
+			const int err = stat( Folder( path ).c_str(), &folder ) != 0 ? errno : S_ISDIR( folder.st_mode ) ? 0
+																											 : ENOTDIR;
+			if ( err != 0 ) {
+				why = "cannot write " + given + ": " + Reason( err );
+				return false;
+			}
+			t.kind = TargetKind::New;
+			t.path = path;
+			return true;
+		}
+		if ( S_ISLNK( st.st_mode ) ) {
+			char link[PATH_MAX];
+			const ssize_t n = ++links > 40 ? -1 : readlink( path.c_str(), link, sizeof( link ) );
+			if ( n < 0 || n == static_cast<ssize_t>( sizeof( link ) ) ) {
+				why = "cannot write " + given + ": " + Reason( links > 40 ? ELOOP : n < 0 ? errno
+																						  : ENAMETOOLONG );
+				return false;
+			}
+			const std::string to( link, static_cast<size_t>( n ) );
+			path = to[0] == '/' ? to : Folder( path ) + "/" + to;
+			continue;
+		}
+		t.path = path;
+		if ( S_ISDIR( st.st_mode ) ) {
+			why = "cannot write " + given + ": " + std::strerror( EISDIR );
+			return false;
+		}
+		if ( S_ISFIFO( st.st_mode ) || S_ISCHR( st.st_mode ) ) {
+			t.kind = TargetKind::Device;
+			return true;
+		}
+		if ( !S_ISREG( st.st_mode ) ) {
+			why = "cannot write " + given + ": not a regular file, a FIFO or a character device";
+			return false;
+		}
+		t.kind = TargetKind::Regular;
+		Identify( st, t );
+		t.mode = st.st_mode & 07777;
+		t.owner = st.st_uid;
+		t.group = st.st_gid;
+		// root may write anything: for root a file is read-only when no one may write it
+		t.readOnly = geteuid() == 0 ? ( st.st_mode & 0222 ) == 0 : faccessat( AT_FDCWD, path.c_str(), W_OK, AT_EACCESS ) != 0 && errno == EACCES;
+		return true;
+	}
+}
+
+bool SameFile( const Target & a, const std::string &, const std::string & b ) {
+	struct stat st;
+	if ( !a.identified ) {
+		return false;
+	}
+	if ( b == "-" ? fstat( 0, &st ) != 0 : stat( b.c_str(), &st ) != 0 ) {
+		return false;
+	}
+	return S_ISREG( st.st_mode ) && st.st_dev == a.device && st.st_ino == a.inode;
+}
+
+#endif
+
+// a name for a target that does not exist yet: its folder's real path and its own name
+std::string NewKey( const Target & t ) {
+	std::error_code ec;
+	const std::filesystem::path folder = std::filesystem::weakly_canonical( Folder( t.path ), ec );
+	return ( folder / BaseName( t.path ) ).lexically_normal().string();
+}
+
+bool ClearOfInputs( const std::string & path, const Target & t, const std::vector<std::string> & inputs, std::string & why ) {
+	for ( const std::string & input : inputs ) {
+		if ( !input.empty() && SameFile( t, path, input ) ) {
+			why = "cannot write " + ( path == "-" ? std::string( "standard output" ) : path ) + ": it is " + ( input == "-" ? "the standard input" : "an input" ) + " of this command";
+			return false;
+		}
+	}
+	return true;
+}
+
+bool ResolveChecked( const std::string & path, const std::vector<std::string> & inputs, Target & t, std::string & why ) {
 	if ( path.empty() ) {
 		why = "the output name is empty";
 		return false;
 	}
 	if ( path == "-" ) {
-		return true;
-	}
-	std::error_code ec;
-	for ( const std::string & input : inputs ) {
-		if ( input != "-" && !input.empty() && std::filesystem::equivalent( path, input, ec ) ) {
-			why = "cannot write " + path + ": it is an input of this command";
-			return false;
+		t = Target();
+		t.kind = TargetKind::StandardOutput;
+		t.fd = 1;
+#ifndef _WIN32
+		struct stat st;
+		if ( fstat( 1, &st ) == 0 ) {
+			Identify( st, t );
 		}
+#endif
+		return ClearOfInputs( path, t, inputs, why );  // "> map.txt" or ">> map.txt" on the map
 	}
-	const std::filesystem::path parent = std::filesystem::path( path ).parent_path();
-	if ( !parent.empty() && !std::filesystem::is_directory( parent, ec ) ) {
-		why = "cannot write " + path + ": " + ( std::filesystem::exists( parent, ec ) ? std::strerror( ENOTDIR ) : std::strerror( ENOENT ) );
+	if ( !Resolve( path, t, why ) || !ClearOfInputs( path, t, inputs, why ) ) {
 		return false;
 	}
-	if ( std::filesystem::is_directory( path, ec ) ) {
-		why = "cannot write " + path + ": " + std::strerror( EISDIR );
+	if ( t.kind == TargetKind::Regular && t.readOnly && !gForce ) {
+		why = "cannot write " + path + ": it is read-only (--force replaces it)";
 		return false;
 	}
 	return true;
+}
+
+bool SameOutput( const Target & a, const Target & b ) {
+	const bool aStream = a.kind == TargetKind::StandardOutput || a.kind == TargetKind::Descriptor;
+	const bool bStream = b.kind == TargetKind::StandardOutput || b.kind == TargetKind::Descriptor;
+	if ( aStream && bStream && a.fd == b.fd ) {
+		return true;
+	}
+	if ( a.identified && b.identified ) {
+		return a.device == b.device && a.inode == b.inode;
+	}
+	return a.kind == TargetKind::New && b.kind == TargetKind::New && NewKey( a ) == NewKey( b );
+}
+
+#ifdef _WIN32
+int MakeTemporary( const std::string & folder, std::string & name, int & slot ) {
+	static unsigned serial = 0;
+	for ( int attempt = 0; attempt < 100; attempt++ ) {
+		name = folder + "\\.tw" + std::to_string( _getpid() % 100000 ) + "-" + std::to_string( ++serial );
+		slot = ReserveTemp( name );
+		if ( slot < 0 ) {
+			errno = ENAMETOOLONG;
+			return -1;
+		}
+		const int fd = _open( name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE );
+		if ( fd >= 0 || errno != EEXIST ) {
+			if ( fd < 0 ) {
+				ReleaseTemp( slot );
+			}
+			return fd;
+		}
+		ReleaseTemp( slot );
+	}
+	return -1;
+}
+#else
+int MakeTemporary( const std::string & folder, std::string & name, int & slot ) {
+	// mkstemp fills in the table's own copy, so a signal finds the name it made
+	slot = ReserveTemp( folder + "/.twXXXXXX" );
+	if ( slot < 0 ) {
+		errno = ENAMETOOLONG;
+		return -1;
+	}
+	const int fd = mkostemp( gTempPaths[slot], O_CLOEXEC );
+	if ( fd < 0 ) {
+		const int err = errno;
+		ReleaseTemp( slot );
+		errno = err;
+		return -1;
+	}
+	name = gTempPaths[slot];
+	return fd;
+}
+#endif
+
+}
+
+void SetForceOutputs( bool force ) {
+	gForce = force;
+}
+
+void SetOutputCommand( const char * command ) {
+	gCommand = std::string( "tarnwick " ) + command;
+}
+
+bool CheckOutputs( const std::vector<std::string> & outputs, const std::vector<std::string> & inputs, std::string & why ) {
+	std::vector<Target> targets( outputs.size() );
+	for ( size_t i = 0; i < outputs.size(); i++ ) {
+		if ( !ResolveChecked( outputs[i], inputs, targets[i], why ) ) {
+			return false;
+		}
+		for ( size_t j = 0; j < i; j++ ) {
+			if ( SameOutput( targets[j], targets[i] ) ) {
+				why = "cannot write " + outputs[i] + ": it is the same file as " + outputs[j] + ", another output of this command";
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+bool CheckOutputTarget( const std::string & path, const std::vector<std::string> & inputs, std::string & why ) {
+	return CheckOutputs( { path }, inputs, why );
 }
 
 OutputFile::~OutputFile() {
@@ -63,60 +467,112 @@ OutputFile::~OutputFile() {
 void OutputFile::Discard() {
 	if ( stream != nullptr && !standardOutput ) {
 		std::fclose( stream );
+	}
+	if ( !tempPath.empty() ) {
 		std::remove( tempPath.c_str() );
 	}
+	ReleaseTemp( slot );
+	tempPath.clear();
 	stream = nullptr;
 }
 
 bool OutputFile::Open( const std::string & path, const std::vector<std::string> & inputs, std::string & why ) {
 	Discard();
-	if ( !CheckOutputTarget( path, inputs, why ) ) {
+	target = path;
+	standardOutput = false;
+	Target t;
+	if ( !ResolveChecked( path, inputs, t, why ) ) {
 		return false;
 	}
-	target = path;
-	if ( path == "-" ) {
+	finalPath = t.path;
+	if ( t.kind == TargetKind::StandardOutput ) {
 		standardOutput = true;
-		tempPath = path;
 		std::cout.flush();
 		stream = stdout;
 		return true;
 	}
-	standardOutput = false;
+	int fd = -1;
+	if ( t.kind == TargetKind::Descriptor ) {
+		std::cout.flush();
+		std::fflush( stdout );
 #ifdef _WIN32
-	static unsigned serial = 0;
-	tempPath = path + ".tmp" + std::to_string( _getpid() ) + "-" + std::to_string( ++serial );
-	stream = std::fopen( tempPath.c_str(), "wb" );
-	if ( stream == nullptr ) {
-		why = "cannot write " + path + ": " + Reason( errno );
-		return false;
-	}
+		fd = _dup( t.fd );
 #else
-	std::string name = path + ".XXXXXX";
-	const int fd = mkstemp( name.data() );
+		fd = fcntl( t.fd, F_DUPFD_CLOEXEC, 3 );
+#endif
+	} else if ( t.kind == TargetKind::Device ) {
+#ifdef _WIN32
+		stream = std::fopen( t.path.c_str(), "wb" );
+		if ( stream == nullptr ) {
+			why = "cannot write " + path + ": " + Reason( errno );
+			return false;
+		}
+		return true;
+#else
+		fd = open( t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC );
+#endif
+	} else {
+		fd = MakeTemporary( Folder( t.path ), tempPath, slot );
+#ifndef _WIN32
+		if ( fd < 0 && ( errno == EACCES || errno == EPERM ) && t.kind == TargetKind::Regular && access( t.path.c_str(), W_OK ) == 0 ) {
+			// no room beside it, but the file itself may be written: in place
+			fd = open( t.path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC );
+			if ( fd >= 0 ) {
+				Notice( path + " is written in place: its folder cannot be written, so a failure would leave it incomplete" );
+			}
+		} else if ( fd >= 0 ) {
+			const auto fail = [&]( const char * what ) {
+				why = std::string( "cannot set the " ) + what + " of " + path + ": " + Reason( errno );
+				close( fd );
+				Discard();
+				return false;
+			};
+			if ( t.kind == TargetKind::Regular && ( static_cast<long long>( geteuid() ) != t.owner || static_cast<long long>( getegid() ) != t.group ) ) {
+				if ( fchown( fd, static_cast<uid_t>( t.owner ), static_cast<gid_t>( t.group ) ) != 0 ) {
+					if ( errno != EPERM ) {
+						return fail( "owner" );
+					}
+					const bool groupKept = fchown( fd, static_cast<uid_t>( -1 ), static_cast<gid_t>( t.group ) ) == 0;
+					if ( !groupKept && errno != EPERM ) {
+						return fail( "group" );
+					}
+					Notice( "the new " + path + " belongs to uid " + std::to_string( geteuid() ) + ( groupKept ? "" : " and gid " + std::to_string( getegid() ) ) +
+						": its owner (uid " + std::to_string( t.owner ) + ", gid " + std::to_string( t.group ) + ") could not be kept" );
+				}
+			}
+			mode_t mode = static_cast<mode_t>( t.mode & 0777 );	 // never setuid, setgid or sticky
+			if ( t.kind == TargetKind::New ) {
+				const mode_t mask = umask( 0 );
+				umask( mask );
+				mode = 0666 & ~mask;
+			}
+			if ( fchmod( fd, mode ) != 0 ) {
+				return fail( "mode" );
+			}
+		}
+#endif
+	}
 	if ( fd < 0 ) {
 		why = "cannot write " + path + ": " + Reason( errno );
+		ReleaseTemp( slot );
+		tempPath.clear();
 		return false;
 	}
-	// the permissions a new file would get, or the old target's
-	struct stat old;
-	mode_t mode;
-	if ( stat( path.c_str(), &old ) == 0 ) {
-		mode = old.st_mode & 07777;
-	} else {
-		const mode_t mask = umask( 0 );
-		umask( mask );
-		mode = 0666 & ~mask;
-	}
-	fchmod( fd, mode );
-	tempPath = name;
+#ifdef _WIN32
+	stream = _fdopen( fd, "wb" );
+#else
 	stream = fdopen( fd, "wb" );
+#endif
 	if ( stream == nullptr ) {
 		why = "cannot write " + path + ": " + Reason( errno );
+#ifdef _WIN32
+		_close( fd );
+#else
 		close( fd );
-		std::remove( tempPath.c_str() );
+#endif
+		Discard();
 		return false;
 	}
-#endif
 	return true;
 }
 
@@ -155,16 +611,37 @@ bool OutputFile::Commit( std::string & why ) {
 	stream = nullptr;
 	if ( !flushed || !closed ) {
 		why = "cannot write " + name + ": " + Reason( !flushed ? flushErr : closeErr );
-		std::remove( tempPath.c_str() );
+		Discard();
 		return false;
 	}
+	if ( tempPath.empty() ) {
+		return true;
+	}
+#ifdef _WIN32
 	std::error_code ec;
-	std::filesystem::rename( tempPath, target, ec );
-	if ( ec ) {
-		why = "cannot write " + name + ": " + ec.message();
-		std::remove( tempPath.c_str() );
+	const bool readOnly = gForce && ( std::filesystem::status( finalPath, ec ).permissions() & std::filesystem::perms::owner_write ) == std::filesystem::perms::none;
+	if ( readOnly ) {
+		std::filesystem::permissions( finalPath, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec );
+	}
+	std::filesystem::rename( tempPath, finalPath, ec );
+	const std::string renameWhy = ec ? ec.message() : std::string();
+	if ( !ec && readOnly ) {
+		std::filesystem::permissions( finalPath, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove, ec );
+	}
+	if ( !renameWhy.empty() ) {
+		why = "cannot write " + name + ": " + renameWhy;
+		Discard();
 		return false;
 	}
+#else
+	if ( std::rename( tempPath.c_str(), finalPath.c_str() ) != 0 ) {
+		why = "cannot write " + name + ": " + Reason( errno );
+		Discard();
+		return false;
+	}
+#endif
+	tempPath.clear();
+	ReleaseTemp( slot );
 	return true;
 }
 

@@ -1,17 +1,41 @@
 /*
 ===============================================================================
 
-	One output of a command, written so that nothing is lost: the bytes go
-	to a temporary file beside the target, which is renamed into place only
-	when everything was written, flushed and closed without an error. A
-	command that fails, or an output that is never committed, leaves the
-	old target as it was and no temporary file behind.
+	One output of a command, the one writer of every file a command makes.
 
-	"-" is standard output, written straight through and flushed on
-	commit. A target that is one of the command's inputs (the same file,
-	by identity, not by name) is refused, and so is a target in a folder
-	that does not exist: folders are never made. Every failure says which
-	file and the system's reason.
+	What the target is decides how it is written:
+	- "-" is standard output, written straight through and flushed on
+	  commit; so are /dev/stdout, /dev/stderr, /dev/fd/N and
+	  /proc/self/fd/N, written to the descriptor they name, and on
+	  Windows CON and CONOUT$, the console: standard output.
+	- A symbolic link is followed (up to 40 links); what it leads to is
+	  the target, replaced in its own folder.
+	- A FIFO or a character device (and on Windows a device name: NUL,
+	  PRN, AUX, COM1-9, LPT1-9) is opened and written straight
+	  through. A block device, a socket or a folder is refused.
+	- A regular file, or a name that does not exist yet, is written to a
+	  temporary file beside the target (".twXXXXXX", so a name of up to
+	  255 bytes has room), made and written through the one descriptor
+	  that made it, and renamed into place only when everything was
+	  written, flushed and closed without an error. A command that fails,
+	  an output never committed, or a SIGINT, SIGTERM or SIGHUP leaves the
+	  old target as it was and no temporary file behind.
+	  The new file keeps the old one's permissions without the setuid,
+	  setgid and sticky bits, and its owner and group where the system
+	  lets us (a notice says when it does not); a new file gets 0666 less
+	  the umask. A failure to set either is an error.
+	- A read-only target (its mode does not let us write it; for root, it
+	  has no write bit at all) is refused unless forced (--force), which
+	  replaces it and keeps its mode.
+	- A writable file in a folder we may not write is written in place,
+	  with a notice: there is no room beside it for a temporary file, so a
+	  failure there leaves it incomplete.
+
+	A target that is one of the command's inputs or another of its
+	outputs (the same file by identity, not by name; a regular file on
+	standard input too) is refused before any work, and so is a target in
+	a folder that does not exist: folders are never made. Every failure
+	says which file and the system's reason.
 
 ===============================================================================
 */
@@ -32,25 +56,33 @@ public:
 	OutputFile( const OutputFile & ) = delete;
 	OutputFile & operator=( const OutputFile & ) = delete;
 
-	// inputs: the files the command reads, which the target must not be
+	// inputs: the files the command reads ("-" standard input), which the target must not be
 	bool Open( const std::string & target, const std::vector<std::string> & inputs, std::string & why );
 	bool Write( const void * data, size_t size, std::string & why );
 	bool Commit( std::string & why );  // flush, close, rename into place
 
-	FILE * file() { return stream; }					   // for writers of their own; checked at Commit
-	const std::string & path() const { return tempPath; }  // where the bytes go until Commit; "-" for standard output
+	FILE * file() { return stream; }  // for writers of their own; checked at Commit
 	bool toStandardOutput() const { return standardOutput; }
 
 private:
 	void Discard();
 
-	std::string target;
-	std::string tempPath;
+	std::string target;		// as given, for messages
+	std::string finalPath;	// what the bytes replace: the target with its links followed
+	std::string tempPath;	// empty: written straight through
 	FILE * stream = nullptr;
+	int slot = -1;	// in the table of temporary files removed on a signal
 	bool standardOutput = false;
 };
 
-// false with why when path cannot be written as an output of a command that reads inputs
+// read-only targets are replaced (and keep their mode) instead of refused
+void SetForceOutputs( bool force );
+// the command whose notices these are ("tarnwick CMD: note: ...")
+void SetOutputCommand( const char * command );
+
+// false with why when an output cannot be written by a command that reads inputs: every
+// output checked against the inputs and the other outputs by identity, before any work
+bool CheckOutputs( const std::vector<std::string> & outputs, const std::vector<std::string> & inputs, std::string & why );
 bool CheckOutputTarget( const std::string & path, const std::vector<std::string> & inputs, std::string & why );
 // the whole text to path (or "-") through an OutputFile
 bool WriteWholeFile( const std::string & path, const std::string & text, const std::vector<std::string> & inputs, std::string & why );

@@ -15,12 +15,31 @@
 
 #include <CLI/CLI.hpp>
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 
 namespace tools {
 
+using command::BadInput;
+using command::Done;
+using command::Failed;
+using command::Outcome;
+
 namespace {
+
+// a heading as a person reads it: at most six decimals, no trailing zeros
+std::string RoundedDegrees( double degrees ) {
+	char text[64];
+	std::snprintf( text, sizeof( text ), "%.6f", degrees );
+	std::string s = text;
+	while ( s.back() == '0' ) {
+		s.pop_back();
+	}
+	if ( s.back() == '.' ) {
+		s.pop_back();
+	}
+	return s == "-0" ? "0" : s;
+}
 
 struct RenderCommand {
 	MazeArgs maze;
@@ -29,36 +48,43 @@ struct RenderCommand {
 	std::string output = "view.png";
 	std::string records;
 
-	int Run() {
+	Outcome Run() {
+		PictureFormat format;
+		std::string why;
+		if ( !FormatOfOutput( "render", output, format, why ) ) {
+			return BadInput( why );
+		}
+		if ( output == "-" && records == "-" ) {
+			return BadInput( "the picture and the records cannot both go to standard output" );
+		}
+		std::vector<std::string> outputs = { output };
+		if ( !records.empty() ) {
+			outputs.push_back( records );
+		}
+		Outcome checked = CheckViewOptions( maze, view );
+		if ( checked.code == 0 ) {
+			checked = CheckCommandOutputs( "render", maze, outputs );
+		}
+		if ( checked.code != 0 ) {
+			return checked;
+		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
 		ViewSetup setup;
-		if ( int code = LoadView( "render", maze, view, map, model, name, setup ) ) {
-			return code;
+		Outcome loaded = LoadView( "render", maze, view, map, model, name, setup );
+		if ( loaded.code != 0 ) {
+			return loaded;
 		}
-		std::string why;
-		PictureFormat format;
 		const std::vector<std::string> inputs = InputsOf( maze );
-		if ( !FormatOfOutput( "render", output, format, why ) || !CheckOutputTarget( output, inputs, why ) ||
-			( !records.empty() && !CheckOutputTarget( records, inputs, why ) ) ) {
-			std::cerr << "tarnwick render: " << why << "\n";
-			return kExitBadInput;
-		}
-		if ( output == "-" && records == "-" ) {
-			std::cerr << "tarnwick render: the picture and the records cannot both go to standard output\n";
-			return kExitBadInput;
-		}
 
 		ViewSession session;
 		std::vector<QuadRecord> quads;
 		if ( !OpenSession( session, render, model, setup, why ) || !session.QueryQuads( quads, why ) ) {
-			std::cerr << "tarnwick render: " << why << "\n";
-			return kExitFailed;
+			return Failed( why );
 		}
 		if ( !records.empty() && !WriteWholeFile( records, RecordsTranscriptLine( quads ) + "\n", inputs, why ) ) {
-			std::cerr << "tarnwick render: " << why << "\n";
-			return kExitFailed;
+			return Failed( why );
 		}
 
 		const Palette palette( maze.maze.members );
@@ -72,44 +98,43 @@ struct RenderCommand {
 				picture, why ) &&
 			picture.Commit( why );
 		if ( !written ) {
-			std::cerr << "tarnwick render: " << why << "\n";
-			return kExitFailed;
+			return Failed( why );
 		}
 		if ( !session.Close( why ) ) {
-			std::cerr << "tarnwick render: " << why << "\n";
-			return kExitFailed;
+			return Failed( why );
 		}
 
-		// with the records on standard output the summary goes to standard error
-		std::ostream & summary = records == "-" || output == "-" ? std::cerr : std::cout;
-		summary << "wrote " << output << ": " << setup.width << " x " << setup.height << ", camera at (" << FormatNumber( setup.gridX() ) << ", " << FormatNumber( setup.gridY() ) << ") heading " << FormatNumber( setup.headingDegrees() ) << "; " << quads.size() << " quads returned, " << stats.drawn << " drawn, " << stats.behind << " left out with a corner behind the camera";
+		std::string summary = "wrote " + StreamName( output ) + ": " + std::to_string( setup.width ) + " x " + std::to_string( setup.height ) + ", camera at (" +
+			FormatNumber( setup.gridX() ) + ", " + FormatNumber( setup.gridY() ) + ") heading " + RoundedDegrees( setup.headingDegrees() ) + "; " +
+			Counted( static_cast<long long>( quads.size() ), "quad" ) + " returned, " + std::to_string( stats.drawn ) + " drawn, " +
+			std::to_string( stats.behind ) + " left out with a corner behind the camera";
 		if ( stats.offStage > 0 ) {
-			summary << ", " << stats.offStage << " left out too far off the stage";
+			summary += ", " + std::to_string( stats.offStage ) + " left out too far off the stage";
 		}
 		if ( stats.clipped > 0 ) {
-			summary << ", " << stats.clipped << " of the drawn cut at the near plane";
+			summary += ", " + std::to_string( stats.clipped ) + " of the drawn cut at the near plane";
 		}
-		summary << "\n";
-		return 0;
+		Summary( maze, summary );
+		return Done();
 	}
 };
 
 }
 
-void RegisterRenderCommand( CLI::App & app, int & exitCode ) {
+void RegisterRenderCommand( CLI::App & app, command::Outcome & outcome ) {
 	auto renderCommand = std::make_shared<RenderCommand>();
 	CLI::App * render = app.add_subcommand( "render", "Render what the camera sees, through the real module, to " + FormatNameList( "render" ) );
 	AddMazeOptions( render, renderCommand->maze );
 	AddViewOptions( render, renderCommand->view, "640x480", true );
-	render->add_option( "-o,--output", renderCommand->output, "image file: " + OutputFormatList( "render" ) + "; - for " + StandardOutputFormat( "render" ).name + " to standard output" )->capture_default_str();
+	AddOutputOptions( render, renderCommand->maze, renderCommand->output, "image file: " + OutputFormatList( "render" ) + "; - for " + StandardOutputFormat( "render" ).name + " to standard output" );
 	render->add_flag( "--map", renderCommand->render.inset, "add a top-down inset: grid, camera, rays, cells that came back" );
 	render->add_flag_callback(
 		"--clip", [renderCommand]() { renderCommand->render.clip = true; }, "cut quads with a corner behind the camera at the near plane, from the model (the default)" );
 	render->add_flag_callback(
 		"--no-clip", [renderCommand]() { renderCommand->render.clip = false; }, "draw the raw records: leave quads with a corner behind the camera out" );
 	render->add_option( "--records", renderCommand->records, "also write the quad records, as tarnwick run --exact prints them (- for standard output)" );
-	render->add_option( "--module", renderCommand->render.module, "the plug-in module to load (default: the one beside the program)" );
-	render->callback( [renderCommand, &exitCode]() { exitCode = renderCommand->Run(); } );
+	render->add_option( "--module", renderCommand->render.module, "the plug-in module to load (default: the one beside the program)" )->check( NonEmpty( "the module name" ) );
+	render->callback( [renderCommand, &outcome]() { outcome = renderCommand->Run(); } );
 }
 
 }

@@ -22,11 +22,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <utility>
 
 namespace tools {
+
+using command::BadInput;
+using command::Done;
+using command::Failed;
+using command::Outcome;
 
 namespace {
 
@@ -80,9 +84,25 @@ std::string RangeHelp( const WalkRange & r ) {
 	return std::string( r.help ) + " (" + std::to_string( r.lo ) + " to " + std::to_string( r.hi ) + ")";
 }
 
-// "1 frame", "2 frames"
-std::string Counted( int64_t n, const char * noun ) {
-	return std::to_string( n ) + " " + noun + ( n == 1 ? "" : "s" );
+// a frame file that is one of the named inputs, found before any frame is written: each
+// number written in an input's name is tried as a frame of the walk
+bool FramesClearOfInputs( const std::string & pattern, int64_t total, const std::vector<std::string> & inputs, std::string & why ) {
+	for ( const std::string & input : inputs ) {
+		if ( input == "-" ) {
+			continue;  // each frame is checked against standard input as it is opened
+		}
+		for ( size_t i = 0; i < input.size(); i++ ) {
+			int64_t n = 0;
+			for ( size_t j = i; j < input.size() && j < i + 12 && input[j] >= '0' && input[j] <= '9'; j++ ) {
+				n = n * 10 + ( input[j] - '0' );
+				std::string path;
+				if ( n < total && FramePath( pattern, n, path ) && !CheckOutputTarget( path, { input }, why ) ) {
+					return false;
+				}
+			}
+		}
+	}
+	return true;
 }
 
 void Progress( int64_t done, int64_t total ) {
@@ -108,53 +128,57 @@ struct WalkCommand {
 	int delay = 8;
 	std::string output = "walk.gif";
 
-	int Run() {
+	Outcome Run() {
 		const std::pair<const WalkRange &, int> given[] = {
 			{ kFramesPerMove, walk.framesPerMove }, { kFramesPerTurn, walk.framesPerTurn }, { kMaxMoves, walk.maxMoves }, { kDelay, delay }
 		};
 		for ( const auto & [r, value] : given ) {
 			if ( value < r.lo || value > r.hi ) {
-				std::cerr << "tarnwick walk: " << r.option << " must be from " << r.lo << " to " << r.hi << "\n";
-				return kExitBadInput;
+				return BadInput( std::string( r.option ) + " must be from " + std::to_string( r.lo ) + " to " + std::to_string( r.hi ) );
 			}
+		}
+		std::string why;
+		PictureFormat format = PictureFormat::Gif;
+		std::string path;
+		if ( !FormatOfOutput( "walk", output, format, why ) ) {
+			return BadInput( why );
+		}
+		const bool frames = format == PictureFormat::PngFrames;
+		if ( frames && !FramePath( output, 0, path ) ) {
+			return BadInput( "-o must name " + OutputFormatList( "walk" ) );
+		}
+		Outcome checked = CheckViewOptions( maze, view );
+		if ( checked.code == 0 ) {
+			checked = CheckCommandOutputs( "walk", maze, { frames ? path : output } );
+		}
+		if ( checked.code != 0 ) {
+			return checked;
 		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
 		ViewSetup setup;
-		if ( int code = LoadView( "walk", maze, view, map, model, name, setup ) ) {
-			return code;
+		Outcome loaded = LoadView( "walk", maze, view, map, model, name, setup );
+		if ( loaded.code != 0 ) {
+			return loaded;
 		}
-		std::string why;
-		PictureFormat format = PictureFormat::Gif;
-		std::string path;
 		const std::vector<std::string> inputs = InputsOf( maze );
-		if ( !FormatOfOutput( "walk", output, format, why ) ) {
-			std::cerr << "tarnwick walk: " << why << "\n";
-			return kExitBadInput;
-		}
-		const bool frames = format == PictureFormat::PngFrames;
-		if ( frames && !FramePath( output, 0, path ) ) {
-			std::cerr << "tarnwick walk: -o must name " << OutputFormatList( "walk" ) << "\n";
-			return kExitBadInput;
-		}
-		if ( !CheckOutputTarget( frames ? path : output, inputs, why ) ) {
-			std::cerr << "tarnwick walk: " << why << "\n";
-			return kExitBadInput;
-		}
 		WalkPlanner planner( map, walk );
+		const int64_t total = planner.frameCount();
+		if ( frames && !FramesClearOfInputs( output, total, inputs, why ) ) {
+			return BadInput( why );
+		}
 
 		ViewSession session;
 		if ( !OpenSession( session, render, model, setup, why ) ) {
-			std::cerr << "tarnwick walk: " << why << "\n";
-			return kExitFailed;
+			return Failed( why );
 		}
+		// the GIF goes out through the output's own stream as the frames are made
 		OutputFile animation;
 		GifWriter gif;
-		const bool opened = frames || ( animation.Open( output, inputs, why ) && ( animation.toStandardOutput() ? gif.Open( setup.width, setup.height ) : gif.Open( animation.path(), setup.width, setup.height, why ) ) );
+		const bool opened = frames || ( animation.Open( output, inputs, why ) && gif.Open( animation.file(), setup.width, setup.height, why ) );
 		if ( !opened ) {
-			std::cerr << "tarnwick walk: " << why << "\n";
-			return kExitFailed;
+			return Failed( why );
 		}
 
 		const Palette palette( maze.maze.members );
@@ -162,14 +186,13 @@ struct WalkCommand {
 		cairo_t * cr = cairo_create( surface );
 		int64_t behind = 0;
 		int64_t clipped = 0;
-		int failed = 0;
-		const int64_t total = planner.frameCount();
+		bool failed = false;
 		CameraPose pose;
-		for ( int64_t i = 0; failed == 0 && planner.Next( pose ); i++ ) {
+		for ( int64_t i = 0; !failed && planner.Next( pose ); i++ ) {
 			PlaceCamera( setup, pose.x, pose.y, pose.heading );
 			std::vector<QuadRecord> quads;
 			if ( !session.MoveCamera( setup, why ) || !session.QueryQuads( quads, why ) ) {
-				failed = kExitFailed;
+				failed = true;
 				break;
 			}
 			PaintStats stats;
@@ -180,57 +203,59 @@ struct WalkCommand {
 			if ( frames ) {
 				FramePath( output, i, path );
 				OutputFile frame;
-				if ( !frame.Open( path, inputs, why ) || !WritePng( surface, frame, why ) || !frame.Commit( why ) ) {
-					failed = kExitFailed;
-				}
+				failed = !frame.Open( path, inputs, why ) || !WritePng( surface, frame, why ) || !frame.Commit( why );
 			} else {
 				const uint32_t * pixels = reinterpret_cast<const uint32_t *>( cairo_image_surface_get_data( surface ) );
 				const int stride = cairo_image_surface_get_stride( surface ) / 4;
 				if ( !gif.AddFrame( pixels, stride, delay, why ) ) {
 					why = "cannot write " + output + ": " + why;
-					failed = kExitFailed;
+					failed = true;
 				}
 			}
-			Progress( i + 1, total );
+			if ( !maze.quiet ) {
+				Progress( i + 1, total );
+			}
 		}
 		cairo_destroy( cr );
 		cairo_surface_destroy( surface );
-		if ( failed == 0 && !frames ) {
+		if ( !failed && !frames ) {
 			if ( !gif.Close( why ) ) {
 				why = "cannot write " + output + ": " + why;
-				failed = kExitFailed;
-			} else if ( !animation.Write( gif.bytes().data(), gif.bytes().size(), why ) || !animation.Commit( why ) ) {
-				failed = kExitFailed;  // in memory for standard output; nothing left to write for a file
+				failed = true;
+			} else if ( !animation.Commit( why ) ) {
+				failed = true;
 			}
 		}
 		std::string closeWhy;
-		if ( !session.Close( closeWhy ) && failed == 0 ) {
+		if ( !session.Close( closeWhy ) && !failed ) {
 			why = closeWhy;
-			failed = kExitFailed;
+			failed = true;
 		}
-		if ( failed != 0 ) {
-			std::cerr << "\ntarnwick walk: " << why << "\n";
-			return failed;
+		if ( failed ) {
+			if ( !maze.quiet && isatty( fileno( stderr ) ) ) {
+				std::fputc( '\n', stderr );	 // off the progress bar's line
+			}
+			return Failed( why );
 		}
-		std::ostream & summary = output == "-" ? std::cerr : std::cout;
-		summary << "wrote " << output << ": " << Counted( total, "frame" ) << " of " << setup.width << " x " << setup.height << "; ";
+		std::string summary = "wrote " + StreamName( output ) + ": " + Counted( total, "frame" ) + " of " + std::to_string( setup.width ) + " x " + std::to_string( setup.height ) + "; ";
 		if ( render.clip ) {
-			summary << Counted( clipped, "quad" ) << " with a corner behind the camera cut from the model\n";
+			summary += Counted( clipped, "quad" ) + " with a corner behind the camera cut from the model";
 		} else {
-			summary << Counted( behind, "quad" ) << " left out with a corner behind the camera\n";
+			summary += Counted( behind, "quad" ) + " left out with a corner behind the camera";
 		}
-		return 0;
+		Summary( maze, summary );
+		return Done();
 	}
 };
 
 }
 
-void RegisterWalkCommand( CLI::App & app, int & exitCode ) {
+void RegisterWalkCommand( CLI::App & app, command::Outcome & outcome ) {
 	auto walkCommand = std::make_shared<WalkCommand>();
 	CLI::App * walk = app.add_subcommand( "walk", "Render a walk through the maze, keeping to the left-hand wall, to an animated GIF" );
 	AddMazeOptions( walk, walkCommand->maze );
 	AddViewOptions( walk, walkCommand->view, "320x240", false );
-	walk->add_option( "-o,--output", walkCommand->output, OutputFormatList( "walk" ) + "; - for the " + StandardOutputFormat( "walk" ).name + " to standard output" )->capture_default_str();
+	AddOutputOptions( walk, walkCommand->maze, walkCommand->output, OutputFormatList( "walk" ) + "; - for the " + StandardOutputFormat( "walk" ).name + " to standard output, as the frames are made" );
 	walk->add_flag( "--map", walkCommand->render.inset, "add the top-down inset to every frame" );
 	walkCommand->render.clip = true;
 	walk->add_flag_callback(
@@ -241,8 +266,8 @@ void RegisterWalkCommand( CLI::App & app, int & exitCode ) {
 	walk->add_option( kFramesPerTurn.option, walkCommand->walk.framesPerTurn, RangeHelp( kFramesPerTurn ) )->capture_default_str();
 	walk->add_option( kMaxMoves.option, walkCommand->walk.maxMoves, RangeHelp( kMaxMoves ) )->capture_default_str();
 	walk->add_option( kDelay.option, walkCommand->delay, RangeHelp( kDelay ) )->capture_default_str();
-	walk->add_option( "--module", walkCommand->render.module, "the plug-in module to load (default: the one beside the program)" );
-	walk->callback( [walkCommand, &exitCode]() { exitCode = walkCommand->Run(); } );
+	walk->add_option( "--module", walkCommand->render.module, "the plug-in module to load (default: the one beside the program)" )->check( NonEmpty( "the module name" ) );
+	walk->callback( [walkCommand, &outcome]() { outcome = walkCommand->Run(); } );
 }
 
 }

@@ -1197,7 +1197,7 @@ static int Scene( const char * path, int n, const char * transcriptPath ) {
 
 static void Script( int n ) {
 	const Host2Scene * scene = &kHost2Scenes[n];
-	printf( "-- args: --exact --stage 0x0\n" );
+	printf( "-- args: --exact --no-player\n" );
 	printf( "-- scene %s of the second host (host2 --script %d)\n", scene->name, n );
 	for ( int k = 0; scene->statements[k] != NULL; k++ ) {
 		const char * s = scene->statements[k];

@@ -8,7 +8,7 @@ execute_process( COMMAND ${EMULATOR} ${HOST2} --script ${SCENE}
 if ( NOT rc EQUAL 0 )
 	message( FATAL_ERROR "host2 --script ${SCENE} failed: ${rc}" )
 endif()
-execute_process( COMMAND ${EMULATOR} ${RUNNER} run --exact --stage 0x0 --check-leaks --module ${MODULE} host2.${NAME}.ls
+execute_process( COMMAND ${EMULATOR} ${RUNNER} run --exact --no-player --check-leaks --module ${MODULE} host2.${NAME}.ls
 	WORKING_DIRECTORY ${WORK}
 	OUTPUT_FILE ${base}.out ERROR_VARIABLE runnerErr RESULT_VARIABLE rc )
 if ( NOT rc EQUAL 0 AND NOT rc EQUAL 1 )

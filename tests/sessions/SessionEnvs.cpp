@@ -112,13 +112,18 @@ bool RunOne( const std::string & env, const std::string & module, const std::fil
 		CLI::App app( "tarnwick", "tarnwick" );
 		app.require_subcommand( 1 );
 		app.allow_windows_style_options( false );
-		runner::RegisterRunCommand( app, exitCode );
+		command::Outcome outcome;
+		runner::RegisterRunCommand( app, outcome );
 		std::vector<const char *> argv;
 		for ( const std::string & a : args ) {
 			argv.push_back( a.c_str() );
 		}
 		try {
 			app.parse( static_cast<int>( argv.size() ), argv.data() );
+			exitCode = outcome.code;
+			if ( !outcome.why.empty() ) {
+				err << "tarnwick run: " << outcome.why << "\n";	 // as the program prints it
+			}
 		} catch ( const CLI::ParseError & e ) {
 			exitCode = app.exit( e, out, err ) == 0 ? 0 : 2;
 		}

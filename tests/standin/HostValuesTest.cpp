@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace standin;
 
@@ -383,4 +384,52 @@ TEST_F( HostValues, ObjectValueReleasesItsInterfaceWithItsLastReference ) {
 	EXPECT_TRUE( host.alive().clean() );
 }
 
+}
+
+// whether appending a list would put a list inside itself, asked after appends in every order
+// (new into old, old into new, deep chains both ways): the host's answer against a walk of
+// the test's own record of what holds what
+TEST_F( HostValues, HoldsFindsEveryListInsideAnother ) {
+	constexpr int kLists = 9;
+	MoaMmValue lists[kLists];
+	std::vector<std::vector<int>> inside( kLists );
+	const auto reaches = [&]( int from, int to ) {
+		std::vector<int> pending = { from };
+		std::vector<bool> seen( kLists, false );
+		while ( !pending.empty() ) {
+			const int at = pending.back();
+			pending.pop_back();
+			if ( at == to ) {
+				return true;
+			}
+			if ( !seen[at] ) {
+				seen[at] = true;
+				pending.insert( pending.end(), inside[at].begin(), inside[at].end() );
+			}
+		}
+		return false;
+	};
+	for ( MoaMmValue & l : lists ) {
+		l = host.makeList();
+	}
+	uint32_t seed = 12345;
+	int refused = 0;
+	for ( int step = 0; step < 400; step++ ) {
+		seed = seed * 1103515245u + 12345u;
+		const int into = static_cast<int>( ( seed >> 8 ) % kLists );
+		const int what = static_cast<int>( ( seed >> 20 ) % kLists );
+		const bool cycle = reaches( what, into );
+		ASSERT_EQ( host.holds( lists[what], lists[into] ), cycle ) << "step " << step << ": " << what << " into " << into;
+		if ( cycle ) {
+			refused++;
+		} else {
+			host.append( lists[into], lists[what] );
+			inside[into].push_back( what );
+		}
+	}
+	EXPECT_GT( refused, 0 );
+	for ( MoaMmValue & l : lists ) {
+		host.release( l );
+	}
+	EXPECT_TRUE( host.alive().clean() );
 }

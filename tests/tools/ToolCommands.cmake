@@ -2,15 +2,25 @@
 # of cases, each a command line, its exit status, a pattern its standard
 # error must match (and one for standard output), and a file that must be
 # byte for byte what it was before. Called by ctest:
-#   cmake -DEMULATOR= -DTARNWICK= -DMODULE= -DRENDER=ON|OFF -DNATIVE=ON|OFF -DWORK_DIR= -P ToolCommands.cmake
+#   cmake -DEMULATOR= -DTARNWICK= -DMODULE= -DRENDER=ON|OFF -DNATIVE=ON|OFF -DWINDOWS=ON|OFF -DWORK_DIR= -P ToolCommands.cmake
 # NATIVE cases need a POSIX shell (ulimit, /dev/full, pipes) and run only
-# natively without sanitizers; RENDER cases only where the renderer is built.
+# natively without sanitizers; RENDER cases only where the renderer is built;
+# ROOT cases only as root (they also play an ordinary user, nobody, through
+# setpriv); WINDOWS cases only in the Windows build.
 
 cmake_minimum_required( VERSION 3.25 )		# @T@ and @M@ below are placeholders, not variables
 
 file( REMOVE_RECURSE ${WORK_DIR} )
 file( MAKE_DIRECTORY ${WORK_DIR} )
 set( failed "" )
+
+set( root OFF )
+if ( NATIVE )
+	execute_process( COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE )
+	if ( uid STREQUAL "0" )
+		set( root ON )
+	endif()
+endif()
 
 # the files the cases start from
 foreach ( old old.txt old.png old.svg old.gif )
@@ -20,8 +30,21 @@ file( WRITE ${WORK_DIR}/unknown.txt "####\n#.q#\n####\n" )
 file( WRITE ${WORK_DIR}/border.txt "; no way out\n####\n#...\n####\n" )
 file( WRITE ${WORK_DIR}/ragged.txt "#####\n#...#\n###\n" )
 file( MAKE_DIRECTORY ${WORK_DIR}/folder )
+file( WRITE ${WORK_DIR}/ro.txt "the user's read-only file\n" )
+file( WRITE ${WORK_DIR}/ro-forced.txt "the user's read-only file\n" )
+file( CHMOD ${WORK_DIR}/ro.txt ${WORK_DIR}/ro-forced.txt PERMISSIONS OWNER_READ GROUP_READ WORLD_READ )
+if ( root )
+	# a folder of nobody's with a file of its own (read-only) and one of root's it may write;
+	# a folder nobody may not write, with a file it may
+	file( MAKE_DIRECTORY ${WORK_DIR}/nobody ${WORK_DIR}/closed )
+	file( WRITE ${WORK_DIR}/nobody/theirs.txt "nobody's read-only file\n" )
+	file( WRITE ${WORK_DIR}/nobody/roots.txt "root's file\n" )
+	file( WRITE ${WORK_DIR}/closed/open.txt "a file anyone may write\n" )
+	execute_process( COMMAND sh -c "chown 65534:65534 nobody nobody/theirs.txt && chmod 444 nobody/theirs.txt && chmod 666 nobody/roots.txt closed/open.txt" WORKING_DIRECTORY ${WORK_DIR} )
+endif()
 file( READ ${CMAKE_CURRENT_LIST_DIR}/../../examples/sample-maze.txt sample )
 file( WRITE ${WORK_DIR}/m.txt "${sample}" )
+file( WRITE ${WORK_DIR}/f02.png "${sample}" )
 file( WRITE ${WORK_DIR}/one.ls "put 1\n" )
 string( REPEAT "; a comment line of a map that is far too large to be read whole\n" 20000 huge )
 file( WRITE ${WORK_DIR}/huge.txt "${huge}" )
@@ -33,17 +56,24 @@ string( SUBSTRING "${inner}" 1 253 inner1 )
 string( REPEAT "#.${inner1}#\n" 253 rows )
 file( WRITE ${WORK_DIR}/big.txt "${border}\n#>${inner1}#\n${rows}${border}\n" )
 
-# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [SHELL] [NEEDS RENDER|NORENDER|NATIVE] ARGS ... )
-# SHELL: ARGS is one shell command line, in which @T@ is the program and @M@ the module option
+# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [THEN shell-test] [SHELL] [NEEDS RENDER|NORENDER|NATIVE|ROOT|WINDOWS]... ARGS ... )
+# SHELL: ARGS is one shell command line, in which @T@ is the program, @M@ the module option
+# and @NOBODY@ runs what follows as the user nobody; THEN: a shell command that must succeed afterwards
 function( tarnwick_case name )
-	cmake_parse_arguments( C "SHELL" "EXIT;ERR;OUT;KEEP;NOFILE;NEEDS" "ARGS" ${ARGN} )
-	if ( C_NEEDS STREQUAL "RENDER" AND NOT RENDER )
+	cmake_parse_arguments( C "SHELL" "EXIT;ERR;OUT;KEEP;NOFILE;THEN" "ARGS;NEEDS" ${ARGN} )
+	if ( "RENDER" IN_LIST C_NEEDS AND NOT RENDER )
 		return()
 	endif()
-	if ( C_NEEDS STREQUAL "NORENDER" AND RENDER )
+	if ( "NORENDER" IN_LIST C_NEEDS AND RENDER )
 		return()
 	endif()
-	if ( ( C_NEEDS STREQUAL "NATIVE" OR C_SHELL ) AND NOT NATIVE )
+	if ( ( "NATIVE" IN_LIST C_NEEDS OR "ROOT" IN_LIST C_NEEDS OR C_SHELL OR C_THEN ) AND NOT NATIVE )
+		return()
+	endif()
+	if ( "ROOT" IN_LIST C_NEEDS AND NOT root )
+		return()
+	endif()
+	if ( "WINDOWS" IN_LIST C_NEEDS AND NOT WINDOWS )
 		return()
 	endif()
 	if ( C_KEEP )
@@ -52,6 +82,7 @@ function( tarnwick_case name )
 	if ( C_SHELL )
 		string( REPLACE "@T@" "${TARNWICK}" line "${C_ARGS}" )
 		string( REPLACE "@M@" "--module ${MODULE}" line "${line}" )
+		string( REPLACE "@NOBODY@" "setpriv --reuid=65534 --regid=65534 --clear-groups" line "${line}" )
 		execute_process( COMMAND sh -c "${line}" WORKING_DIRECTORY ${WORK_DIR}
 			OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code )
 	else()
@@ -84,6 +115,17 @@ function( tarnwick_case name )
 	if ( C_NOFILE AND EXISTS ${WORK_DIR}/${C_NOFILE} )
 		string( APPEND why "${C_NOFILE} was made; " )
 	endif()
+	if ( C_THEN )
+		execute_process( COMMAND sh -c "${C_THEN}" WORKING_DIRECTORY ${WORK_DIR} OUTPUT_VARIABLE thenOut ERROR_VARIABLE thenErr RESULT_VARIABLE thenCode )
+		if ( NOT thenCode STREQUAL "0" )
+			string( APPEND why "afterwards '${C_THEN}' failed: ${thenOut}${thenErr}; " )
+		endif()
+	endif()
+	file( GLOB_RECURSE litter LIST_DIRECTORIES false ${WORK_DIR}/.tw* ${WORK_DIR}/*/.tw* )
+	if ( litter )
+		string( APPEND why "temporary files left: ${litter}; " )
+		file( REMOVE ${litter} )
+	endif()
 	if ( why )
 		string( SUBSTRING "${err}" 0 600 err )
 		set( failed "${failed}${name}: ${why}\n  standard error: ${err}\n" PARENT_SCOPE )
@@ -91,9 +133,9 @@ function( tarnwick_case name )
 endfunction()
 
 # ---- bad maps and bad inputs: exit 2, the file named ----
-tarnwick_case( map-unknown EXIT 2 ERR "^unknown.txt:2:3: unknown character 'q' \\(a cell is one of [^)]*\\)\n$" OUT "^$" ARGS maze unknown.txt )
-tarnwick_case( map-border EXIT 2 ERR "^border.txt:3:4: open cell on the border \\(the border must be solid '#'\\)\n$" ARGS maze border.txt )
-tarnwick_case( map-ragged EXIT 2 ERR "^ragged.txt:3:4: row of 3 cells; the first row \\(line 1\\) has 5\n$" ARGS maze ragged.txt )
+tarnwick_case( map-unknown EXIT 2 ERR "^tarnwick maze: unknown.txt:2:3: unknown character 'q' \\(a cell is one of [^)]*\\)\n$" OUT "^$" ARGS maze unknown.txt )
+tarnwick_case( map-border EXIT 2 ERR "^tarnwick maze: border.txt:3:4: open cell on the border \\(the border must be solid '#'\\)\n$" ARGS maze border.txt )
+tarnwick_case( map-ragged EXIT 2 ERR "^tarnwick maze: ragged.txt:3:4: row of 3 cells; the first row \\(line 1\\) has 5\n$" ARGS maze ragged.txt )
 tarnwick_case( map-missing EXIT 2 ERR "^tarnwick maze: cannot read missing.txt: No such file or directory\n$" ARGS maze missing.txt )
 tarnwick_case( map-folder EXIT 2 ERR "^tarnwick maze: cannot read folder: Is a directory\n$" ARGS maze folder )
 tarnwick_case( map-empty-name EXIT 2 ERR "^tarnwick maze: the map name is empty\n$" SHELL ARGS "exec @T@ maze ''" )
@@ -113,7 +155,7 @@ tarnwick_case( help EXIT 0 OUT "Usage: tarnwick .*Exit status: 0 done; 1 the job
 tarnwick_case( command-usage EXIT 2 ERR "^tarnwick maze: .*Run 'tarnwick maze --help'" ARGS maze --no-such-option )
 tarnwick_case( one-form EXIT 2 ERR "^tarnwick maze: give one of --lingo, --session and --json\n$" ARGS maze --lingo --json )
 tarnwick_case( sample-lingo EXIT 0 OUT "^.#dimx: 15, #dimy: 11, #verticesScale: 100.0, .*#members: .#floor: 1, #roof: 2, #north: 3, #east: 4, #south: 5, #west: 6, #marked: 7, #exit: 8..*#grid: ...:." ARGS maze )	# brackets would split the list
-tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^-:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
+tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^tarnwick run: standard input:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
 tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS render --pos 2.5,10.5 -o x.png )
 tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS walk )
 tarnwick_case( module-by-name EXIT 1 ERR "^tarnwick run: cannot load module libm.so.6: .*\\./libm.so.6" NEEDS NATIVE ARGS run --module libm.so.6 one.ls )
@@ -125,12 +167,12 @@ tarnwick_case( delay EXIT 2 ERR "^tarnwick walk: --delay must be from 0 to 65535
 tarnwick_case( eye-nan EXIT 2 ERR "^tarnwick render: --eye must be a finite number" NOFILE view.png NEEDS RENDER ARGS render --eye nan )
 tarnwick_case( eye-nan-maze EXIT 2 ERR "^tarnwick maze: --eye must be a finite number" ARGS maze --eye nan )
 tarnwick_case( pos-inf EXIT 2 ERR "^tarnwick maze: --pos must be two finite numbers\n$" ARGS maze --pos inf,3 )
-tarnwick_case( scale-single EXIT 2 ERR "^tarnwick render: --scale and --height must be positive numbers" NEEDS RENDER ARGS render --scale 1e-300 )
-tarnwick_case( size EXIT 2 ERR "^tarnwick render: image size must be 2x2 to 8192x8192\n$" NEEDS RENDER ARGS render --size 9000x10 )
+tarnwick_case( scale-single EXIT 2 ERR "^tarnwick render: --scale must be from 1e-38 to below 1e9\n$" NEEDS RENDER ARGS render --scale 1e-300 )
+tarnwick_case( size EXIT 2 ERR "^tarnwick render: --size must be whole numbers from 2x2 to 8192x8192\n$" NEEDS RENDER ARGS render --size 9000x10 )
+tarnwick_case( solid-camera EXIT 0 ERR "^tarnwick render: warning: the camera at \\(1.5, 1.5\\) stands in a solid cell\nwrote solid.png: " NEEDS RENDER ARGS render --pos 1.5,1.5 -o solid.png @M@ )
 # quads with a corner behind the camera: cut at the near plane unless --no-clip asks for the raw records
-tarnwick_case( clip-by-default EXIT 0 OUT "4 quads returned, 4 drawn, 0 left out with a corner behind the camera, 3 of the drawn cut at the near plane\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 -o cut.png @M@ )
-tarnwick_case( no-clip EXIT 0 OUT "4 quads returned, 1 drawn, 3 left out with a corner behind the camera\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 --no-clip -o raw.png @M@ )
-tarnwick_case( solid-camera EXIT 0 ERR "^tarnwick render: warning: the camera at \\(1.5, 1.5\\) stands in a solid cell\n$" NEEDS RENDER ARGS render --pos 1.5,1.5 -o solid.png @M@ )
+tarnwick_case( clip-by-default EXIT 0 ERR "4 quads returned, 4 drawn, 0 left out with a corner behind the camera, 3 of the drawn cut at the near plane\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 -o cut.png @M@ )
+tarnwick_case( no-clip EXIT 0 ERR "4 quads returned, 1 drawn, 3 left out with a corner behind the camera\n$" NEEDS RENDER ARGS render --pos 4.5,10.25 --heading 135 --no-clip -o raw.png @M@ )
 
 # ---- nothing lost: a failed write leaves the old file, an input is never an output ----
 tarnwick_case( maze-over-input EXIT 2 ERR "^tarnwick maze: cannot write m.txt: it is an input of this command\n$" KEEP m.txt ARGS maze m.txt -o m.txt )
@@ -155,8 +197,8 @@ tarnwick_case( memory-walk EXIT 1 ERR "tarnwick walk: out of memory\n$" NEEDS RE
 tarnwick_case( memory-render EXIT 1 ERR "^tarnwick render: (out of memory|cannot draw the picture: out of memory)\n$" NEEDS RENDER SHELL ARGS "ulimit -v 60000; exec @T@ render --size 8192x8192 -o big.png @M@" )
 
 # ---- pictures and their conventions ----
-tarnwick_case( png-to-pipe EXIT 0 OUT "^.PNG" ERR "^wrote -: 640 x 480" NEEDS RENDER ARGS render -o - @M@ )
-tarnwick_case( gif-to-pipe EXIT 0 OUT "^GIF89a" ERR "wrote -: 1 frame of 32 x 24" NEEDS RENDER ARGS walk --max-moves 0 --frames-per-turn 1 --size 32x24 -o - @M@ )
+tarnwick_case( png-to-pipe EXIT 0 OUT "^.PNG" ERR "^wrote standard output: 640 x 480" NEEDS RENDER ARGS render -o - @M@ )
+tarnwick_case( gif-to-pipe EXIT 0 OUT "^GIF89a" ERR "wrote standard output: 1 frame of 32 x 24" NEEDS RENDER ARGS walk --max-moves 0 --frames-per-turn 1 --size 32x24 -o - @M@ )
 tarnwick_case( svg-in-pixels EXIT 0 NEEDS RENDER ARGS render --size 800x600 -o view.svg @M@ )
 if ( RENDER )
 	file( READ ${WORK_DIR}/view.svg svg LIMIT 400 )
@@ -164,7 +206,7 @@ if ( RENDER )
 		string( APPEND failed "svg-in-pixels: the picture is not 800 x 600 px: ${svg}\n" )
 	endif()
 endif()
-tarnwick_case( one-frame EXIT 0 OUT "^wrote one.gif: 1 frame of 64 x 48; " NEEDS RENDER ARGS walk --max-moves 0 --size 64x48 -o one.gif @M@ )
+tarnwick_case( one-frame EXIT 0 OUT "^$" ERR "wrote one.gif: 1 frame of 64 x 48; " NEEDS RENDER ARGS walk --max-moves 0 --size 64x48 -o one.gif @M@ )
 tarnwick_case( frames EXIT 0 NEEDS RENDER ARGS walk --max-moves 1 --frames-per-move 2 --size 64x48 -o folder/f%02d.png @M@ )
 if ( RENDER AND ( NOT EXISTS ${WORK_DIR}/folder/f00.png OR NOT EXISTS ${WORK_DIR}/folder/f02.png ) )
 	string( APPEND failed "frames: folder/f00.png .. f02.png not written\n" )
@@ -201,6 +243,106 @@ if ( RENDER )
 		endif()
 	endforeach()
 endif()
+
+# ---- every kind of output: written through, or replaced in its own folder ----
+tarnwick_case( out-fifo EXIT 0 ERR "^wrote fifo: " THEN "test -p fifo && grep -q dimx fifo.out" SHELL ARGS "rm -f fifo; mkfifo fifo; cat fifo > fifo.out & @T@ maze -o fifo; wait" )
+tarnwick_case( out-link-to-dev-null EXIT 0 THEN "test -L null-link && test -c /dev/null" SHELL ARGS "ln -sf /dev/null null-link; exec @T@ maze -q -o null-link" )
+tarnwick_case( out-dev-null-nobody EXIT 0 THEN "test -c /dev/null" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o /dev/null" )
+tarnwick_case( out-device-root EXIT 0 THEN "test -c device && test \"$(stat -c %t,%T device)\" = 1,3" NEEDS ROOT SHELL ARGS "rm -f device; mknod device c 1 3 && exec @T@ maze -q -o device" )
+tarnwick_case( out-dev-stdout EXIT 0 OUT "^.#dimx: 15" ERR "^wrote /dev/stdout: " SHELL ARGS "@T@ maze -o /dev/stdout | cat" )
+tarnwick_case( out-dev-fd EXIT 0 THEN "grep -q dimx fd3.txt" SHELL ARGS "exec @T@ maze -q -o /dev/fd/3 3> fd3.txt" )
+tarnwick_case( out-dev-fd-closed EXIT 2 ERR "^tarnwick maze: cannot write /dev/fd/7: Bad file descriptor\n$" SHELL ARGS "exec @T@ maze -o /dev/fd/7 7>&-" )
+tarnwick_case( out-process EXIT 0 THEN "test \"$(cat wc.txt)\" -gt 10000" SHELL ARGS "exec bash -c '@T@ maze -q -o >(wc -c > wc.txt); wait $!'" )
+tarnwick_case( out-link EXIT 0 THEN "test -L link.txt && grep -q dimx linked.txt" SHELL ARGS "echo old > linked.txt; ln -sf linked.txt link.txt; exec @T@ maze -q -o link.txt" )
+tarnwick_case( out-link-dangling EXIT 0 THEN "test -L dangling.txt && grep -q dimx made.txt" SHELL ARGS "rm -f made.txt; ln -sf made.txt dangling.txt; exec @T@ maze -q -o dangling.txt" )
+tarnwick_case( out-link-other-folder EXIT 0 THEN "test -L away.txt && grep -q dimx folder/target.txt" SHELL ARGS "ln -sf folder/target.txt away.txt; exec @T@ maze -q -o away.txt" )
+tarnwick_case( out-link-loop EXIT 2 ERR "^tarnwick maze: cannot write loop-a: Too many levels of symbolic links\n$" SHELL ARGS "ln -sf loop-b loop-a; ln -sf loop-a loop-b; exec @T@ maze -o loop-a" )
+tarnwick_case( out-folder EXIT 2 ERR "^tarnwick maze: cannot write folder: Is a directory\n$" ARGS maze -o folder )
+tarnwick_case( out-long-name-255 EXIT 0 THEN "test -f aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.txt" ARGS maze -q -o aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.txt )
+tarnwick_case( out-nul EXIT 0 NEEDS WINDOWS ARGS maze -q -o NUL )
+tarnwick_case( out-con EXIT 0 NEEDS WINDOWS ARGS maze -q -o CON )
+
+# ---- modes and owners ----
+tarnwick_case( mode-special-bits EXIT 0 THEN "test \"$(stat -c %a suid.txt)\" = 755 && test \"$(stat -c %a sgid.txt)\" = 775" SHELL ARGS "echo x > suid.txt; chmod 4755 suid.txt; echo x > sgid.txt; chmod 3775 sgid.txt; @T@ maze -q -o suid.txt && exec @T@ maze -q -o sgid.txt" )
+tarnwick_case( mode-new-umask EXIT 0 THEN "test \"$(stat -c %a umask.txt)\" = 640" SHELL ARGS "rm -f umask.txt; umask 027; exec @T@ maze -q -o umask.txt" )
+tarnwick_case( mode-read-only EXIT 2 ERR "^tarnwick maze: cannot write ro.txt: it is read-only \\(--force replaces it\\)\n$" KEEP ro.txt ARGS maze -o ro.txt )
+tarnwick_case( mode-read-only-forced EXIT 0 THEN "grep -q dimx ro-forced.txt && test \"$(stat -c %a ro-forced.txt)\" = 444" ARGS maze -q --force -o ro-forced.txt )
+tarnwick_case( mode-read-only-nobody EXIT 2 ERR "cannot write nobody/theirs.txt: it is read-only" KEEP nobody/theirs.txt NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -o nobody/theirs.txt" )
+tarnwick_case( owner-kept EXIT 0 THEN "test \"$(stat -c %u:%g owned.txt)\" = 65534:65534" NEEDS ROOT SHELL ARGS "echo x > owned.txt; chown 65534:65534 owned.txt; exec @T@ maze -q -o owned.txt" )
+tarnwick_case( owner-not-kept EXIT 0 ERR "^tarnwick maze: note: the new nobody/roots.txt belongs to uid 65534 and gid 65534: its owner \\(uid 0, gid 0\\) could not be kept\n$" THEN "test \"$(stat -c %u:%a nobody/roots.txt)\" = 65534:666" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o nobody/roots.txt" )
+tarnwick_case( closed-folder-in-place EXIT 0 ERR "^tarnwick maze: note: closed/open.txt is written in place: its folder cannot be written" THEN "grep -q dimx closed/open.txt && test \"$(stat -c %u closed/open.txt)\" = 0" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/open.txt" )
+tarnwick_case( closed-folder-new EXIT 1 ERR "^tarnwick maze: cannot write closed/new.txt: Permission denied\n$" NOFILE closed/new.txt NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/new.txt" )
+
+# ---- a signal leaves neither the target nor a temporary file (the case checks for .tw*) ----
+foreach ( sig TERM HUP INT )
+	tarnwick_case( signal-${sig} EXIT 0 NOFILE sig.gif NEEDS RENDER SHELL
+		ARGS "exec bash -c 'set -m; @T@ walk big.txt --max-moves 100000 -q -o sig.gif @M@ & sleep 1; kill -${sig} $!; wait $!; test $? -gt 128'" )
+endforeach()
+tarnwick_case( signal-frames EXIT 0 THEN "test -z \"$(ls -A sigframes)\"" NEEDS RENDER SHELL
+	ARGS "mkdir -p sigframes; exec bash -c 'set -m; @T@ walk big.txt --max-moves 100000 -q -o sigframes/f%06d.png @M@ & sleep 1; kill -TERM $!; wait $!; test $? -gt 128 && rm -f sigframes/f*.png'" )
+
+# ---- the same file twice, by any name, is refused before any work ----
+tarnwick_case( same-records-picture EXIT 2 ERR "^tarnwick render: cannot write x.png: it is the same file as x.png, another output of this command\n$" NOFILE x.png NEEDS RENDER ARGS render m.txt --records x.png -o x.png @M@ )
+tarnwick_case( same-records-picture-names EXIT 2 ERR "^tarnwick render: cannot write \\./y.png: it is the same file as folder/\\.\\./y.png, another output" NOFILE y.png NEEDS RENDER ARGS render --records ./y.png -o folder/../y.png @M@ )
+tarnwick_case( same-stdin EXIT 2 ERR "^tarnwick maze: cannot write m.txt: it is the standard input of this command\n$" KEEP m.txt SHELL ARGS "exec @T@ maze - -o m.txt < m.txt" )
+tarnwick_case( same-stdout-append EXIT 2 ERR "^tarnwick maze: cannot write standard output: it is an input of this command\n$" KEEP m.txt SHELL ARGS "exec @T@ maze m.txt -o - >> m.txt" )
+tarnwick_case( same-hard-link EXIT 2 ERR "^tarnwick maze: cannot write m-hard.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "rm -f m-hard.txt; ln m.txt m-hard.txt; exec @T@ maze m.txt -o m-hard.txt" )
+tarnwick_case( same-symlink EXIT 2 ERR "^tarnwick maze: cannot write m-link.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "ln -sf m.txt m-link.txt; exec @T@ maze m.txt -o m-link.txt" )
+tarnwick_case( same-frame EXIT 2 ERR "^tarnwick walk: cannot write f02.png: it is an input of this command\n$" KEEP f02.png NOFILE f00.png NEEDS RENDER ARGS walk f02.png --size 32x24 -o f%02d.png @M@ )
+tarnwick_case( same-stdout-twice EXIT 2 ERR "^tarnwick render: the picture and the records cannot both go to standard output\n$" NEEDS RENDER ARGS render -o - --records - @M@ )
+
+# ---- bounds: checked as numbers before any conversion, the option named, before input is read ----
+foreach ( size nanxnan infxinf 1e300x2 2147483648x2 -5x-5 2.5x4 )
+	tarnwick_case( size-${size} EXIT 2 ERR "^tarnwick maze: --size must be whole numbers from 2x2 to 8192x8192\n$" ARGS maze --size ${size} )
+endforeach()
+tarnwick_case( size-form EXIT 2 ERR "^tarnwick maze: --size must be WxH, e.g. 640x480\n$" ARGS maze --size 1e400x2 )
+foreach ( scale 1e-39 1e-45 0 -1 1e9 nan )
+	tarnwick_case( scale-${scale} EXIT 2 ERR "^tarnwick maze: --scale must be from 1e-38 to below 1e9\n$" ARGS maze --scale ${scale} )
+endforeach()
+tarnwick_case( height-tiny EXIT 2 ERR "^tarnwick maze: --height must be from 1e-38 to below 1e9\n$" ARGS maze --height 1e-39 )
+foreach ( fov 1e-320 0 180 nan -1 )
+	tarnwick_case( fov-${fov} EXIT 2 ERR "^tarnwick maze: --fov must be from 0.001 to below 180\n$" ARGS maze --fov ${fov} )
+endforeach()
+tarnwick_case( heading-huge EXIT 2 ERR "^tarnwick maze: --heading must be a finite number below 1e9 in size\n$" ARGS maze --heading 1e300 )
+tarnwick_case( pos-outside EXIT 2 ERR "^tarnwick maze: --pos: camera position must lie within the grid" ARGS maze --pos 100,100 )
+tarnwick_case( rays-zero EXIT 2 ERR "^tarnwick maze: --rays must be from 1 to 100000\n$" ARGS maze --rays 0 )
+tarnwick_case( options-before-input EXIT 2 ERR "^tarnwick maze: --size must be whole numbers" SHELL ARGS "exec @T@ maze --size 0x0 - < /dev/zero" )
+tarnwick_case( fp-env-before-input EXIT 2 ERR "^tarnwick run: --fp-env: no floating-point environment \"bogus\"" SHELL ARGS "exec @T@ run --fp-env bogus - < /dev/zero" )
+foreach ( stage 0x0 0x480 640x0 )
+	tarnwick_case( stage-${stage} EXIT 2 ERR "^tarnwick run: --stage: must be WxH, two whole numbers other than 0" ARGS run --stage ${stage} one.ls )
+endforeach()
+tarnwick_case( module-empty-run EXIT 2 ERR "^tarnwick run: --module: the module name is empty\n" SHELL ARGS "exec @T@ run --module '' one.ls" )
+tarnwick_case( module-empty-render EXIT 2 ERR "^tarnwick render: --module: the module name is empty\n" NEEDS RENDER SHELL ARGS "exec @T@ render --module ''" )
+
+# ---- a leading byte-order mark ----
+tarnwick_case( bom-map EXIT 0 OUT "^.#dimx: 15, " SHELL ARGS "printf '\\357\\273\\277' > bom.txt; cat m.txt >> bom.txt; exec @T@ maze bom.txt" )
+tarnwick_case( bom-map-error EXIT 2 ERR "^tarnwick maze: bom-bad.txt:2:3: unknown character 'q'" SHELL ARGS "printf '\\357\\273\\277####\\n#.q#\\n####\\n' > bom-bad.txt; exec @T@ maze bom-bad.txt" )
+tarnwick_case( bom-script EXIT 0 OUT "^-- 1\n$" SHELL ARGS "printf '\\357\\273\\277put 1\\n' > bom.ls; exec @T@ run @M@ bom.ls" )
+
+# ---- standard output: every write checked ----
+foreach ( args "--help" "--version" "help" "help maze" "maze --help" "run --help" )
+	string( REPLACE " " "-" label "${args}" )
+	tarnwick_case( stdout-full${label} EXIT 1 ERR "^tarnwick( maze| run)?: cannot write standard output: " SHELL ARGS "exec @T@ ${args} > /dev/full" )
+endforeach()
+
+# ---- one way of speaking ----
+tarnwick_case( help-run-usage EXIT 0 OUT "Usage: tarnwick run \\[OPTIONS\\] FILE" ARGS help run )
+tarnwick_case( help-unknown EXIT 2 ERR "^tarnwick: unknown command 'frob'\n" ARGS help frob )
+tarnwick_case( cli-conversion EXIT 2 ERR "^tarnwick maze: --rays: 'abc' is not a valid value\nRun 'tarnwick maze --help'" ARGS maze --rays abc )
+tarnwick_case( cli-extra EXIT 2 ERR "^tarnwick maze: unexpected argument 'b.txt'\n" ARGS maze a.txt b.txt )
+tarnwick_case( cli-missing-value EXIT 2 ERR "^tarnwick maze: --size needs a value\n" ARGS maze --size )
+tarnwick_case( cli-required EXIT 2 ERR "^tarnwick run: FILE is required\n" ARGS run )
+tarnwick_case( cli-validator EXIT 2 ERR "^tarnwick run: --fail-alloc: must be a count from 1 to 18446744073709551615\n" ARGS run --fail-alloc 0 one.ls )
+tarnwick_case( map-stdin-name EXIT 2 ERR "^tarnwick maze: standard input:2:3: unknown character 'q'" SHELL ARGS "exec @T@ maze - < unknown.txt" )
+tarnwick_case( script-stdin-name EXIT 2 ERR "^tarnwick run: standard input:1:1: syntax error: " SHELL ARGS "echo 'x ]' | exec @T@ run @M@ -" )
+tarnwick_case( summary-on-stderr EXIT 0 OUT "^$" ERR "^wrote s.txt: 15 x 11 cells, 268 vertices, 270 quads \\(132 walls\\)\n$" ARGS maze -o s.txt )
+tarnwick_case( quiet EXIT 0 OUT "^$" ERR "^$" ARGS maze -q -o q.txt )
+tarnwick_case( heading-rounded EXIT 0 OUT "^$" ERR "^wrote h.png: 640 x 480, camera at \\(2.5, 10.5\\) heading 60; " NEEDS RENDER ARGS render --heading 420 -o h.png @M@ )
+tarnwick_case( plural-one EXIT 0 ERR "; 1 quad returned, " NEEDS RENDER ARGS render --pos 7.5,4.5 --heading 90 --fov 0.01 --rays 1 -o one.png @M@ )
+tarnwick_case( walk-quiet EXIT 0 ERR "^$" NEEDS RENDER ARGS walk --max-moves 1 --size 32x24 -q -o quiet.gif @M@ )
+
+# ---- walk -o - streams: the first bytes come long before the walk could end ----
+tarnwick_case( walk-streams EXIT 0 OUT "^GIF89a$" NEEDS RENDER SHELL ARGS "timeout 60 @T@ walk big.txt --max-moves 100000 -q -o - @M@ | head -c 6" )
 
 if ( failed )
 	message( FATAL_ERROR "${failed}" )
