@@ -37,7 +37,7 @@ std::string Reason( int err ) {
 	return err != 0 ? std::strerror( err ) : "write error";
 }
 
-void Notice( const std::string & text ) {
+[[maybe_unused]] void Notice( const std::string & text ) {
 	std::cerr << gCommand << ": note: " << text << "\n";
 }
 

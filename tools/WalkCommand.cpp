@@ -77,7 +77,7 @@ struct WalkRange {
 
 constexpr WalkRange kFramesPerMove = { "--frames-per-move", "frames from one cell to the next", 1, kMaxFramesPerMove };
 constexpr WalkRange kFramesPerTurn = { "--frames-per-turn", "frames per quarter turn", 1, kMaxFramesPerTurn };
-constexpr WalkRange kMaxMoves = { "--max-moves", "the most cells the walk moves", 0, 100000 };
+constexpr WalkRange kMaxMoves = { "--max-moves", "the most cells the walk moves", 0, kMaxWalkMoves };
 constexpr WalkRange kDelay = { "--delay", "GIF frame delay, hundredths of a second", 0, 65535 };
 
 std::string RangeHelp( const WalkRange & r ) {
