@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,20 @@ std::string Unquote( const std::string & s ) {
 	return s.size() >= 2 && s.front() == '`' && s.back() == '`' ? s.substr( 1, s.size() - 2 ) : s;
 }
 
+// a figure of the tables in bytes: "16", "ptr", "2 ptr", "3 ptr + 4"; -1 for anything else
+long Bytes( const std::string & s ) {
+	static const std::regex figure( "([0-9]+)|([0-9]+ )?ptr( \\+ ([0-9]+))?" );
+	std::smatch m;
+	if ( !std::regex_match( s, m, figure ) ) {
+		return -1;
+	}
+	if ( m[1].matched ) {
+		return std::stol( m[1] );
+	}
+	const long n = m[2].matched ? std::stol( m[2] ) : 1;
+	return n * long( sizeof( void * ) ) + ( m[4].matched ? std::stol( m[4] ) : 0 );
+}
+
 #define SLOT( vtbl, name ) \
 	{ #name, offsetof( vtbl, name ) / MOA_SLOT_SIZE }
 
@@ -119,6 +134,7 @@ TEST( HostInterfaceDoc, RecordOffsetsAreTheDeclaredOnes ) {
 	} records[] = {
 		{ "`XtraClassInfoEntry`", { { "classID", offsetof( XtraClassInfoEntry, classID ) }, { "classFlags", offsetof( XtraClassInfoEntry, classFlags ) }, { "interfaceID", offsetof( XtraClassInfoEntry, interfaceID ) }, { "interfaceFlags", offsetof( XtraClassInfoEntry, interfaceFlags ) } } },
 		{ "`MoaMmCallInfo`", { { "methodSelector", offsetof( MoaMmCallInfo, methodSelector ) }, { "nargs", offsetof( MoaMmCallInfo, nargs ) }, { "resultValue", offsetof( MoaMmCallInfo, resultValue ) }, { "pArgs", offsetof( MoaMmCallInfo, pArgs ) } } },
+		{ "`MoaObjectHeader`", { { "unknown", offsetof( MoaObjectHeader, unknown ) }, { "pCallback", offsetof( MoaObjectHeader, pCallback ) }, { "pCalloc", offsetof( MoaObjectHeader, pCalloc ) }, { "hostRefCount", offsetof( MoaObjectHeader, hostRefCount ) }, { "hostData", offsetof( MoaObjectHeader, hostData ) } } },
 	};
 	for ( const auto & r : records ) {
 		const auto rows = TableAfter( doc, r.heading );
@@ -127,7 +143,7 @@ TEST( HostInterfaceDoc, RecordOffsetsAreTheDeclaredOnes ) {
 			ASSERT_GE( row.size(), 3u );
 			const std::string field = Unquote( row[2] );
 			ASSERT_TRUE( r.offsets.count( field ) ) << r.heading << ": " << field;
-			EXPECT_EQ( row[0], std::to_string( r.offsets.at( field ) ) ) << r.heading << ": " << field;
+			EXPECT_EQ( Bytes( row[0] ), long( r.offsets.at( field ) ) ) << r.heading << ": " << field << " at " << row[0];
 		}
 	}
 	EXPECT_EQ( sizeof( XtraClassInfoEntry ), 40u );
