@@ -35,6 +35,8 @@ for p in release win32; do
 	echo "== $p: pack"
 	cpack --config "build/$p/CPackConfig.cmake" -B "$out" >/dev/null
 done
+# the checksums are written beside the archives CPack made, before it copies them here
+find "$out/_CPack_Packages" -name 'tarnwick-*.sha256' -exec mv {} "$out/" \;
 rm -rf "$out/_CPack_Packages"
 
 echo "release archives in $out:"
