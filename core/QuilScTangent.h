@@ -90,6 +90,41 @@ static inline typename L::D TangentSeries( typename L::D x ) {
 	return L::Select( odd, L::Set( 0.0 ) - c, s ) / L::Select( odd, s, c );
 }
 
+/*
+	Two registers of lanes of L as one lane type: every operation is done on
+	both, one after the other. The two halves are independent, so the
+	processor works on both at once where one half alone would wait on its
+	own results; the bits of each lane are those L gives.
+*/
+template< typename L >
+struct TwiceLanes {
+	struct D {
+		typename L::D lo, hi;
+		friend D operator+( D a, D b ) { return { a.lo + b.lo, a.hi + b.hi }; }
+		friend D operator-( D a, D b ) { return { a.lo - b.lo, a.hi - b.hi }; }
+		friend D operator*( D a, D b ) { return { a.lo * b.lo, a.hi * b.hi }; }
+		friend D operator/( D a, D b ) { return { a.lo / b.lo, a.hi / b.hi }; }
+	};
+	struct Mask {
+		typename L::Mask lo, hi;
+	};
+	static constexpr int kLanes = 2 * L::kLanes;
+	static D Set( double v ) { return { L::Set( v ), L::Set( v ) }; }
+	static D Select( Mask m, D yes, D no ) { return { L::Select( m.lo, yes.lo, no.lo ), L::Select( m.hi, yes.hi, no.hi ) }; }
+	static D Nearest( D q, Mask * odd ) {
+		D k;
+		k.lo = L::Nearest( q.lo, &odd->lo );
+		k.hi = L::Nearest( q.hi, &odd->hi );
+		return k;
+	}
+	static D Load( const float * thetas ) { return { L::Load( thetas ), L::Load( thetas + L::kLanes ) }; }
+	static int InRange( D x ) { return L::InRange( x.lo ) | ( L::InRange( x.hi ) << L::kLanes ); }
+	static int Store( D t, float * out ) {
+		const int lo = L::Store( t.lo, out );
+		return lo | ( L::Store( t.hi, out + L::kLanes ) << L::kLanes );
+	}
+};
+
 // the lanes of L over a batch of rays, then RayTangent for each lane not trusted
 template< typename L >
 static inline void RayTangentLanes( const float * thetas, float * tangents, int count ) {
