@@ -21,7 +21,7 @@
 
 	TangentSeries is written once for a lane type (the lane types live in
 	the files that are built for their instruction sets): a plain double, or two
-	(SSE2) or four (AVX2) doubles in a register, on which every operation is
+	(SSE2, WebAssembly SIMD) or four (AVX2) doubles in a register, on which every operation is
 	the same IEEE operation lane by lane, with no fused multiply-add. So any
 	number of lanes gives the bits the plain double gives. A lane is trusted
 	only when its theta is a non-zero number in [-64, 64] and the series
@@ -44,6 +44,9 @@ void RayTangents( const float * thetas, float * tangents, int count );
 // RayTangents by the lanes of one instruction set, whichever the processor has
 #if defined( XTRA_VECTOR_SSE2 )
 void RayTangentsSSE2( const float * thetas, float * tangents, int count );
+#endif
+#if defined( XTRA_VECTOR_WASM )
+void RayTangentsWasm( const float * thetas, float * tangents, int count );
 #endif
 #if defined( XTRA_VECTOR_AVX2 )
 void RayTangentsAVX2( const float * thetas, float * tangents, int count );	// QuilScTangentAVX2.cpp
