@@ -291,10 +291,34 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, ptrdif
 	}
 }
 
+/*
+	The angles of the next batch of rays, one single subtraction after
+	another. One is formed beside each ray walked, so that their chain of
+	subtractions never holds up the walks.
+*/
+struct AngleFeed {
+	float * angles;
+	int count;
+	int formed;
+	float theta;
+	float step;
+	void next() {
+		if ( formed < count ) {
+			angles[formed++] = theta;
+			theta = theta - step;
+		}
+	}
+	void finish() {
+		while ( formed < count ) {
+			next();
+		}
+	}
+};
+
 // rays first .. end - 1 of a batch, all of one quadrant, each from the camera's
 // cell; returns where the last one ended
 template< bool east, bool north >
-static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, ViewSink * resultList ) {
+static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, AngleFeed & feed, ViewSink * resultList ) {
 	const double s = self.verticesScale;
 	const MoaLong cx = self.viewCellX;
 	const MoaLong cy = self.viewCellY;
@@ -304,6 +328,7 @@ static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, flo
 	RayEnd last = { index, 0 };
 	for ( int i = first; i < end; i++ ) {
 		last = WalkRay<east, north>( self, walkBits, index, X0, E0, a, b, tangents[i], resultList );
+		feed.next();
 	}
 	return last;
 }
@@ -442,32 +467,41 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 	const float b = self->b;
 	const WalkBits * walkBits = WalkBitsOf( self->gridTable, self->dimx, self->dimy );
 	// the angles, quadrants and tangents of a batch of rays first: they do
-	// not depend on the walks, so the tangents are formed over lanes
+	// not depend on the walks, so the tangents are formed over lanes; the
+	// next batch's angles are formed as this one is walked (AngleFeed)
 	constexpr int kBatch = 32;	// a whole number of lanes
-	float thetas[kBatch] = {};
+	float thetas[2][kBatch] = {};
 	float tangents[kBatch];
+	const auto batchCount = [numRays]( int64_t first ) {
+		return numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
+	};
+	AngleFeed feed = { thetas[0], batchCount( 0 ), 0, theta, self->rayAngleStep };
+	feed.finish();
 	const float step = self->rayAngleStep;
 	RayEnd last = { 0, 0 };
 	MoaLong lastQuadrant = 1;
+	int current = 0;
 	for ( int64_t first = 0; first < numRays; first += kBatch ) {  // 64 bits: the last batch may end past 2^31 - 1
-		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
-		for ( int i = 0; i < count; i++ ) {
-			thetas[i] = theta;
-			theta = theta - step;
-		}
-		RayTangents( thetas, tangents, count );
+		const int count = batchCount( first );
+		const float * angles = thetas[current];
+		RayTangents( angles, tangents, count );
+		current ^= 1;
+		feed.angles = thetas[current];
+		feed.count = first + kBatch < numRays ? batchCount( first + kBatch ) : 0;
+		feed.formed = 0;
 		for ( int i = 0; i < count; ) {
-			const MoaLong quadrant = Quadrant( thetas[i] );
-			const int end = QuadrantRunEnd( thetas, i, count, quadrant, step );
+			const MoaLong quadrant = Quadrant( angles[i] );
+			const int end = QuadrantRunEnd( angles, i, count, quadrant, step );
 			switch ( quadrant ) {
-				case 1: last = WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
-				case 2: last = WalkRays<false, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
-				case 3: last = WalkRays<false, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
-				default: last = WalkRays<true, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				case 1: last = WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
+				case 2: last = WalkRays<false, true>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
+				case 3: last = WalkRays<false, false>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
+				default: last = WalkRays<true, false>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
 			}
 			lastQuadrant = quadrant;
 			i = end;
 		}
+		feed.finish();
 	}
 	// the last ray's cell: every cell a ray enters has 1 <= y <= dimy (a move
 	// along y is made only inside the walking range), so the index gives it
