@@ -232,10 +232,8 @@ struct RayEnd {
 };
 
 template< bool east, bool north >
-static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, ptrdiff_t index, double X0, double E0, float a, float b, float t, ViewSink * resultList ) {
-	const double s = self.verticesScale;
-	const MoaLong dimy = self.dimy;
-	const GridCell * table = self.gridTable;
+static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const GridCell * table, double s, MoaLong dimy, ptrdiff_t index, double X0, double E0,
+	float a, float b, float t, ViewSink * resultList ) {
 
 	// X and E are s times an integer below 2^28 (the table has fewer cells),
 	// exact in double, so adding s gives the next one exactly
@@ -325,9 +323,12 @@ static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, flo
 	const ptrdiff_t index = static_cast<ptrdiff_t>( cx - 1 ) * self.dimy + cy;
 	const double X0 = s * static_cast<double>( east ? cx + 1 : cx );
 	const double E0 = s * static_cast<double>( north ? cy + 1 : cy );
+	// read once: emitting writes to the view object, so they would be read again for every ray
+	const GridCell * table = self.gridTable;
+	const MoaLong dimy = self.dimy;
 	RayEnd last = { index, 0 };
 	for ( int i = first; i < end; i++ ) {
-		last = WalkRay<east, north>( self, walkBits, index, X0, E0, a, b, tangents[i], resultList );
+		last = WalkRay<east, north>( self, walkBits, table, s, dimy, index, X0, E0, a, b, tangents[i], resultList );
 		feed.next();
 	}
 	return last;
