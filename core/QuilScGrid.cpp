@@ -214,69 +214,71 @@ static inline MoaBool StepRay( ViewCore & self, float a, float b, float t, ViewS
 ================
 WalkRay
 
-The whole walk of the current ray: step for step what calling StepRay
-until it returns 1 does, with the walking state in registers. The Y of the
-current column's x boundary and the y edge E of the current row are kept
-from step to step, and the Y of the next column is formed a step ahead by
-the same expression, so that no step waits for it; the cell is followed by
-index, and only its walk bits are read until it has a quad to emit. Leaves rayCellX and rayCellY where the steps would, and emits in
-the same order.
+The whole walk of one ray from the camera's cell: step for step what calling
+StepRay until it returns 1 does, with the walking state in registers. The Y
+of the current column's x boundary and the y edge E of the current row are
+kept from step to step, and the Y of the next column is formed a step ahead
+by the same expression, so that no step waits for it. The cell is followed
+by its index alone, and only its walk bits are read until it has a quad to
+emit; the cell the ray ends in is found from the index once, when it is
+asked for (RayEnd). Emits in the order of the steps.
 ================
 */
+// where a ray ended: the index of its last cell and the move made as it left
+// the walking range (0 none, 1 along x, 2 along y)
+struct RayEnd {
+	ptrdiff_t index;
+	int edgeMove;
+};
+
 template< bool east, bool north >
-static inline void WalkRay( ViewCore & self, const WalkBits * walkBits, float a, float b, float t, ViewSink * resultList ) {
-	const double s = self.verticesScale;
-	const MoaLong dimy = self.dimy;
-	const GridCell * table = self.gridTable;
-	MoaLong cx = self.rayCellX;
-	MoaLong cy = self.rayCellY;
-	ptrdiff_t index = static_cast<ptrdiff_t>( cx - 1 ) * dimy + cy;
+static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const GridCell * table, double s, MoaLong dimy, ptrdiff_t index, double X0, double E0,
+	float a, float b, float t, ViewSink * resultList ) {
 
 	// X and E are s times an integer below 2^28 (the table has fewer cells),
 	// exact in double, so adding s gives the next one exactly
 	const double dX = east ? s : -s;
 	const double dE = north ? s : -s;
-	double nextX = s * static_cast<double>( east ? cx + 1 : cx );
 	const auto boundaryY = [&]( double X ) {
 		return static_cast<double>( static_cast<float>( ( X - a ) * t + b ) );
 	};
+	double nextX = X0;
 	double Y = boundaryY( nextX );
 	nextX += dX;
 	double nextY = boundaryY( nextX );
-	double E = s * static_cast<double>( north ? cy + 1 : cy );
+	double E = E0;
 
-	constexpr MoaLong dx = east ? 1 : -1;
-	constexpr MoaLong dy = north ? 1 : -1;
+	constexpr ptrdiff_t dy = north ? 1 : -1;
 	constexpr WalkBits xStop = east ? kStopEast : kStopWest;
 	constexpr WalkBits yStop = north ? kStopNorth : kStopSouth;
 	const ptrdiff_t strideX = east ? dimy : -dimy;
-	MoaLong wall = 0;
 	for ( ;; ) {
-		// the side is chosen by selection, not by a branch: the ray's
-		// sides alternate in a pattern no predictor follows
-		const bool xSide = north ? ( Y < E ) : ( Y > E );
 		const WalkBits here = walkBits[index];
-		if ( ( here & ( xSide ? xStop : yStop ) ) != 0 ) {
-			if ( xSide ) {
-				wall = east ? table[index].east : table[index].west;
+		if ( north ? ( Y < E ) : ( Y > E ) ) {
+			if ( ( here & xStop ) != 0 ) {
+				const MoaLong wall = east ? table[index].east : table[index].west;
 				if ( wall == 0 ) {
-					cx += dx;  // the edge: the move is made, then the ray ends
+					return { index, 1 };  // the edge: the move is made, then the ray ends
 				}
-			} else {
-				wall = north ? table[index].north : table[index].south;
-				if ( wall == 0 ) {
-					cy += dy;
-				}
+				self.addToVisList( wall, resultList );
+				return { index, 0 };
 			}
-			break;
+			index += strideX;
+			Y = nextY;
+			nextX += dX;
+			nextY = boundaryY( nextX );
+		} else {
+			if ( ( here & yStop ) != 0 ) {
+				const MoaLong wall = north ? table[index].north : table[index].south;
+				if ( wall == 0 ) {
+					return { index, 2 };
+				}
+				self.addToVisList( wall, resultList );
+				return { index, 0 };
+			}
+			index += dy;
+			E += dE;
 		}
-		cx += xSide ? dx : 0;
-		cy += xSide ? 0 : dy;
-		index += xSide ? strideX : dy;
-		E += xSide ? 0.0 : dE;
-		Y = xSide ? nextY : Y;
-		nextX += xSide ? dX : 0.0;
-		nextY = boundaryY( nextX );	 // unchanged when the step was along y
 		if ( ( walkBits[index] & kWalkFloor ) != 0 ) {
 			const GridCell & cell = table[index];
 			self.addToVisList( cell.floor, resultList );
@@ -285,21 +287,51 @@ static inline void WalkRay( ViewCore & self, const WalkBits * walkBits, float a,
 			}
 		}
 	}
-	self.rayCellX = cx;
-	self.rayCellY = cy;
-	if ( wall != 0 ) {
-		self.addToVisList( wall, resultList );
-	}
 }
 
-// rays first .. end - 1 of a batch, all of one quadrant, each from the camera's cell
-template< bool east, bool north >
-static void WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, ViewSink * resultList ) {
-	for ( int i = first; i < end; i++ ) {
-		self.rayCellX = self.viewCellX;
-		self.rayCellY = self.viewCellY;
-		WalkRay<east, north>( self, walkBits, a, b, tangents[i], resultList );
+/*
+	The angles of the next batch of rays, one single subtraction after
+	another. One is formed beside each ray walked, so that their chain of
+	subtractions never holds up the walks.
+*/
+struct AngleFeed {
+	float * angles;
+	int count;
+	int formed;
+	float theta;
+	float step;
+	void next() {
+		if ( formed < count ) {
+			angles[formed++] = theta;
+			theta = theta - step;
+		}
 	}
+	void finish() {
+		while ( formed < count ) {
+			next();
+		}
+	}
+};
+
+// rays first .. end - 1 of a batch, all of one quadrant, each from the camera's
+// cell; returns where the last one ended
+template< bool east, bool north >
+static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, AngleFeed & feed, ViewSink * resultList ) {
+	const double s = self.verticesScale;
+	const MoaLong cx = self.viewCellX;
+	const MoaLong cy = self.viewCellY;
+	const ptrdiff_t index = static_cast<ptrdiff_t>( cx - 1 ) * self.dimy + cy;
+	const double X0 = s * static_cast<double>( east ? cx + 1 : cx );
+	const double E0 = s * static_cast<double>( north ? cy + 1 : cy );
+	// read once: emitting writes to the view object, so they would be read again for every ray
+	const GridCell * table = self.gridTable;
+	const MoaLong dimy = self.dimy;
+	RayEnd last = { index, 0 };
+	for ( int i = first; i < end; i++ ) {
+		last = WalkRay<east, north>( self, walkBits, table, s, dimy, index, X0, E0, a, b, tangents[i], resultList );
+		feed.next();
+	}
+	return last;
 }
 
 MoaBool ViewCore::checkQ1( float a, float b, float t, ViewSink * resultList ) {
@@ -436,28 +468,52 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 	const float b = self->b;
 	const WalkBits * walkBits = WalkBitsOf( self->gridTable, self->dimx, self->dimy );
 	// the angles, quadrants and tangents of a batch of rays first: they do
-	// not depend on the walks, so the tangents are formed over lanes
+	// not depend on the walks, so the tangents are formed over lanes; the
+	// next batch's angles are formed as this one is walked (AngleFeed)
 	constexpr int kBatch = 32;	// a whole number of lanes
-	float thetas[kBatch] = {};
+	float thetas[2][kBatch] = {};
 	float tangents[kBatch];
+	const auto batchCount = [numRays]( int64_t first ) {
+		return numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
+	};
+	AngleFeed feed = { thetas[0], batchCount( 0 ), 0, theta, self->rayAngleStep };
+	feed.finish();
 	const float step = self->rayAngleStep;
+	RayEnd last = { 0, 0 };
+	MoaLong lastQuadrant = 1;
+	int current = 0;
 	for ( int64_t first = 0; first < numRays; first += kBatch ) {  // 64 bits: the last batch may end past 2^31 - 1
-		const int count = numRays - first < kBatch ? static_cast<int>( numRays - first ) : kBatch;
-		for ( int i = 0; i < count; i++ ) {
-			thetas[i] = theta;
-			theta = theta - step;
-		}
-		RayTangents( thetas, tangents, count );
+		const int count = batchCount( first );
+		const float * angles = thetas[current];
+		RayTangents( angles, tangents, count );
+		current ^= 1;
+		feed.angles = thetas[current];
+		feed.count = first + kBatch < numRays ? batchCount( first + kBatch ) : 0;
+		feed.formed = 0;
 		for ( int i = 0; i < count; ) {
-			const MoaLong quadrant = Quadrant( thetas[i] );
-			const int end = QuadrantRunEnd( thetas, i, count, quadrant, step );
+			const MoaLong quadrant = Quadrant( angles[i] );
+			const int end = QuadrantRunEnd( angles, i, count, quadrant, step );
 			switch ( quadrant ) {
-				case 1: WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
-				case 2: WalkRays<false, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
-				case 3: WalkRays<false, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
-				default: WalkRays<true, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				case 1: last = WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
+				case 2: last = WalkRays<false, true>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
+				case 3: last = WalkRays<false, false>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
+				default: last = WalkRays<true, false>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
 			}
+			lastQuadrant = quadrant;
 			i = end;
 		}
+		feed.finish();
 	}
+	// the last ray's cell: every cell a ray enters has 1 <= y <= dimy (a move
+	// along y is made only inside the walking range), so the index gives it
+	const MoaLong dimy = self->dimy;
+	MoaLong cx = static_cast<MoaLong>( ( last.index - 1 ) / dimy ) + 1;
+	MoaLong cy = static_cast<MoaLong>( ( last.index - 1 ) % dimy ) + 1;
+	if ( last.edgeMove == 1 ) {
+		cx += lastQuadrant == 1 || lastQuadrant == 4 ? 1 : -1;
+	} else if ( last.edgeMove == 2 ) {
+		cy += lastQuadrant == 1 || lastQuadrant == 2 ? 1 : -1;
+	}
+	self->rayCellX = cx;
+	self->rayCellY = cy;
 }

@@ -103,6 +103,53 @@ void RayTangentsSSE2( const float * thetas, float * tangents, int count ) {
 
 #endif
 
+#if defined( XTRA_VECTOR_WASM )
+
+namespace {
+
+// two doubles in a WebAssembly SIMD register, as SSE2Lanes
+struct WasmLanes {
+	struct D {
+		v128_t v;
+		friend D operator+( D a, D b ) { return { wasm_f64x2_add( a.v, b.v ) }; }
+		friend D operator-( D a, D b ) { return { wasm_f64x2_sub( a.v, b.v ) }; }
+		friend D operator*( D a, D b ) { return { wasm_f64x2_mul( a.v, b.v ) }; }
+		friend D operator/( D a, D b ) { return { wasm_f64x2_div( a.v, b.v ) }; }
+	};
+	using Mask = v128_t;
+	static constexpr int kLanes = 2;
+	static D Set( double v ) { return { wasm_f64x2_splat( v ) }; }
+	static D Select( Mask m, D yes, D no ) { return { wasm_v128_bitselect( yes.v, no.v, m ) }; }
+	static D Nearest( D q, Mask * odd ) {
+		// q + 0.5 where q >= 0, else q - 0.5, truncated
+		const v128_t half = wasm_v128_bitselect( wasm_f64x2_splat( 0.5 ), wasm_f64x2_splat( -0.5 ), wasm_f64x2_ge( q.v, wasm_f64x2_splat( 0.0 ) ) );
+		const v128_t k = wasm_i32x4_trunc_sat_f64x2_zero( wasm_f64x2_add( q.v, half ) );
+		const v128_t bits = wasm_i64x2_extend_low_i32x4( wasm_v128_and( k, wasm_i32x4_splat( 1 ) ) );
+		*odd = wasm_i64x2_eq( bits, wasm_i64x2_splat( 1 ) );
+		return { wasm_f64x2_convert_low_i32x4( k ) };
+	}
+	static D Load( const float * thetas ) { return { wasm_f64x2_promote_low_f32x4( wasm_v128_load64_zero( thetas ) ) }; }
+	static int InRange( D x ) {
+		return wasm_i64x2_bitmask( wasm_v128_and( wasm_f64x2_le( wasm_f64x2_abs( x.v ), wasm_f64x2_splat( 64.0 ) ), wasm_f64x2_ne( x.v, wasm_f64x2_splat( 0.0 ) ) ) );
+	}
+	static int Store( D t, float * out ) {
+		const v128_t spread = wasm_f64x2_mul( wasm_f64x2_abs( t.v ), wasm_f64x2_splat( kTangentMargin ) );
+		const v128_t below = wasm_f32x4_demote_f64x2_zero( wasm_f64x2_sub( t.v, spread ) );
+		const v128_t above = wasm_f32x4_demote_f64x2_zero( wasm_f64x2_add( t.v, spread ) );
+		wasm_v128_store64_lane( out, wasm_f32x4_demote_f64x2_zero( t.v ), 0 );
+		return wasm_i32x4_bitmask( wasm_f32x4_eq( below, above ) ) & 3;
+	}
+};
+
+}
+
+// four rays a step, as two registers
+void RayTangentsWasm( const float * thetas, float * tangents, int count ) {
+	RayTangentLanes<TwiceLanes<WasmLanes>>( thetas, tangents, count );
+}
+
+#endif
+
 /*
 ================
 RayTangents
@@ -119,6 +166,12 @@ void RayTangents( const float * thetas, float * tangents, int count ) {
 #if defined( XTRA_VECTOR_SSE2 )
 	if ( kernel == XtraKernel::SSE2 ) {
 		RayTangentsSSE2( thetas, tangents, count );
+		return;
+	}
+#endif
+#if defined( XTRA_VECTOR_WASM )
+	if ( kernel == XtraKernel::SSE2 ) {
+		RayTangentsWasm( thetas, tangents, count );
 		return;
 	}
 #endif

@@ -11,7 +11,7 @@
 	parts (no single in the range below lies closer than 1.1e-8 to a
 	multiple of pi/2, so the rest keeps its relative accuracy), then sine and
 	cosine of the rest by their series, and their quotient: together within a
-	relative 2^-48 of the exact tangent. When no rounding boundary of singles
+	relative 2^-47 of the exact tangent. When no rounding boundary of singles
 	lies within a relative 2^-40 of that value, the exact tangent, its
 	correctly rounded double and this value all round to the same single,
 	which is returned. Otherwise, and for |theta| > 64, theta 0 or theta not
@@ -21,7 +21,7 @@
 
 	TangentSeries is written once for a lane type (the lane types live in
 	the files that are built for their instruction sets): a plain double, or two
-	(SSE2) or four (AVX2) doubles in a register, on which every operation is
+	(SSE2, WebAssembly SIMD) or four (AVX2) doubles in a register, on which every operation is
 	the same IEEE operation lane by lane, with no fused multiply-add. So any
 	number of lanes gives the bits the plain double gives. A lane is trusted
 	only when its theta is a non-zero number in [-64, 64] and the series
@@ -45,6 +45,9 @@ void RayTangents( const float * thetas, float * tangents, int count );
 #if defined( XTRA_VECTOR_SSE2 )
 void RayTangentsSSE2( const float * thetas, float * tangents, int count );
 #endif
+#if defined( XTRA_VECTOR_WASM )
+void RayTangentsWasm( const float * thetas, float * tangents, int count );
+#endif
 #if defined( XTRA_VECTOR_AVX2 )
 void RayTangentsAVX2( const float * thetas, float * tangents, int count );	// QuilScTangentAVX2.cpp
 #endif
@@ -67,30 +70,63 @@ static inline typename L::D TangentSeries( typename L::D x ) {
 	const D y = x - kd * kHalfPi1;
 	const D r = ( y - kd * kHalfPi2 ) - kd * kHalfPi3;
 
-	// the series to 1/17! and 1/16!: the first term left out is below
-	// 2^-54 of the sum for |r| <= 0.79
+	// sine and cosine by their series to 1/15! and 1/14!: the first terms
+	// left out are below 2^-54 and 2^-49 of the sums for |r| <= 0.79. Each
+	// polynomial in z is formed in pairs of terms joined by powers of z
+	// (z^2, z^4), so that few operations wait on one another
 	const D z = r * r;
-	D hs = L::Set( 1.0 / 355687428096000.0 );  // 1/17!
-	hs = hs * z - L::Set( 1.0 / 1307674368000.0 );
-	hs = hs * z + L::Set( 1.0 / 6227020800.0 );
-	hs = hs * z - L::Set( 1.0 / 39916800.0 );
-	hs = hs * z + L::Set( 1.0 / 362880.0 );
-	hs = hs * z - L::Set( 1.0 / 5040.0 );
-	hs = hs * z + L::Set( 1.0 / 120.0 );
-	hs = hs * z - L::Set( 1.0 / 6.0 );
+	const D z2 = z * z;
+	const D z4 = z2 * z2;
+	const D s01 = L::Set( -1.0 / 6.0 ) + z * L::Set( 1.0 / 120.0 );
+	const D s23 = L::Set( -1.0 / 5040.0 ) + z * L::Set( 1.0 / 362880.0 );
+	const D s45 = L::Set( -1.0 / 39916800.0 ) + z * L::Set( 1.0 / 6227020800.0 );
+	const D s46 = s45 + z2 * L::Set( -1.0 / 1307674368000.0 );	// 1/15!
+	const D hs = ( s01 + z2 * s23 ) + z4 * s46;
+	const D c01 = L::Set( 0.5 ) + z * L::Set( -1.0 / 24.0 );
+	const D c23 = L::Set( 1.0 / 720.0 ) + z * L::Set( -1.0 / 40320.0 );
+	const D c45 = L::Set( 1.0 / 3628800.0 ) + z * L::Set( -1.0 / 479001600.0 );
+	const D c46 = c45 + z2 * L::Set( 1.0 / 87178291200.0 );	 // 1/14!
+	const D hc = ( c01 + z2 * c23 ) + z4 * c46;
 	const D s = r + r * ( z * hs );
-	D hc = L::Set( -1.0 / 20922789888000.0 );  // -1/16!
-	hc = hc * z + L::Set( 1.0 / 87178291200.0 );
-	hc = hc * z - L::Set( 1.0 / 479001600.0 );
-	hc = hc * z + L::Set( 1.0 / 3628800.0 );
-	hc = hc * z - L::Set( 1.0 / 40320.0 );
-	hc = hc * z + L::Set( 1.0 / 720.0 );
-	hc = hc * z - L::Set( 1.0 / 24.0 );
-	hc = hc * z + L::Set( 0.5 );
 	const D c = L::Set( 1.0 ) - z * hc;
 	// ( 0 - c ) / s is exactly -c / s, c being non-zero
 	return L::Select( odd, L::Set( 0.0 ) - c, s ) / L::Select( odd, s, c );
 }
+
+/*
+	Two registers of lanes of L as one lane type: every operation is done on
+	both, one after the other. The two halves are independent, so the
+	processor works on both at once where one half alone would wait on its
+	own results; the bits of each lane are those L gives.
+*/
+template< typename L >
+struct TwiceLanes {
+	struct D {
+		typename L::D lo, hi;
+		friend D operator+( D a, D b ) { return { a.lo + b.lo, a.hi + b.hi }; }
+		friend D operator-( D a, D b ) { return { a.lo - b.lo, a.hi - b.hi }; }
+		friend D operator*( D a, D b ) { return { a.lo * b.lo, a.hi * b.hi }; }
+		friend D operator/( D a, D b ) { return { a.lo / b.lo, a.hi / b.hi }; }
+	};
+	struct Mask {
+		typename L::Mask lo, hi;
+	};
+	static constexpr int kLanes = 2 * L::kLanes;
+	static D Set( double v ) { return { L::Set( v ), L::Set( v ) }; }
+	static D Select( Mask m, D yes, D no ) { return { L::Select( m.lo, yes.lo, no.lo ), L::Select( m.hi, yes.hi, no.hi ) }; }
+	static D Nearest( D q, Mask * odd ) {
+		D k;
+		k.lo = L::Nearest( q.lo, &odd->lo );
+		k.hi = L::Nearest( q.hi, &odd->hi );
+		return k;
+	}
+	static D Load( const float * thetas ) { return { L::Load( thetas ), L::Load( thetas + L::kLanes ) }; }
+	static int InRange( D x ) { return L::InRange( x.lo ) | ( L::InRange( x.hi ) << L::kLanes ); }
+	static int Store( D t, float * out ) {
+		const int lo = L::Store( t.lo, out );
+		return lo | ( L::Store( t.hi, out + L::kLanes ) << L::kLanes );
+	}
+};
 
 // the lanes of L over a batch of rays, then RayTangent for each lane not trusted
 template< typename L >

@@ -51,9 +51,20 @@ struct AVX2Lanes {
 
 }
 
+/*
+	On x86-64 (sixteen registers) sixteen rays a step, as four registers of
+	four lanes, and the rest of fewer than sixteen four at a time; the 32-bit
+	module (eight registers) takes four a step.
+*/
 XTRA_ALIGN_STACK
 void RayTangentsAVX2( const float * thetas, float * tangents, int count ) {
+#if defined( __x86_64__ )
+	const int whole = count & ~15;
+	RayTangentLanes<TwiceLanes<TwiceLanes<AVX2Lanes>>>( thetas, tangents, whole );
+	RayTangentLanes<AVX2Lanes>( thetas + whole, tangents + whole, count - whole );
+#else
 	RayTangentLanes<AVX2Lanes>( thetas, tangents, count );
+#endif
 }
 
 #endif

@@ -29,7 +29,8 @@ processor with fused multiply-add.
 
 On x86 the AVX2 kernel runs when the processor has AVX2 (asked at each
 call), the SSE2 kernel otherwise; the 32-bit Windows module is built for
-SSE2 and asks the same; other processors run the plain loop. The kernel
+SSE2 and asks the same; a WebAssembly build with SIMD runs the same sums
+on its two-double registers; other processors run the plain loop. The kernel
 ceiling (XtraVector.h) can hold any of them back.
 ================
 */
@@ -78,6 +79,36 @@ static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex 
 		hi = _mm_add_pd( hi, _mm_mul_pd( c.hi[2], z ) );
 		hi = _mm_add_pd( hi, c.hi[3] );
 		_mm_storeu_ps( &out[i].x, _mm_movelh_ps( _mm_cvtpd_ps( lo ), _mm_cvtpd_ps( hi ) ) );
+	}
+}
+
+#endif
+
+#if defined( XTRA_VECTOR_WASM )
+
+// the SSE2 kernel in WebAssembly SIMD: rows 0 and 1 in one register, 2 and 3 in another
+static void TransformWasm( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+	v128_t lo[4];
+	v128_t hi[4];
+	for ( int k = 0; k < 4; k++ ) {
+		lo[k] = wasm_f64x2_make( m[k], m[4 + k] );
+		hi[k] = wasm_f64x2_make( m[8 + k], m[12 + k] );
+	}
+	for ( MoaLong i = 0; i < count; i++ ) {
+		const v128_t x = wasm_f64x2_splat( in[i].x );
+		const v128_t y = wasm_f64x2_splat( in[i].y );
+		const v128_t z = wasm_f64x2_splat( in[i].z );
+		v128_t l = wasm_f64x2_mul( lo[1], y );
+		l = wasm_f64x2_add( l, wasm_f64x2_mul( lo[0], x ) );
+		l = wasm_f64x2_add( l, wasm_f64x2_mul( lo[2], z ) );
+		l = wasm_f64x2_add( l, lo[3] );
+		v128_t h = wasm_f64x2_mul( hi[1], y );
+		h = wasm_f64x2_add( h, wasm_f64x2_mul( hi[0], x ) );
+		h = wasm_f64x2_add( h, wasm_f64x2_mul( hi[2], z ) );
+		h = wasm_f64x2_add( h, hi[3] );
+		// the four singles: x and y from the low half, z and w from the high one
+		const v128_t r = wasm_i64x2_shuffle( wasm_f32x4_demote_f64x2_zero( l ), wasm_f32x4_demote_f64x2_zero( h ), 0, 2 );
+		wasm_v128_store( &out[i].x, r );
 	}
 }
 
@@ -206,6 +237,12 @@ static void TransformRun( const float * m, const ModelVertex * in, TransVertex *
 #if defined( XTRA_VECTOR_SSE2 )
 	if ( kernel == XtraKernel::SSE2 ) {
 		TransformSSE2( m, in, out, count );
+		return;
+	}
+#endif
+#if defined( XTRA_VECTOR_WASM )
+	if ( kernel == XtraKernel::SSE2 ) {
+		TransformWasm( m, in, out, count );
 		return;
 	}
 #endif

@@ -27,7 +27,7 @@ XtraKernelToRun
 */
 XtraKernel XtraKernelToRun() {
 	XtraKernel best = XtraKernel::Plain;
-#if defined( XTRA_VECTOR_SSE2 )
+#if defined( XTRA_VECTOR_SSE2 ) || defined( XTRA_VECTOR_WASM )
 	best = XtraKernel::SSE2;
 #endif
 #if defined( XTRA_VECTOR_AVX2 )

@@ -10,6 +10,10 @@
 						clang, the 32-bit module too); they run only when
 						XtraHasAVX2() says so, so the module loads and runs
 						on any x86 with SSE2
+	XTRA_VECTOR_WASM	WebAssembly SIMD kernels are built (a WebAssembly
+						build with SIMD, -msimd128): two doubles a register,
+						as SSE2 has, which they stand in for at every
+						dispatch point
 	XTRA_ALIGN_STACK	on a kernel that keeps vectors on the stack: the
 						32-bit host may call with a stack aligned to 4 bytes
 						only, so such a kernel aligns its own frame
@@ -45,6 +49,11 @@ static inline bool XtraHasAVX2() {
 	__builtin_cpu_init();
 	return __builtin_cpu_supports( "avx2" );
 }
+#endif
+
+#if defined( __wasm_simd128__ )
+#define XTRA_VECTOR_WASM 1
+#include <wasm_simd128.h>
 #endif
 
 enum class XtraKernel {

@@ -26,6 +26,9 @@ std::vector<Lanes> AllLanes() {
 #if defined( XTRA_VECTOR_SSE2 )
 	lanes.push_back( { "SSE2", RayTangentsSSE2, true } );
 #endif
+#if defined( XTRA_VECTOR_WASM )
+	lanes.push_back( { "WebAssembly SIMD", RayTangentsWasm, true } );
+#endif
 #if defined( XTRA_VECTOR_AVX2 )
 	lanes.push_back( { "AVX2", RayTangentsAVX2, XtraHasAVX2() } );
 #endif
