@@ -282,15 +282,7 @@ void ViewCore::transformLater() {
 		transMx[i] = transformMx[i];
 	}
 	transAllFresh = numVerts <= 0 ? 1 : 0;
-	queryStamp++;
-	if ( queryStamp == 0 ) {
-		if ( quadStamps != nullptr ) {
-			for ( int64_t i = 0; i <= static_cast<int64_t>( numQuads ); i++ ) {
-				quadStamps[i] = 0;
-			}
-		}
-		queryStamp = 1;
-	}
+	nextStamp();
 	transMark = queryStamp;
 }
 

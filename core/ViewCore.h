@@ -198,6 +198,7 @@ struct ViewCore {
 	void			transformQuads( MoaLong first, MoaLong last );	// the corners of quads first .. last not yet transformed
 	void			transformCorners( MoaLong quadID );	// one quad's corners, one at a time
 	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
+	bool			nextStamp();		// queryStamp + 1; true when it wrapped and every quad's stamp was cleared
 	void			addToVisList( MoaLong quadID, ViewSink * resultList );	// the duplicate test, inline
 	void			emitQuad( MoaLong quadID, ViewSink * resultList );		// records the ID, builds the record
 	MoaLong			gridCoords( MoaLong x, MoaLong y ) const;

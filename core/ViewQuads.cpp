@@ -76,22 +76,36 @@ bool ViewCore::SetQuadDB( MoaLong count, ViewQuadReader read, void * context ) {
 ================
 ViewCore::newVisList
 
-Starts the visible list of a new query. When the stamp wraps around, every
-quad's stamp is cleared so that no stamp of an old query can match.
+Starts the visible list of a new query.
 ================
 */
 void ViewCore::newVisList() {
 	visCount = 0;
-	queryStamp++;
-	if ( queryStamp == 0 ) {
-		if ( quadStamps != nullptr ) {
-			for ( int64_t i = 0; i <= static_cast<int64_t>( numQuads ); i++ ) {
-				quadStamps[i] = 0;
-			}
-		}
-		queryStamp = 1;
+	if ( nextStamp() ) {
 		transMark = 1;	// no quad is stamped transformed any more
 	}
+}
+
+/*
+================
+ViewCore::nextStamp
+
+Takes the next stamp. When the stamp wraps around, every quad's stamp is
+cleared so that no stamp given before can match, and the result is true.
+================
+*/
+bool ViewCore::nextStamp() {
+	queryStamp++;
+	if ( queryStamp != 0 ) {
+		return false;
+	}
+	if ( quadStamps != nullptr ) {
+		for ( int64_t i = 0; i <= static_cast<int64_t>( numQuads ); i++ ) {
+			quadStamps[i] = 0;
+		}
+	}
+	queryStamp = 1;
+	return true;
 }
 
 /*
