@@ -174,6 +174,8 @@ bool ReadMapFile( const std::string & path, std::string & text, std::string & wh
 	return ok;
 }
 
+namespace {
+
 Outcome CheckViewOptions( const MazeArgs & mazeArgs, ViewArgs & viewArgs ) {
 	if ( !PositiveInSingle( mazeArgs.maze.verticesScale ) ) {
 		return BadInput( "--scale must be from 1e-38 to below 1e9" );
@@ -201,8 +203,6 @@ Outcome CheckCommandOutputs( const char * command, const MazeArgs & mazeArgs, co
 	return Done();
 }
 
-namespace {
-
 // the map and its compiled model
 Outcome LoadMaze( const MazeArgs & args, MazeMap & map, MazeModel & model, std::string & name ) {
 	std::string text;
@@ -229,8 +229,15 @@ Outcome LoadMaze( const MazeArgs & args, MazeMap & map, MazeModel & model, std::
 
 }
 
-Outcome LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, MazeMap & map, MazeModel & model,
-	std::string & name, ViewSetup & setup ) {
+Outcome LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, const std::vector<std::string> & outputs,
+	MazeMap & map, MazeModel & model, std::string & name, ViewSetup & setup ) {
+	Outcome checked = CheckViewOptions( mazeArgs, viewArgs );
+	if ( checked.code == 0 ) {
+		checked = CheckCommandOutputs( command, mazeArgs, outputs );
+	}
+	if ( checked.code != 0 ) {
+		return checked;
+	}
 	Outcome loaded = LoadMaze( mazeArgs, map, model, name );
 	if ( loaded.code != 0 ) {
 		return loaded;

@@ -58,13 +58,11 @@ bool ReadMapFile( const std::string & path, std::string & text, std::string & wh
 // the inputs of a command (the map, unless it is the sample), for its outputs to keep clear of
 std::vector<std::string> InputsOf( const MazeArgs & args );
 
-// every option of the map and the camera in its range, checked before anything is read
-command::Outcome CheckViewOptions( const MazeArgs & mazeArgs, ViewArgs & viewArgs );
-// the outputs of a command clear of its inputs and of each other, and writable, before any work
-command::Outcome CheckCommandOutputs( const char * command, const MazeArgs & mazeArgs, const std::vector<std::string> & outputs );
-// the map, its model and the camera set-up of a command (after CheckViewOptions)
-command::Outcome LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, MazeMap & map, MazeModel & model,
-	std::string & name, ViewSetup & setup );
+// the map, its model and the camera set-up of a command; before anything is read, every option
+// of the map and the camera is checked in its range and the outputs clear of the inputs and of
+// each other, and writable
+command::Outcome LoadView( const char * command, const MazeArgs & mazeArgs, ViewArgs & viewArgs, const std::vector<std::string> & outputs,
+	MazeMap & map, MazeModel & model, std::string & name, ViewSetup & setup );
 // refuses an empty value: "WHAT is empty"
 CLI::Validator NonEmpty( const std::string & what );
 // an output's name in messages: "standard output" for "-"

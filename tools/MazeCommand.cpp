@@ -38,18 +38,11 @@ struct MazeCommand {
 		if ( lingo + session + json > 1 ) {
 			return BadInput( "give one of --lingo, --session and --json" );
 		}
-		Outcome checked = CheckViewOptions( maze, view );
-		if ( checked.code == 0 ) {
-			checked = CheckCommandOutputs( "maze", maze, { output } );
-		}
-		if ( checked.code != 0 ) {
-			return checked;
-		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
 		ViewSetup setup;
-		Outcome loaded = LoadView( "maze", maze, view, map, model, name, setup );
+		Outcome loaded = LoadView( "maze", maze, view, { output }, map, model, name, setup );
 		if ( loaded.code != 0 ) {
 			return loaded;
 		}

@@ -61,18 +61,11 @@ struct RenderCommand {
 		if ( !records.empty() ) {
 			outputs.push_back( records );
 		}
-		Outcome checked = CheckViewOptions( maze, view );
-		if ( checked.code == 0 ) {
-			checked = CheckCommandOutputs( "render", maze, outputs );
-		}
-		if ( checked.code != 0 ) {
-			return checked;
-		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
 		ViewSetup setup;
-		Outcome loaded = LoadView( "render", maze, view, map, model, name, setup );
+		Outcome loaded = LoadView( "render", maze, view, outputs, map, model, name, setup );
 		if ( loaded.code != 0 ) {
 			return loaded;
 		}

@@ -147,18 +147,11 @@ struct WalkCommand {
 		if ( frames && !FramePath( output, 0, path ) ) {
 			return BadInput( "-o must name " + OutputFormatList( "walk" ) );
 		}
-		Outcome checked = CheckViewOptions( maze, view );
-		if ( checked.code == 0 ) {
-			checked = CheckCommandOutputs( "walk", maze, { frames ? path : output } );
-		}
-		if ( checked.code != 0 ) {
-			return checked;
-		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
 		ViewSetup setup;
-		Outcome loaded = LoadView( "walk", maze, view, map, model, name, setup );
+		Outcome loaded = LoadView( "walk", maze, view, { frames ? path : output }, map, model, name, setup );
 		if ( loaded.code != 0 ) {
 			return loaded;
 		}

@@ -4,6 +4,8 @@
 #           importing only the system's own DLLs, with its version resource.
 # cmake -DMODE=native|win32 -DTOOL=<nm|objdump> -DMODULE=<file> -DVERSION=<x.y.z> -P CheckModuleFile.cmake
 
+include( ${CMAKE_CURRENT_LIST_DIR}/../PeTables.cmake )
+
 set( expected DllCanUnloadNow DllGetClassForm DllGetClassInfo DllGetClassObject DllGetInterface )
 set( failures "" )
 
@@ -47,33 +49,15 @@ elseif ( MODE STREQUAL "win32" )
 		fail( "the image is not marked as a DLL" )
 	endif()
 
-	string( REPLACE "\n" ";" lines "${out}" )
-	set( names "" )
-	set( imports "" )
-	set( inNames OFF )
-	foreach ( line IN LISTS lines )
-		if ( line MATCHES "\\[Ordinal/Name Pointer\\] Table" )
-			set( inNames ON )
-		elseif ( inNames AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$" )
-			list( APPEND names "${CMAKE_MATCH_1}" )
-		elseif ( inNames )
-			set( inNames OFF )
-		endif()
-		if ( line MATCHES "DLL Name: (.+)$" )
-			list( APPEND imports "${CMAKE_MATCH_1}" )
-		endif()
-	endforeach()
-	list( SORT names )
+	pe_tables( "${out}" names imports )
 	if ( NOT names STREQUAL expected )
 		fail( "exported names are [${names}], expected [${expected}] undecorated" )
 	endif()
 
 	# the system's own DLLs only: no MinGW runtime beside the module
-	foreach ( dll IN LISTS imports )
-		string( TOLOWER "${dll}" lower )
-		if ( NOT lower MATCHES "^(kernel32|msvcrt|user32|advapi32|ntdll|ucrtbase)\\.dll$" AND NOT lower MATCHES "^api-ms-win-" )
-			fail( "imports ${dll}, which is no system DLL" )
-		endif()
+	pe_foreign_imports( "${imports}" foreign )
+	foreach ( dll IN LISTS foreign )
+		fail( "imports ${dll}, which is no system DLL" )
 	endforeach()
 	if ( NOT imports MATCHES "[Kk][Ee][Rr][Nn][Ee][Ll]32" )
 		fail( "import table not found (no KERNEL32)" )
