@@ -11,6 +11,8 @@
 	computing nothing: the memory traffic of the transform and no more.
 	StreamCopyNT: the same with non-temporal stores, which skip reading the
 	output into the cache before writing it.
+	TransformConversionsOnly: the module's kernel with its conversions and
+	memory traffic alone, no arithmetic (TransformBound.cpp).
 
 ===============================================================================
 */
@@ -23,6 +25,8 @@ void EigenTransform( const float * rowMajor16, const float * xyz, float * out, l
 void EigenTransformMapped( const float * rowMajor16, const float * xyz, float * out, long count );
 void StreamCopy( const float * xyz, float * out, long count );
 void StreamCopyNT( const float * xyz, float * out, long count );
+bool TransformBoundAvailable();												  // AVX2
+void TransformConversionsOnly( const float * xyz, float * out, long count );  // whole blocks of 32
 
 }
 

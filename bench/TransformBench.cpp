@@ -5,7 +5,9 @@
 	view object's own arrays, by the module (TransformVerts), by Eigen in
 	single precision as built for the module (a reference), by the strong
 	Eigen peer (AVX2 and FMA, arrays of its own aligned to 32 bytes; the
-	target), and by the streaming kernels (plain and non-temporal stores). items_per_second is vertices per second. The subjects of one
+	target), by the streaming kernels (plain and non-temporal stores), and
+	by the module's own kernel with its conversions and memory traffic
+	alone (a reference: the kernel with its arithmetic taken out). items_per_second is vertices per second. The subjects of one
 	size share the arrays, so the module's output is overwritten by the
 	others; nothing reads it.
 
@@ -32,7 +34,8 @@ enum class Subject {
 	EigenStrong,
 	EigenStrongMapped,
 	Stream,
-	StreamNT
+	StreamNT,
+	ConversionsOnly
 };
 
 void Transform( benchmark::State & state, Subject subject ) {
@@ -44,6 +47,10 @@ void Transform( benchmark::State & state, Subject subject ) {
 	const bool strong = subject == Subject::EigenStrong || subject == Subject::EigenStrongMapped;
 	if ( strong && !EigenStrongAvailable() ) {
 		state.SkipWithError( "no AVX2 with FMA for the strong Eigen peer" );
+		return;
+	}
+	if ( subject == Subject::ConversionsOnly && !TransformBoundAvailable() ) {
+		state.SkipWithError( "no AVX2 for the conversions-only reference" );
 		return;
 	}
 	// the strong peer works on arrays of its own, aligned to 32 bytes
@@ -62,6 +69,7 @@ void Transform( benchmark::State & state, Subject subject ) {
 			case Subject::EigenStrongMapped: EigenStrongTransformMapped( r->transformMx, strongIn.data, strongOut.data, count ); break;
 			case Subject::Stream: StreamCopy( in, out, count ); break;
 			case Subject::StreamNT: StreamCopyNT( in, out, count ); break;
+			case Subject::ConversionsOnly: TransformConversionsOnly( in, out, count ); break;
 		}
 		benchmark::ClobberMemory();
 	}
@@ -82,7 +90,8 @@ void RegisterTransformBenchmarks() {
 		{ "eigen-strong", Subject::EigenStrong },
 		{ "eigen-strong-mapped", Subject::EigenStrongMapped },
 		{ "stream", Subject::Stream },
-		{ "stream-nt", Subject::StreamNT }
+		{ "stream-nt", Subject::StreamNT },
+		{ "conversions-only", Subject::ConversionsOnly }
 	};
 	// the subjects of one size run back to back, on the same arrays
 	for ( long n = 1024; n <= 4L * 1024 * 1024; n *= 4 ) {

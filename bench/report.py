@@ -130,6 +130,10 @@ def main():
         if m and e and s and w:
             info.append(f"transform {n:>8}: {m / n:.2f} ns/vertex; vs strong Eigen {e / m:.2f}, "
                         f"vs Eigen as built for the module (reference) {w / m:.2f}, vs stream {s / m:.2f}")
+        c = r.get(f"transform/conversions-only/{n}")
+        if n >= 1 << 14 and c and e:
+            info.append(f"transform {n:>8}: strong Eigen / the module's conversions and traffic alone, no arithmetic "
+                        f"{e / c:.2f} (the module's kernel with its arithmetic taken out)")
 
     # ---- walk ----
     goals = {"empty": 0.9, "solid30": 1.0, "perfect": 1.0}

@@ -120,33 +120,52 @@ static inline MoaLong Quadrant( float angle ) {
 }
 
 /*
+	The correction Quadrant makes of an angle, as a region: 0 a turn taken
+	off, 1 none, 2 a turn added. A turn taken off never needs one put back:
+	the least single above kHalfTurn less kFullTurn rounds to -3.1415925,
+	above -kHalfTurn, and so does every larger one.
+*/
+static inline int TurnRegion( float angle ) {
+	if ( angle > kHalfTurn ) {
+		return 0;
+	}
+	return angle < -kHalfTurn ? 2 : 1;
+}
+
+/*
 	The end of the run of rays from first on whose quadrant is quadrant.
-	Where no angle needs the turn correction (all within +-3 radians) and
-	each angle is the one before less a positive step, the angles fall and
-	the quadrant can only change at its lower threshold, so the run ends at
-	the first angle not above it: found by halving, not ray by ray.
-	Otherwise every angle is classified by itself.
+	Where each angle is the one before less a positive step, the angles
+	never rise: the region of their correction (TurnRegion) can only rise, and
+	within a region the corrected angle never rises either (a correction
+	rounds a sum that rises with the angle), so its quadrant can only go on from 2 to 1,
+	4 and 3. The rays of one region and one quadrant therefore lie
+	together, and where they end is found by halving, not ray by ray; a run
+	may end early at a region's end, where its quadrant goes on (a
+	following run of the same quadrant walks the same rays). Otherwise
+	(no positive step, an angle not a number) every angle is classified by
+	itself.
 */
 static inline int QuadrantRunEnd( const float * thetas, int first, int count, MoaLong quadrant, float step ) {
 	const float last = thetas[count - 1];
-	if ( !( step > 0.0f && thetas[first] <= 3.0f && last >= -3.0f ) ) {
+	if ( !( step > 0.0f && thetas[first] == thetas[first] && last == last ) ) {
 		int end = first + 1;
 		while ( end < count && Quadrant( thetas[end] ) == quadrant ) {
 			end++;
 		}
 		return end;
 	}
-	const double lower = quadrant == 2 ? kQuarterTurn : quadrant == 1 ? 0.0
-		: quadrant == 4												  ? -kQuarterTurn
-																	  : -kFullTurn;
-	if ( last > lower ) {
+	const int region = TurnRegion( thetas[first] );
+	const auto same = [&]( int i ) {
+		return TurnRegion( thetas[i] ) == region && Quadrant( thetas[i] ) == quadrant;
+	};
+	if ( same( count - 1 ) ) {
 		return count;
 	}
-	// thetas[first] > lower >= thetas[count - 1]: the first angle at or below lower
+	// same( lo ) holds, same( hi ) does not
 	int lo = first, hi = count - 1;
 	while ( hi - lo > 1 ) {
 		const int mid = ( lo + hi ) / 2;
-		if ( thetas[mid] > lower ) {
+		if ( same( mid ) ) {
 			lo = mid;
 		} else {
 			hi = mid;

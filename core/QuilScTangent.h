@@ -9,23 +9,29 @@
 	double when the single does not depend on it. The tangent is computed in
 	plain double: theta less the nearest multiple of pi/2, with pi/2 in three
 	parts (no single in the range below lies closer than 1.1e-8 to a
-	multiple of pi/2, so the rest keeps its relative accuracy), then sine and
-	cosine of the rest by their series, and their quotient: together within a
-	relative 2^-47 of the exact tangent. When no rounding boundary of singles
-	lies within a relative 2^-40 of that value, the exact tangent, its
-	correctly rounded double and this value all round to the same single,
-	which is returned. Otherwise, and for |theta| > 64, theta 0 or theta not
-	finite, the plain path decides (XtraTan). Every single in [-64, 64] has
-	been checked against (float)XtraTan: all agree, and about one in 340,000
-	is decided by XtraTan.
+	multiple of pi/2, so the rest keeps its relative accuracy), then the
+	tangent of the rest as a quotient of two short polynomials: together
+	within a relative 2^-47 of the exact tangent. When no rounding boundary
+	of singles lies within a relative 2^-40 of that value, the exact
+	tangent, its correctly rounded double and this value all round to the
+	same single, which is returned. Otherwise, and for |theta| > 64, theta 0
+	or theta not finite, the plain path decides (XtraTan). Every single in
+	[-64, 64] has been checked against (float)XtraTan, by the plain path and
+	by the SSE2 and AVX2 lanes: all agree, and about one in 340,000 is
+	decided by XtraTan.
 
 	TangentSeries is written once for a lane type (the lane types live in
-	the files that are built for their instruction sets): a plain double, or two
-	(SSE2, WebAssembly SIMD) or four (AVX2) doubles in a register, on which every operation is
-	the same IEEE operation lane by lane, with no fused multiply-add. So any
-	number of lanes gives the bits the plain double gives. A lane is trusted
-	only when its theta is a non-zero number in [-64, 64] and the series
-	decides it; every other lane is done again by RayTangent.
+	the files that are built for their instruction sets): a plain double, or
+	two (SSE2, WebAssembly SIMD) or four (AVX2) doubles in a register, on
+	which every operation is the same IEEE operation lane by lane, with no
+	fused multiply-add. A lane is trusted only when its theta is a number in
+	the lanes' range (non-zero, or for AVX2 at least 2^-120, and at most 64
+	in size) and the series decides it; every other lane is done again by
+	RayTangent. The AVX2 lanes find the nearest multiple with halves to
+	even, where the others take halves away from zero, and make the test on
+	the bits of the value (below): a tie can give them another rest, and a
+	value near a boundary can be left to RayTangent, but a single they
+	return is always the one RayTangent returns.
 
 ===============================================================================
 */
@@ -33,6 +39,8 @@
 #define XTRA_QUILSCTANGENT_H
 
 #include "XtraVector.h"
+
+#include <cstdint>
 
 // one ray's tangent, the plain path
 float RayTangent( float theta );
@@ -55,6 +63,17 @@ void RayTangentsAVX2( const float * thetas, float * tangents, int count );	// Qu
 // the distance from t, relative, within which no rounding boundary of singles may lie
 constexpr double kTangentMargin = 0x1.0p-40;
 
+// The same test as the lanes make it, on the bits of t: for a t of a normal
+// single's size, the rounding boundaries of singles are where the 29 bits
+// below a single's last bit are 2^28. The lanes trust t when those bits lie
+// at least 2^13 from 2^28 (2^13 units of t's last bit, at least a relative
+// 2^-40 of t), that is when ( ( bits & kTangentLowBits ) - kTangentNearFrom )
+// >> kTangentNearShift is not 0, unsigned and 64 bits wide. A theta of at
+// least 2^-120 has a t of a normal single's size.
+constexpr uint64_t kTangentLowBits = ( uint64_t( 1 ) << 29 ) - 1;
+constexpr uint64_t kTangentNearFrom = ( uint64_t( 1 ) << 28 ) - ( uint64_t( 1 ) << 13 );
+constexpr int kTangentNearShift = 14;
+
 template< typename L >
 static inline typename L::D TangentSeries( typename L::D x ) {
 	using D = typename L::D;
@@ -70,27 +89,23 @@ static inline typename L::D TangentSeries( typename L::D x ) {
 	const D y = x - kd * kHalfPi1;
 	const D r = ( y - kd * kHalfPi2 ) - kd * kHalfPi3;
 
-	// sine and cosine by their series to 1/15! and 1/14!: the first terms
-	// left out are below 2^-54 and 2^-49 of the sums for |r| <= 0.79. Each
-	// polynomial in z is formed in pairs of terms joined by powers of z
-	// (z^2, z^4), so that few operations wait on one another
+	// tan r = r n(z) / d(z), z = r^2: the continued fraction
+	// r / (1 - z / (3 - z / (5 - ... - z / 15))) as a quotient of two
+	// polynomials with integer coefficients (exact in double), within a
+	// relative 2^-50 for |r| <= pi/4. Each polynomial is formed in pairs of
+	// terms joined by z^2, so that few operations wait on one another; no
+	// term cancels much of another (d falls to 0.72 of its first term, n to
+	// 0.92)
 	const D z = r * r;
 	const D z2 = z * z;
-	const D z4 = z2 * z2;
-	const D s01 = L::Set( -1.0 / 6.0 ) + z * L::Set( 1.0 / 120.0 );
-	const D s23 = L::Set( -1.0 / 5040.0 ) + z * L::Set( 1.0 / 362880.0 );
-	const D s45 = L::Set( -1.0 / 39916800.0 ) + z * L::Set( 1.0 / 6227020800.0 );
-	const D s46 = s45 + z2 * L::Set( -1.0 / 1307674368000.0 );	// 1/15!
-	const D hs = ( s01 + z2 * s23 ) + z4 * s46;
-	const D c01 = L::Set( 0.5 ) + z * L::Set( -1.0 / 24.0 );
-	const D c23 = L::Set( 1.0 / 720.0 ) + z * L::Set( -1.0 / 40320.0 );
-	const D c45 = L::Set( 1.0 / 3628800.0 ) + z * L::Set( -1.0 / 479001600.0 );
-	const D c46 = c45 + z2 * L::Set( 1.0 / 87178291200.0 );	 // 1/14!
-	const D hc = ( c01 + z2 * c23 ) + z4 * c46;
-	const D s = r + r * ( z * hs );
-	const D c = L::Set( 1.0 ) - z * hc;
-	// ( 0 - c ) / s is exactly -c / s, c being non-zero
-	return L::Select( odd, L::Set( 0.0 ) - c, s ) / L::Select( odd, s, c );
+	const D n01 = L::Set( 2027025.0 ) + z * L::Set( -270270.0 );
+	const D n23 = L::Set( 6930.0 ) + z * L::Set( -36.0 );
+	const D n = r * ( n01 + z2 * n23 );
+	const D d01 = L::Set( 2027025.0 ) + z * L::Set( -945945.0 );
+	const D d23 = L::Set( 51975.0 ) + z * L::Set( -630.0 );
+	const D d = ( d01 + z2 * d23 ) + z2 * z2;
+	// odd k: the tangent is -d / n, and ( 0 - d ) / n is exactly that, d being non-zero
+	return L::Select( odd, L::Set( 0.0 ) - d, n ) / L::Select( odd, n, d );
 }
 
 /*

@@ -26,26 +26,29 @@ struct AVX2Lanes {
 	static constexpr int kLanes = 4;
 	static D Set( double v ) { return { _mm256_set1_pd( v ) }; }
 	static D Select( Mask m, D yes, D no ) { return { _mm256_blendv_pd( no.v, yes.v, m ) }; }
+	// the nearest integer to q, halves to even, and whether it is odd (half of it is no integer)
 	static D Nearest( D q, Mask * odd ) {
-		// q + 0.5 where q >= 0, else q - 0.5, truncated
-		const __m256d half = _mm256_blendv_pd( _mm256_set1_pd( -0.5 ), _mm256_set1_pd( 0.5 ), _mm256_cmp_pd( q.v, _mm256_setzero_pd(), _CMP_GE_OQ ) );
-		const __m128i k = _mm256_cvttpd_epi32( _mm256_add_pd( q.v, half ) );
-		const __m256i bits = _mm256_cvtepi32_epi64( _mm_and_si128( k, _mm_set1_epi32( 1 ) ) );
-		*odd = _mm256_castsi256_pd( _mm256_cmpeq_epi64( bits, _mm256_set1_epi64x( 1 ) ) );
-		return { _mm256_cvtepi32_pd( k ) };
+		const __m256d k = _mm256_round_pd( q.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC );
+		const __m256d half = _mm256_mul_pd( k, _mm256_set1_pd( 0.5 ) );
+		*odd = _mm256_cmp_pd( _mm256_round_pd( half, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC ), half, _CMP_NEQ_UQ );
+		return { k };
 	}
 	static D Load( const float * thetas ) { return { _mm256_cvtps_pd( _mm_loadu_ps( thetas ) ) }; }
+	// the lanes whose theta is a number with 2^-120 <= |theta| <= 64, as bits
 	static int InRange( D x ) {
 		const __m256d size = _mm256_andnot_pd( _mm256_set1_pd( -0.0 ), x.v );
 		return _mm256_movemask_pd( _mm256_and_pd( _mm256_cmp_pd( size, _mm256_set1_pd( 64.0 ), _CMP_LE_OQ ),
-			_mm256_cmp_pd( x.v, _mm256_setzero_pd(), _CMP_NEQ_UQ ) ) );
+			_mm256_cmp_pd( size, _mm256_set1_pd( 0x1.0p-120 ), _CMP_GE_OQ ) ) );
 	}
+	// the singles of t into out[0 .. 3], unaligned; returns the lanes decided,
+	// as bits, by the test on t's bits (QuilScTangent.h)
+	// as bits: those whose 29 bits below a single's last lie further than
+	// 2^13 from the halfway point (TangentDecided)
 	static int Store( D t, float * out ) {
-		const __m256d spread = _mm256_mul_pd( _mm256_andnot_pd( _mm256_set1_pd( -0.0 ), t.v ), _mm256_set1_pd( kTangentMargin ) );
-		const __m128 below = _mm256_cvtpd_ps( _mm256_sub_pd( t.v, spread ) );
-		const __m128 above = _mm256_cvtpd_ps( _mm256_add_pd( t.v, spread ) );
 		_mm_storeu_ps( out, _mm256_cvtpd_ps( t.v ) );
-		return _mm_movemask_ps( _mm_cmpeq_ps( below, above ) );
+		const __m256i low = _mm256_and_si256( _mm256_castpd_si256( t.v ), _mm256_set1_epi64x( kTangentLowBits ) );
+		const __m256i near = _mm256_srli_epi64( _mm256_sub_epi64( low, _mm256_set1_epi64x( kTangentNearFrom ) ), kTangentNearShift );
+		return _mm256_movemask_pd( _mm256_castsi256_pd( _mm256_cmpeq_epi64( near, _mm256_setzero_si256() ) ) ) ^ 15;
 	}
 };
 

@@ -104,6 +104,52 @@ TEST_F( WalkSteps, QueryEmitsWhatTheStepsEmit ) {
 }
 
 /*
+	Fans wide enough to pass every quadrant and the half turns on either
+	side, in batches of rays of every length: the quadrant of a run of rays
+	is found by halving within a region of the angle's correction, and an
+	angle just past a half turn has the quadrant of one a quarter turn on.
+*/
+TEST_F( WalkSteps, FansAcrossTheHalfTurnsMatchTheSteps ) {
+	SetQuads( 50 );
+	ASSERT_EQ( New( 1.0f, 0.0f, 4.5f, 4.5f ), 0 );
+	TestGrid grid( 9, 9 );
+	MoaLong id = 0;
+	for ( GridCell & c : grid.cells ) {
+		c.floor = 1 + ( id++ % 50 );
+	}
+	grid.at( 6, 5 ).east = 2;
+	grid.at( 4, 4 ).south = 3;
+	// the half and full turns of the corrections
+	constexpr double kHalfTurn = 3.141592653;
+	constexpr double kFullTurn = 6.283185306;
+	float firstAbove = static_cast<float>( kHalfTurn );
+	while ( !( firstAbove > kHalfTurn ) ) {
+		firstAbove = std::nextafter( firstAbove, 10.0f );
+	}
+	ASSERT_GE( static_cast<float>( firstAbove - kFullTurn ), -kHalfTurn );	// a turn off needs none back
+	const float starts[] = { 3.3f, firstAbove, std::nextafter( firstAbove, 0.0f ), 9.6f, -2.9f, 0.2f };
+	const MoaLong rays[] = { 7, 32, 33, 64, 100 };
+	for ( float start : starts ) {
+		for ( MoaLong n : rays ) {
+			ASSERT_EQ( SetGrid( 9, 9, 1.0, n ), 0 );
+			SetTable( grid );
+			ASSERT_EQ( Move( 0.0f, 4.5f, 4.5f ), 0 );
+			rec->alpha = 6.0f;
+			rec->rayAngleStep = static_cast<float>( static_cast<double>( rec->alpha ) / n );
+			rec->phi = static_cast<float>( 3.0 + ( kQuarterTurn - start ) );
+			MoaLong endX = 0;
+			MoaLong endY = 0;
+			const std::vector<MoaLong> query = Query();
+			const MoaLong queryEndX = rec->rayCellX;
+			const MoaLong queryEndY = rec->rayCellY;
+			EXPECT_EQ( query, StepByStep( rec->viewCellX, rec->viewCellY, &endX, &endY ) ) << "from " << start << ", " << n << " rays";
+			EXPECT_EQ( queryEndX, endX ) << "from " << start << ", " << n << " rays";
+			EXPECT_EQ( queryEndY, endY ) << "from " << start << ", " << n << " rays";
+		}
+	}
+}
+
+/*
 	Rays along the diagonals (tangent exactly 1 or -1) from cell centres and
 	from cell corners pass through cell corners exactly, where the rule for
 	Y equal to E decides the side.
