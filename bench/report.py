@@ -202,11 +202,12 @@ def plot(path, r, sizes, machine, title):
 
     ax = axes[0][0]
     for label, key in (("TransformVerts (double sums)", "module"), ("Eigen, AVX2+FMA, aligned (faster form)", "eigen"),
-                       ("streaming kernel (12 B in, 16 B out)", "stream"), ("streaming kernel, non-temporal", "stream-nt")):
+                       ("streaming kernel (12 B in, 16 B out)", "stream"), ("streaming kernel, non-temporal", "stream-nt"),
+                       ("module kernel without its arithmetic (reference)", "conversions-only")):
         get = (lambda n: eigen_best(r, n)) if key == "eigen" else (lambda n, key=key: r.get(f"transform/{key}/{n}"))
         pts = [(n, n / get(n) * 1e3) for n in sizes if get(n)]
         if pts:
-            ax.plot(*zip(*pts), marker="o", label=label, linestyle="--" if key == "stream-nt" else "-")
+            ax.plot(*zip(*pts), marker="o", label=label, linestyle="--" if key in ("stream-nt", "conversions-only") else "-")
     ax.set(title="Vertex transform", xlabel="vertices", ylabel="million vertices per second", xscale="log")
 
     ax = axes[0][1]

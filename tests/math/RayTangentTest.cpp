@@ -42,13 +42,16 @@ uint32_t Bits( float f ) {
 }
 
 // the angles a query meets: random singles in [-64, 64], the edges of that
-// range and beyond, zeros, multiples of pi/2 and their neighbours, NaN, infinities
+// range and beyond, zeros, the smallest the lanes take (2^-120) and their
+// neighbours, multiples of pi/4 (the reduction's ends and middles) and
+// their neighbours, NaN, infinities
 std::vector<float> Angles( size_t random ) {
 	std::vector<float> a = { 0.0f, -0.0f, 64.0f, -64.0f, std::nextafter( 64.0f, 100.0f ), -std::nextafter( 64.0f, 100.0f ),
-		65.0f, -1e30f, 1e-40f, -1e-40f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-		-std::numeric_limits<float>::infinity(), 0.7853981852531433f, -2.356194496154785f };
-	for ( int k = -40; k <= 40; k++ ) {
-		const float m = static_cast<float>( k * 1.5707963267948966 );
+		65.0f, -1e30f, 1e-40f, -1e-40f, 0x1p-120f, -0x1p-120f, std::nextafter( 0x1p-120f, 0.0f ), 0x1p-126f, std::nextafter( 0x1p-126f, 0.0f ),
+		std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+		0.7853981852531433f, -2.356194496154785f };
+	for ( int k = -81; k <= 81; k++ ) {
+		const float m = static_cast<float>( k * 0.7853981633974483 );
 		a.push_back( m );
 		a.push_back( std::nextafter( m, 100.0f ) );
 		a.push_back( std::nextafter( m, -100.0f ) );
