@@ -106,16 +106,15 @@ TEST_F( WalkSteps, QueryEmitsWhatTheStepsEmit ) {
 /*
 	Fans wide enough to pass every quadrant and the half turns on either
 	side, in batches of rays of every length: the quadrant of a run of rays
-	is found by halving within a region of the angle's correction, and an
-	angle just past a half turn has the quadrant of one a quarter turn on.
+	is found by halving within a region of the angle's correction (an angle
+	just above the half turn is in quadrant 3, one just below it in 2).
 */
 TEST_F( WalkSteps, FansAcrossTheHalfTurnsMatchTheSteps ) {
 	SetQuads( 50 );
 	ASSERT_EQ( New( 1.0f, 0.0f, 4.5f, 4.5f ), 0 );
 	TestGrid grid( 9, 9 );
-	MoaLong id = 0;
-	for ( GridCell & c : grid.cells ) {
-		c.floor = 1 + ( id++ % 50 );
+	for ( size_t i = 0; i < grid.cells.size(); i++ ) {
+		grid.cells[i].floor = 1 + static_cast<MoaLong>( i % 50 );
 	}
 	grid.at( 6, 5 ).east = 2;
 	grid.at( 4, 4 ).south = 3;
