@@ -135,15 +135,15 @@ static inline int TurnRegion( float angle ) {
 /*
 	The end of the run of rays from first on whose quadrant is quadrant.
 	Where each angle is the one before less a positive step, the angles
-	never rise: the region of their correction (TurnRegion) can only rise, and
-	within a region the corrected angle never rises either (a correction
-	rounds a sum that rises with the angle), so its quadrant can only go on from 2 to 1,
-	4 and 3. The rays of one region and one quadrant therefore lie
-	together, and where they end is found by halving, not ray by ray; a run
-	may end early at a region's end, where its quadrant goes on (a
-	following run of the same quadrant walks the same rays). Otherwise
-	(no positive step, an angle not a number) every angle is classified by
-	itself.
+	never rise: the region of their correction (TurnRegion) can only rise,
+	and within a region the corrected angle never rises either (a
+	correction rounds a sum that rises with the angle), so its quadrant can
+	only go on from 2 to 1, 4 and 3. The rays of one region and one quadrant
+	therefore lie together, and where they end is found by halving, not ray
+	by ray; a run may end early at a region's end, where its quadrant goes
+	on (a following run of the same quadrant walks the same rays).
+	Otherwise (no positive step, an angle not a number) every angle is
+	classified by itself.
 */
 static inline int QuadrantRunEnd( const float * thetas, int first, int count, MoaLong quadrant, float step ) {
 	const float last = thetas[count - 1];
