@@ -7,8 +7,8 @@
 */
 #include "BenchScene.h"
 
-#include "MazeMap.h"
-#include "MazeModel.h"
+#include "tools/MazeMap.h"
+#include "tools/MazeModel.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 */
 #include "Textbook.h"
 
-#include "core/XtraMath.h"
+#include "core/ExactTrig.h"
 
 #include <cmath>
 #include <limits>
@@ -179,7 +179,7 @@ uint64_t ModuleFanCells( const ClQuilSc & r ) {
 	const MoaLong cy0 = static_cast<MoaLong>( r.b / s );
 	uint64_t cells = 0;
 	for ( MoaLong ray = 0; ray < r.numRaysPerView; ray++ ) {
-		const float t = static_cast<float>( XtraTan( theta ) );
+		const float t = static_cast<float>( ExactTan( theta ) );
 		const MoaLong q = ClQuilSc::getQuadrant( theta );
 		const bool east = q == 1 || q == 4;
 		const bool north = q == 1 || q == 2;

@@ -42,7 +42,7 @@ set( TARNWICK_RELEASE_NAME tarnwick-${PROJECT_VERSION}-${TARNWICK_RELEASE_PLATFO
 set( TARNWICK_RELEASE_LICENCE LICENSE${TARNWICK_RELEASE_TEXT} )
 
 # the built walk page (build/wasm/page: index.html, its scripts and style,
-# and tarnwick-core.js with the WebAssembly inside) for web/ of the zip and
+# and tarnwick-page.js with the WebAssembly inside) for web/ of the zip and
 # share/tarnwick/web of the tar.gz; scripts/release.sh builds it and names
 # its files here
 set( TARNWICK_RELEASE_WEB_FILES "" CACHE STRING "built files of the web page for the native archive" )

@@ -12,7 +12,7 @@
 #include "TarnwickView.h"
 
 #include "ViewCore.h"
-#include "XtraFpEnv.h"
+#include "FpEnv.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +25,8 @@ struct TnwView {
 	ViewCore core;
 	TnwAllocator allocator;
 	ViewQuad * records;	 // the last query's, in a block of capacity records
-	MoaLong numRecords;
-	MoaLong capacity;
+	int32_t numRecords;
+	int32_t capacity;
 	bool outOfRoom;	 // a record of the running query found no room
 };
 
@@ -40,7 +40,7 @@ void TNW_CALL FreeMallocBlock( void *, void * block ) {
 	std::free( block );
 }
 
-void * CoreAllocate( void * context, MoaUlong bytes ) {
+void * CoreAllocate( void * context, uint32_t bytes ) {
 	const TnwAllocator * allocator = static_cast<const TnwAllocator *>( context );
 	return allocator->allocate( allocator->context, bytes );
 }
@@ -59,7 +59,7 @@ void KeepRecord( ViewSink * sink, const ViewQuad & quad ) {
 	TnwView * view = static_cast<RecordSink *>( sink )->view;
 	if ( view->numRecords == view->capacity ) {
 		const int64_t grown = view->capacity == 0 ? 64 : static_cast<int64_t>( view->capacity ) * 2;
-		MoaUlong bytes = 0;
+		uint32_t bytes = 0;
 		void * block = nullptr;
 		if ( grown <= INT32_MAX && ViewArrayBytes( grown, sizeof( ViewQuad ), &bytes ) ) {
 			block = view->allocator.allocate( view->allocator.context, bytes );
@@ -73,7 +73,7 @@ void KeepRecord( ViewSink * sink, const ViewQuad & quad ) {
 			view->allocator.freeBlock( view->allocator.context, view->records );
 		}
 		view->records = static_cast<ViewQuad *>( block );
-		view->capacity = static_cast<MoaLong>( grown );
+		view->capacity = static_cast<int32_t>( grown );
 	}
 	view->records[view->numRecords++] = quad;
 }
@@ -146,7 +146,7 @@ TnwInt32 SetPortParameters( TnwView * view, const float * values, TnwInt32 count
 	return count < kPortParameterArgs ? kTnwErrMissingArg : kTnwOk;
 }
 
-void ReadVertex( void * context, MoaLong i, float coords[3] ) {
+void ReadVertex( void * context, int32_t i, float coords[3] ) {
 	const TnwVertex & v = static_cast<const TnwVertex *>( context )[i - 1];
 	coords[0] = v.x;
 	coords[1] = v.y;
@@ -160,7 +160,7 @@ TnwInt32 SetModelVertices( TnwView * view, const TnwVertex * vertices, TnwInt32 
 	return view->core.SetModelVertices( count, ReadVertex, const_cast<TnwVertex *>( vertices ) ) ? kTnwOk : kTnwErrOutOfMem;
 }
 
-void ReadQuad( void * context, MoaLong i, MoaLong fields[5] ) {
+void ReadQuad( void * context, int32_t i, int32_t fields[5] ) {
 	const TnwQuadDef & q = static_cast<const TnwQuadDef *>( context )[i - 1];
 	fields[0] = q.vertex1;
 	fields[1] = q.vertex2;
@@ -195,10 +195,10 @@ struct CellArray {
 
 void ReadCells( void * context, const ViewCore & view, GridCell * table ) {
 	const CellArray & from = *static_cast<const CellArray *>( context );
-	const MoaLong columns = from.columns < view.dimx ? from.columns : view.dimx;
-	const MoaLong rows = from.rows < view.dimy ? from.rows : view.dimy;
-	for ( MoaLong i = 1; i <= columns; i++ ) {
-		for ( MoaLong j = 1; j <= rows; j++ ) {
+	const int32_t columns = from.columns < view.dimx ? from.columns : view.dimx;
+	const int32_t rows = from.rows < view.dimy ? from.rows : view.dimy;
+	for ( int32_t i = 1; i <= columns; i++ ) {
+		for ( int32_t j = 1; j <= rows; j++ ) {
 			const TnwCell & c = from.cells[static_cast<int64_t>( i - 1 ) * from.rows + ( j - 1 )];
 			GridCell & cell = table[view.gridCoords( i, j )];
 			cell.north = c.north;
@@ -253,46 +253,46 @@ TnwInt32 GetQuadListByID( TnwView * view, TnwInt32 start, TnwInt32 count, const 
 extern "C" {
 
 TNW_API TnwInt32 TNW_CALL TnwViewCreate( const TnwAllocator * allocator, TnwInt32 stageWidth, TnwInt32 stageHeight, TnwView ** out ) {
-	return XtraFpGuarded( Create, allocator, stageWidth, stageHeight, out );
+	return FpGuarded( Create, allocator, stageWidth, stageHeight, out );
 }
 
 TNW_API void TNW_CALL TnwViewFree( TnwView * view ) {
-	XtraFpGuarded( Free, view );
+	FpGuarded( Free, view );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewNew( TnwView * view, const float * values, TnwInt32 count ) {
-	return XtraFpGuarded( New, view, values, count );
+	return FpGuarded( New, view, values, count );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewNewViewAndPos( TnwView * view, const float * values, TnwInt32 count ) {
-	return XtraFpGuarded( NewViewAndPos, view, values, count );
+	return FpGuarded( NewViewAndPos, view, values, count );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewSetPortParameters( TnwView * view, const float * values, TnwInt32 count ) {
-	return XtraFpGuarded( SetPortParameters, view, values, count );
+	return FpGuarded( SetPortParameters, view, values, count );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewSetModelVertices( TnwView * view, const TnwVertex * vertices, TnwInt32 count ) {
-	return XtraFpGuarded( SetModelVertices, view, vertices, count );
+	return FpGuarded( SetModelVertices, view, vertices, count );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewSetQuadDB( TnwView * view, const TnwQuadDef * quads, TnwInt32 count ) {
-	return XtraFpGuarded( SetQuadDB, view, quads, count );
+	return FpGuarded( SetQuadDB, view, quads, count );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewSetGridParameters( TnwView * view, const TnwGrid * grid, TnwInt32 count ) {
-	return XtraFpGuarded( SetGridParameters, view, grid, count );
+	return FpGuarded( SetGridParameters, view, grid, count );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewSetGridLookUpTable( TnwView * view, const TnwCell * cells, TnwInt32 columns, TnwInt32 rows ) {
-	return XtraFpGuarded( SetGridLookUpTable, view, cells, columns, rows );
+	return FpGuarded( SetGridLookUpTable, view, cells, columns, rows );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewGetQuadList( TnwView * view, const TnwQuad ** records, TnwInt32 * count ) {
-	return XtraFpGuarded( GetQuadList, view, records, count );
+	return FpGuarded( GetQuadList, view, records, count );
 }
 
 TNW_API TnwInt32 TNW_CALL TnwViewGetQuadListByID( TnwView * view, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords ) {
-	return XtraFpGuarded( GetQuadListByID, view, start, count, records, numRecords );
+	return FpGuarded( GetQuadListByID, view, start, count, records, numRecords );
 }
 }

@@ -3,13 +3,13 @@
 
 	ViewCore: creation defaults, the camera and projection, the view matrix
 	and the vertex model. The vertex transform itself is in
-	QuilScTransform.cpp, the quads in ViewQuads.cpp, the grid in
-	QuilScGrid.cpp.
+	ViewTransform.cpp, the quads in ViewQuads.cpp, the grid in
+	ViewGrid.cpp.
 
 	Every stored number is single precision. Products and sums are formed in
 	double precision and rounded to single precision exactly where noted;
 	the whole core is built without fused multiply-add, and sine, cosine
-	and tangent come from XtraMath, so every build gives the same bits.
+	and tangent come from ExactTrig, so every build gives the same bits.
 
 	Before `new` has completed, the camera, the projection constants and
 	transformMx are all zero: every transformed vertex then has w' = 0 and
@@ -18,14 +18,14 @@
 ===============================================================================
 */
 #include "ViewCore.h"
-#include "XtraMath.h"
+#include "ExactTrig.h"
 
 /*
 ================
 ViewArrayBytes
 ================
 */
-bool ViewArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * bytes ) {
+bool ViewArrayBytes( int64_t elements, uint32_t elementSize, uint32_t * bytes ) {
 	constexpr uint64_t kMaxRequest = 0xFFFFFFFFu;
 	if ( elements < 0 ) {
 		return false;
@@ -33,7 +33,7 @@ bool ViewArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * bytes ) 
 	if ( elementSize != 0 && static_cast<uint64_t>( elements ) > kMaxRequest / elementSize ) {
 		return false;
 	}
-	*bytes = static_cast<MoaUlong>( static_cast<uint64_t>( elements ) * elementSize );
+	*bytes = static_cast<uint32_t>( static_cast<uint64_t>( elements ) * elementSize );
 	return true;
 }
 
@@ -113,12 +113,12 @@ wherever it occurs. Sums are taken left to right as the entries read.
 ================
 */
 void ViewCore::CalcTransformMx() {
-	const float cPhi = static_cast<float>( XtraCos( phi ) );
-	const float sPhi = static_cast<float>( XtraSin( phi ) );
-	const float cTheta = static_cast<float>( XtraCos( theta ) );
-	const float sTheta = static_cast<float>( XtraSin( theta ) );
-	const float cPsi = static_cast<float>( XtraCos( psi ) );
-	const float sPsi = static_cast<float>( XtraSin( psi ) );
+	const float cPhi = static_cast<float>( ExactCos( phi ) );
+	const float sPhi = static_cast<float>( ExactSin( phi ) );
+	const float cTheta = static_cast<float>( ExactCos( theta ) );
+	const float sTheta = static_cast<float>( ExactSin( theta ) );
+	const float cPsi = static_cast<float>( ExactCos( psi ) );
+	const float sPsi = static_cast<float>( ExactSin( psi ) );
 
 	const float cThetaSPhi = static_cast<float>( static_cast<double>( cTheta ) * sPhi );
 	const float sThetaCPhi = static_cast<float>( static_cast<double>( sTheta ) * cPhi );
@@ -185,7 +185,7 @@ bool ViewCore::New( const float * values, int count ) {
 	}
 
 	const float halfAlpha = static_cast<float>( static_cast<double>( alpha ) * 0.5 );
-	const float t = static_cast<float>( XtraTan( halfAlpha ) );
+	const float t = static_cast<float>( ExactTan( halfAlpha ) );
 	const double nearD = near;
 	const double farD = far;
 	projScaleX = static_cast<float>( 1.0 / t );
@@ -238,7 +238,7 @@ A negative count, or one whose arrays the allocator could not be asked
 for, is refused the same way before anything is allocated.
 ================
 */
-bool ViewCore::SetModelVertices( MoaLong n, ViewVertexReader read, void * context ) {
+bool ViewCore::SetModelVertices( int32_t n, ViewVertexReader read, void * context ) {
 	numVerts = 0;
 	if ( modelVerts != nullptr ) {
 		allocator.freeBlock( allocator.context, modelVerts );
@@ -249,8 +249,8 @@ bool ViewCore::SetModelVertices( MoaLong n, ViewVertexReader read, void * contex
 		transVerts = nullptr;
 	}
 
-	MoaUlong modelBytes = 0;
-	MoaUlong transBytes = 0;
+	uint32_t modelBytes = 0;
+	uint32_t transBytes = 0;
 	const int64_t elements = static_cast<int64_t>( n ) + 1;
 	if ( n < 0 || !ViewArrayBytes( elements, sizeof( ModelVertex ), &modelBytes ) ||
 		!ViewArrayBytes( elements, sizeof( TransVertex ), &transBytes ) ) {
@@ -266,7 +266,7 @@ bool ViewCore::SetModelVertices( MoaLong n, ViewVertexReader read, void * contex
 	}
 	numVerts = n;
 
-	for ( MoaLong i = 1; i <= n; i++ ) {
+	for ( int32_t i = 1; i <= n; i++ ) {
 		float coords[3] = { 0.0f, 0.0f, 0.0f };
 		read( context, i, coords );
 		modelVerts[i].x = coords[0];

@@ -29,12 +29,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// the 32-bit names the view object is written in; the host's declarations
-// (host/MoaTypes.h) name the same types
-typedef int32_t MoaLong;
-typedef uint32_t MoaUlong;
-typedef uint8_t MoaBool;
-
 // model vertex as the script gave it
 // clang-format off
 struct ModelVertex {
@@ -59,11 +53,11 @@ static_assert( sizeof( TransVertex ) == 16 );
 // one quad: four 1-based vertex indices and a member reference
 // clang-format off
 struct QuadRec {
-	MoaLong			vertex1;
-	MoaLong			vertex2;
-	MoaLong			vertex3;
-	MoaLong			vertex4;
-	MoaLong			membRef;
+	int32_t			vertex1;
+	int32_t			vertex2;
+	int32_t			vertex3;
+	int32_t			vertex4;
+	int32_t			membRef;
 };
 // clang-format on
 static_assert( sizeof( QuadRec ) == 20 );
@@ -71,12 +65,12 @@ static_assert( sizeof( QuadRec ) == 20 );
 // one maze cell: six quad IDs, 0 for none
 // clang-format off
 struct GridCell {
-	MoaLong			north;				// wall on the +y side
-	MoaLong			south;				// wall on the -y side
-	MoaLong			east;				// wall on the +x side
-	MoaLong			west;				// wall on the -x side
-	MoaLong			floor;
-	MoaLong			roof;
+	int32_t			north;				// wall on the +y side
+	int32_t			south;				// wall on the -y side
+	int32_t			east;				// wall on the +x side
+	int32_t			west;				// wall on the -x side
+	int32_t			floor;
+	int32_t			roof;
 };
 // clang-format on
 static_assert( sizeof( GridCell ) == 24 );
@@ -89,7 +83,7 @@ typedef TnwQuad ViewQuad;
 // where blocks come from; the host's allocator in the module
 // clang-format off
 struct ViewAllocator {
-	void *			( *allocate )( void * context, MoaUlong bytes );	// block or null
+	void *			( *allocate )( void * context, uint32_t bytes );	// block or null
 	void			( *freeBlock )( void * context, void * block );		// block never null
 	void *			context;
 };
@@ -101,18 +95,18 @@ struct ViewSink {
 };
 
 // readers of a list's elements, called in element order once the blocks are had
-typedef void ( *ViewVertexReader )( void * context, MoaLong i, float coords[3] );  // vertex i from 1
-typedef void ( *ViewQuadReader )( void * context, MoaLong i, MoaLong fields[5] );  // quad i from 1
+typedef void ( *ViewVertexReader )( void * context, int32_t i, float coords[3] );  // vertex i from 1
+typedef void ( *ViewQuadReader )( void * context, int32_t i, int32_t fields[5] );  // quad i from 1
 struct ViewCore;
 typedef void ( *ViewGridReader )( void * context, const ViewCore & view, GridCell * table );  // fills a cleared table
 
 // the grid parameters in the order they are given and stored
 // clang-format off
 struct ViewGridParameters {
-	MoaLong			dimx;
-	MoaLong			dimy;
+	int32_t			dimx;
+	int32_t			dimy;
 	float			verticesScale;
-	MoaLong			numRaysPerView;
+	int32_t			numRaysPerView;
 };
 // clang-format on
 
@@ -145,36 +139,36 @@ struct ViewCore {
 
 	ModelVertex *	modelVerts;			// numVerts + 1 elements, [0] unused
 	TransVertex *	transVerts;			// numVerts + 1 elements, [0] unused
-	MoaLong			numVerts;
+	int32_t			numVerts;
 	QuadRec *		quadDB;				// numQuads + 1 records, [0] unused
-	MoaLong			numQuads;
+	int32_t			numQuads;
 
 	float			viewH;				// stage x of the view centre
 	float			viewV;				// stage y of the view centre
 	float			viewScale;			// stage pixels per projected unit
 
-	MoaLong			dimx;
-	MoaLong			dimy;
-	MoaLong			rayCellX;
-	MoaLong			rayCellY;
-	MoaLong			viewCellX;
-	MoaLong			viewCellY;
+	int32_t			dimx;
+	int32_t			dimy;
+	int32_t			rayCellX;
+	int32_t			rayCellY;
+	int32_t			viewCellX;
+	int32_t			viewCellY;
 	float			verticesScale;		// cell edge in model units
-	MoaLong			numRaysPerView;
+	int32_t			numRaysPerView;
 	float			rayAngleStep;
 	GridCell *		gridTable;			// (dimx + 1) * (dimy + 1) cells
 
-	MoaLong			visList[kVisListSize];	// first IDs emitted by the running query
-	MoaLong			visCount;			// quads emitted by the running query
+	int32_t			visList[kVisListSize];	// first IDs emitted by the running query
+	int32_t			visCount;			// quads emitted by the running query
 
 	// --- bookkeeping beyond the script-visible fields ---
-	MoaLong			gridTableDimx;		// dimx, dimy the table was built for
-	MoaLong			gridTableDimy;
-	MoaUlong		queryStamp;			// stamp of the running query
-	MoaUlong *		quadStamps;			// numQuads + 1 stamps inside the quadDB block, or null
+	int32_t			gridTableDimx;		// dimx, dimy the table was built for
+	int32_t			gridTableDimy;
+	uint32_t		queryStamp;			// stamp of the running query
+	uint32_t *		quadStamps;			// numQuads + 1 stamps inside the quadDB block, or null
 	float			transMx[16];		// the matrix transVerts follow: transformMx at the last model or camera change
-	MoaUlong		transMark;			// a quad stamped transMark or later has its corners transformed by transMx
-	MoaBool			transAllFresh;		// every vertex is transformed by transMx
+	uint32_t		transMark;			// a quad stamped transMark or later has its corners transformed by transMx
+	bool			transAllFresh;		// every vertex is transformed by transMx
 	ViewAllocator	allocator;
 
 	// --- the door's operations ---
@@ -183,30 +177,30 @@ struct ViewCore {
 	bool			New( const float * values, int count );	// the first count of alpha .. h; all nine: projection and matrix
 	bool			NewViewAndPos( const float * values, int count );
 	void			SetPortParameters( const float * values, int count );
-	bool			SetModelVertices( MoaLong n, ViewVertexReader read, void * context );	// false: no blocks
-	bool			SetQuadDB( MoaLong count, ViewQuadReader read, void * context );
+	bool			SetModelVertices( int32_t n, ViewVertexReader read, void * context );	// false: no blocks
+	bool			SetQuadDB( int32_t count, ViewQuadReader read, void * context );
 	bool			SetGridParameters( const ViewGridParameters & grid, int count );
 	bool			SetGridLookUpTable( ViewGridReader read, void * context );			// read may be null
 	void			GetQuadList( ViewSink * resultList );
-	void			GetQuadListByID( MoaLong start, MoaLong count, ViewSink * resultList );
+	void			GetQuadListByID( int32_t start, int32_t count, ViewSink * resultList );
 
 	// --- members ---
 	void			CalcTransformMx();
 	void			TransformVerts();	// every vertex by transformMx, now
 	void			transformLater();	// the model or camera changed: vertices follow transformMx as queries need them
 	void			transformAll();		// every vertex not yet transformed by transMx, now
-	void			transformQuads( MoaLong first, MoaLong last );	// the corners of quads first .. last not yet transformed
-	void			transformCorners( MoaLong quadID );	// one quad's corners, one at a time
+	void			transformQuads( int32_t first, int32_t last );	// the corners of quads first .. last not yet transformed
+	void			transformCorners( int32_t quadID );	// one quad's corners, one at a time
 	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
 	bool			nextStamp();		// queryStamp + 1; true when it wrapped and every quad's stamp was cleared
-	void			addToVisList( MoaLong quadID, ViewSink * resultList );	// the duplicate test, inline
-	void			emitQuad( MoaLong quadID, ViewSink * resultList );		// records the ID, builds the record
-	MoaLong			gridCoords( MoaLong x, MoaLong y ) const;
-	static MoaLong	getQuadrant( float angle );
-	MoaBool			checkQ1( float a, float b, float t, ViewSink * resultList );
-	MoaBool			checkQ2( float a, float b, float t, ViewSink * resultList );
-	MoaBool			checkQ3( float a, float b, float t, ViewSink * resultList );
-	MoaBool			checkQ4( float a, float b, float t, ViewSink * resultList );
+	void			addToVisList( int32_t quadID, ViewSink * resultList );	// the duplicate test, inline
+	void			emitQuad( int32_t quadID, ViewSink * resultList );		// records the ID, builds the record
+	int32_t			gridCoords( int32_t x, int32_t y ) const;
+	static int32_t	getQuadrant( float angle );
+	bool			checkQ1( float a, float b, float t, ViewSink * resultList );
+	bool			checkQ2( float a, float b, float t, ViewSink * resultList );
+	bool			checkQ3( float a, float b, float t, ViewSink * resultList );
+	bool			checkQ4( float a, float b, float t, ViewSink * resultList );
 };
 // clang-format on
 
@@ -216,8 +210,8 @@ struct ViewCore {
 	The test is inline, so that a quad seen before costs the walk no call;
 	the record is built out of line.
 */
-inline void ViewCore::addToVisList( MoaLong quadID, ViewSink * resultList ) {
-	if ( static_cast<MoaUlong>( quadID ) - 1u >= static_cast<MoaUlong>( numQuads ) || quadStamps[quadID] == queryStamp ) {
+inline void ViewCore::addToVisList( int32_t quadID, ViewSink * resultList ) {
+	if ( static_cast<uint32_t>( quadID ) - 1u >= static_cast<uint32_t>( numQuads ) || quadStamps[quadID] == queryStamp ) {
 		return;
 	}
 	emitQuad( quadID, resultList );
@@ -226,7 +220,7 @@ inline void ViewCore::addToVisList( MoaLong quadID, ViewSink * resultList ) {
 // Byte size of an array of elements, for the allocator. False when
 // elements is negative or the size does not fit the allocator's 32-bit
 // request: callers then behave as if the allocator had refused.
-bool ViewArrayBytes( int64_t elements, MoaUlong elementSize, MoaUlong * bytes );
+bool ViewArrayBytes( int64_t elements, uint32_t elementSize, uint32_t * bytes );
 
 // the fields in their fixed order: each at the first offset its alignment
 // allows after the one before it

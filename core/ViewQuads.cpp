@@ -34,7 +34,7 @@ allocator refuses, or the count is negative or too large to ask for, the
 database stays empty.
 ================
 */
-bool ViewCore::SetQuadDB( MoaLong count, ViewQuadReader read, void * context ) {
+bool ViewCore::SetQuadDB( int32_t count, ViewQuadReader read, void * context ) {
 	ViewCore * self = this;
 	self->numQuads = 0;
 	if ( self->quadDB != nullptr ) {
@@ -43,9 +43,9 @@ bool ViewCore::SetQuadDB( MoaLong count, ViewQuadReader read, void * context ) {
 	}
 	self->quadStamps = nullptr;
 
-	MoaUlong bytes = 0;
+	uint32_t bytes = 0;
 	const int64_t records = static_cast<int64_t>( count ) + 1;
-	if ( count < 0 || !ViewArrayBytes( records, sizeof( QuadRec ) + sizeof( MoaUlong ), &bytes ) ) {
+	if ( count < 0 || !ViewArrayBytes( records, sizeof( QuadRec ) + sizeof( uint32_t ), &bytes ) ) {
 		return false;
 	}
 	void * block = allocator.allocate( allocator.context, bytes );
@@ -53,14 +53,14 @@ bool ViewCore::SetQuadDB( MoaLong count, ViewQuadReader read, void * context ) {
 		return false;
 	}
 	self->quadDB = static_cast<QuadRec *>( block );
-	self->quadStamps = reinterpret_cast<MoaUlong *>( self->quadDB + records );
+	self->quadStamps = reinterpret_cast<uint32_t *>( self->quadDB + records );
 	for ( int64_t i = 0; i < records; i++ ) {
 		self->quadStamps[i] = 0;
 	}
 	self->numQuads = count;
 
-	for ( MoaLong i = 1; i <= count; i++ ) {
-		MoaLong fields[5] = { 0, 0, 0, 0, 0 };
+	for ( int32_t i = 1; i <= count; i++ ) {
+		int32_t fields[5] = { 0, 0, 0, 0, 0 };
 		read( context, i, fields );
 		QuadRec & quad = self->quadDB[i];
 		quad.vertex1 = fields[0];
@@ -118,7 +118,7 @@ changed, marks and records it, then builds its record and hands it to the
 sink.
 ================
 */
-__attribute__( ( noinline ) ) void ViewCore::emitQuad( MoaLong quadID, ViewSink * resultList ) {
+__attribute__( ( noinline ) ) void ViewCore::emitQuad( int32_t quadID, ViewSink * resultList ) {
 	if ( !transAllFresh && quadStamps[quadID] < transMark ) {
 		transformCorners( quadID );
 	}
@@ -134,9 +134,9 @@ __attribute__( ( noinline ) ) void ViewCore::emitQuad( MoaLong quadID, ViewSink 
 	record.behind = 0;
 	float depthSum = 0.0f;
 
-	const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
 	for ( int c = 0; c < 4; c++ ) {
-		const MoaLong v = vertices[c];
+		const int32_t v = vertices[c];
 		const bool known = transVerts != nullptr && v >= 1 && v <= numVerts;
 		if ( known && transVerts[v].w > 0.0f ) {
 			const TransVertex & tv = transVerts[v];
@@ -167,7 +167,7 @@ numQuads: n + 1 quads from s when the database allows. The end is computed
 in 64 bits, so no start and count overflow.
 ================
 */
-void ViewCore::GetQuadListByID( MoaLong start, MoaLong count, ViewSink * resultList ) {
+void ViewCore::GetQuadListByID( int32_t start, int32_t count, ViewSink * resultList ) {
 	ViewCore * self = this;
 	if ( start > self->numQuads ) {
 		start = self->numQuads;
@@ -180,9 +180,9 @@ void ViewCore::GetQuadListByID( MoaLong start, MoaLong count, ViewSink * resultL
 
 	self->newVisList();
 	if ( first <= last ) {
-		self->transformQuads( static_cast<MoaLong>( first ), static_cast<MoaLong>( last ) );
+		self->transformQuads( static_cast<int32_t>( first ), static_cast<int32_t>( last ) );
 	}
 	for ( int64_t id = first; id <= last; id++ ) {
-		self->addToVisList( static_cast<MoaLong>( id ), resultList );
+		self->addToVisList( static_cast<int32_t>( id ), resultList );
 	}
 }

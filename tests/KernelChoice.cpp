@@ -14,7 +14,7 @@
 
 ===============================================================================
 */
-#include "core/XtraVector.h"
+#include "core/VectorLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@ namespace {
 
 struct KernelName {
 	const char * name;
-	XtraKernel kernel;
+	LaneKernel kernel;
 };
 
 constexpr KernelName kKernelNames[] = {
-	{ "plain", XtraKernel::Plain },
-	{ "sse2", XtraKernel::SSE2 },
-	{ "avx2", XtraKernel::AVX2 },
+	{ "plain", LaneKernel::Plain },
+	{ "sse2", LaneKernel::SSE2 },
+	{ "avx2", LaneKernel::AVX2 },
 };
 
 const char * Asked() {
@@ -53,7 +53,7 @@ const bool kCeilingSet = [] {
 	const char * asked = Asked();
 	const KernelName * k = asked != nullptr ? Lookup( asked ) : nullptr;
 	if ( k != nullptr ) {
-		XtraLimitKernels( k->kernel );
+		LimitKernels( k->kernel );
 	}
 	return true;
 }();
@@ -66,11 +66,11 @@ TEST( KernelChoice, RunsTheKernelAsked ) {
 	}
 	const KernelName * k = Lookup( asked );
 	ASSERT_NE( k, nullptr ) << "TARNWICK_KERNEL=" << asked << " names no kernel (plain, sse2, avx2)";
-	EXPECT_EQ( XtraKernelCeiling(), k->kernel );
-	if ( XtraKernelToRun() != k->kernel ) {
+	EXPECT_EQ( KernelCeiling(), k->kernel );
+	if ( KernelToRun() != k->kernel ) {
 		GTEST_SKIP() << "this processor or build cannot run the " << asked << " kernel";
 	}
-	EXPECT_EQ( XtraKernelToRun(), k->kernel );
+	EXPECT_EQ( KernelToRun(), k->kernel );
 }
 
 }

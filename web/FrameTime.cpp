@@ -1,7 +1,7 @@
 /*
 ===============================================================================
 
-	web_frame_time: the time of a frame (TwSetPose, then TwQuery: the
+	web_frame_time: the time of a frame (PageSetPose, then PageQuery: the
 	module's query and the stand-in host's values) over the left-hand walk
 	of a map, so that the WebAssembly build can be held against the native
 	one on the same frames (bench/run runs both).
@@ -15,7 +15,7 @@
 
 ===============================================================================
 */
-#include "TarnwickWeb.h"
+#include "PageInterface.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,11 +44,11 @@ int main( int argc, char ** argv ) {
 	const char * text = nullptr;
 	std::string name = i < argc ? argv[i] : "";
 	if ( name == "sample" && i + 1 == argc ) {
-		TwSampleText( &text );
+		PageSampleText( &text );
 	} else if ( name == "generated" && i + 2 <= argc && i + 3 >= argc ) {
 		const int side = std::atoi( argv[i + 1] );
 		const unsigned seed = i + 2 < argc ? static_cast<unsigned>( std::strtoul( argv[i + 2], nullptr, 10 ) ) : 1u;
-		if ( side < 5 || side > 256 || TwGenerateMaze( side, seed, &text ) != kTwOk ) {
+		if ( side < 5 || side > 256 || PageGenerateMaze( side, seed, &text ) != kPageOk ) {
 			std::fprintf( stderr, "web_frame_time: bad maze size\n" );
 			return 2;
 		}
@@ -59,16 +59,16 @@ int main( int argc, char ** argv ) {
 		return 2;
 	}
 
-	TwView * view = nullptr;
-	if ( TwCreate( nullptr, &view ) != kTwOk ) {
+	PageView * view = nullptr;
+	if ( PageCreate( nullptr, &view ) != kPageOk ) {
 		std::fprintf( stderr, "web_frame_time: cannot load the module\n" );
 		return 1;
 	}
 	const double * walk = nullptr;
 	int n = 0;
-	if ( TwSetView( view, 640, 480, rays, 60.0 ) != kTwOk || TwLoadMap( view, text, name.c_str() ) != kTwOk ||
-		TwPlanWalk( view, moves, &walk, &n ) != kTwOk || n <= 0 ) {
-		TwDestroy( view );
+	if ( PageSetView( view, 640, 480, rays, 60.0 ) != kPageOk || PageLoadMap( view, text, name.c_str() ) != kPageOk ||
+		PagePlanWalk( view, moves, &walk, &n ) != kPageOk || n <= 0 ) {
+		PageDestroy( view );
 		std::fprintf( stderr, "web_frame_time: the map or its walk failed\n" );
 		return 1;
 	}
@@ -80,8 +80,8 @@ int main( int argc, char ** argv ) {
 		const auto start = std::chrono::steady_clock::now();
 		for ( int f = 0; f < n; f++ ) {
 			int count = 0;
-			if ( TwSetPose( view, poses[3 * f], poses[3 * f + 1], poses[3 * f + 2] ) != kTwOk || TwQuery( view, &count ) != kTwOk ) {
-				TwDestroy( view );
+			if ( PageSetPose( view, poses[3 * f], poses[3 * f + 1], poses[3 * f + 2] ) != kPageOk || PageQuery( view, &count ) != kPageOk ) {
+				PageDestroy( view );
 				std::fprintf( stderr, "web_frame_time: a query failed\n" );
 				return 1;
 			}
@@ -101,5 +101,5 @@ int main( int argc, char ** argv ) {
 	const double mean = sum / kRounds;
 	const double cv = std::sqrt( std::max( 0.0, sq / kRounds - mean * mean ) ) / mean;
 	std::printf( "%s: %d frames, %d rounds, median frame %.2f us, spread %.1f %%\n", name.c_str(), n, kRounds, sorted[kRounds / 2], 100.0 * cv );
-	return TwDestroy( view ) == kTwOk ? 0 : 1;
+	return PageDestroy( view ) == kPageOk ? 0 : 1;
 }

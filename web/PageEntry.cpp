@@ -2,11 +2,11 @@
 ===============================================================================
 
 	The page's program: nothing but the C interface, which the page calls
-	through the exported Tw functions once the runtime is ready.
+	through the exported Page functions once the runtime is ready.
 
 ===============================================================================
 */
-#include "TarnwickWeb.h"
+#include "PageInterface.h"
 
 int main() {
 	return 0;

@@ -7,7 +7,7 @@
 */
 #include "PaintRules.h"
 
-#include "NearClip.h"
+#include "tools/NearClip.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ const tools::Palette & HousePalette() {
 }
 
 struct Table {
-	TwColour rows[tools::kCellKindCount - 1 + tools::kSurfaceMembers.size() + tools::kCellKindCount];
+	PageColour rows[tools::kCellKindCount - 1 + tools::kSurfaceMembers.size() + tools::kCellKindCount];
 	int count = 0;
 
 	void Add( int key, int isCell, const tools::Rgb & c, const char * name ) {
@@ -43,7 +43,7 @@ struct Table {
 
 }
 
-const TwColour * ColourTable( int & count ) {
+const PageColour * ColourTable( int & count ) {
 	static const Table table;
 	count = table.count;
 	return table.rows;
@@ -55,24 +55,24 @@ void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewS
 	tools::ShapeCounts counts;
 	tools::ShapesToPaint( quads, setup, clipModel, shapes, counts );
 	leftOut = counts.behind + counts.offStage;
-	out.assign( shapes.size() * kTwShapeSize, 0.0 );
+	out.assign( shapes.size() * kPageShapeSize, 0.0 );
 	for ( size_t k = 0; k < shapes.size(); k++ ) {
 		const tools::StageShape & p = shapes[k];
-		double * s = &out[k * kTwShapeSize];
+		double * s = &out[k * kPageShapeSize];
 		const tools::Rgb fill = tools::LitColour( HousePalette().colourOf( quads[p.record].membRef ), p.meanDistance, setup );
 		const tools::Rgb edge = tools::Scaled( fill, 0.55 );
-		s[kTwShapeRecord] = p.record;
-		s[kTwShapeFill + 0] = fill.r;
-		s[kTwShapeFill + 1] = fill.g;
-		s[kTwShapeFill + 2] = fill.b;
-		s[kTwShapeEdge + 0] = edge.r;
-		s[kTwShapeEdge + 1] = edge.g;
-		s[kTwShapeEdge + 2] = edge.b;
-		s[kTwShapeCount] = p.count;
-		s[kTwShapeCut] = p.cut ? 1.0 : 0.0;
+		s[kPageShapeRecord] = p.record;
+		s[kPageShapeFill + 0] = fill.r;
+		s[kPageShapeFill + 1] = fill.g;
+		s[kPageShapeFill + 2] = fill.b;
+		s[kPageShapeEdge + 0] = edge.r;
+		s[kPageShapeEdge + 1] = edge.g;
+		s[kPageShapeEdge + 2] = edge.b;
+		s[kPageShapeCount] = p.count;
+		s[kPageShapeCut] = p.cut ? 1.0 : 0.0;
 		for ( int j = 0; j < p.count; j++ ) {
-			s[kTwShapeCorners + 2 * j] = p.x[j];
-			s[kTwShapeCorners + 2 * j + 1] = p.y[j];
+			s[kPageShapeCorners + 2 * j] = p.x[j];
+			s[kPageShapeCorners + 2 * j + 1] = p.y[j];
 		}
 	}
 }

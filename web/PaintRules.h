@@ -12,21 +12,21 @@
 #ifndef WEB_PAINTRULES_H
 #define WEB_PAINTRULES_H
 
-#include "TarnwickWeb.h"
+#include "PageInterface.h"
 
-#include "MazeModel.h"
-#include "ViewPaint.h"
-#include "ViewSession.h"
-#include "ViewSetup.h"
+#include "tools/MazeModel.h"
+#include "tools/ViewPaint.h"
+#include "tools/ViewSession.h"
+#include "tools/ViewSetup.h"
 
 #include <vector>
 
 namespace web {
 
 // member references of the default MemberRefs, then the map cell kinds
-const TwColour * ColourTable( int & count );
+const PageColour * ColourTable( int & count );
 
-// kTwShapeSize doubles per drawable record, far to near (NearClip.h's order; clipModel null for the
+// kPageShapeSize doubles per drawable record, far to near (NearClip.h's order; clipModel null for the
 // raw records); leftOut counts the others
 void PaintList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, const tools::MazeModel * clipModel,
 	std::vector<double> & out, int & leftOut );

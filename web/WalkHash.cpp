@@ -27,7 +27,7 @@
 
 ===============================================================================
 */
-#include "TarnwickWeb.h"
+#include "PageInterface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,22 +109,22 @@ bool ParseArgs( int argc, char ** argv, Args & a ) {
 	return i == argc;
 }
 
-int Fail( TwView * view, const char * what ) {
+int Fail( PageView * view, const char * what ) {
 	int line = 0;
 	int column = 0;
 	const char * text = "";
 	if ( view != nullptr ) {
-		TwError( view, &line, &column, &text );
-		TwDestroy( view );
+		PageError( view, &line, &column, &text );
+		PageDestroy( view );
 	}
 	std::fprintf( stderr, "web_walk_hash: %s: %s\n", what, text );
 	return 1;
 }
 
 // one frame: the camera placed, the query, its count and hash
-bool Frame( TwView * view, double x, double y, double heading, int & count, const char *& hash ) {
-	return TwSetPose( view, x, y, heading ) == kTwOk && TwQuery( view, &count ) == kTwOk &&
-		TwRecordsHash( view, &hash ) == kTwOk;
+bool Frame( PageView * view, double x, double y, double heading, int & count, const char *& hash ) {
+	return PageSetPose( view, x, y, heading ) == kPageOk && PageQuery( view, &count ) == kPageOk &&
+		PageRecordsHash( view, &hash ) == kPageOk;
 }
 
 }
@@ -142,17 +142,17 @@ int CheckMap( const char * path, const char * name ) {
 		text.append( buffer, n );
 	}
 	std::fclose( f );
-	TwView * view = nullptr;
-	if ( TwCreate( nullptr, &view ) != kTwOk ) {
+	PageView * view = nullptr;
+	if ( PageCreate( nullptr, &view ) != kPageOk ) {
 		return 1;
 	}
-	const TwCode code = TwLoadMap( view, text.c_str(), name );
+	const PageCode code = PageLoadMap( view, text.c_str(), name );
 	int line = 0;
 	int column = 0;
 	const char * why = "";
-	TwError( view, &line, &column, &why );
-	std::printf( "%s\n", code == kTwOk ? "ok" : why );
-	return TwDestroy( view ) == kTwOk && code == kTwOk ? 0 : 1;
+	PageError( view, &line, &column, &why );
+	std::printf( "%s\n", code == kPageOk ? "ok" : why );
+	return PageDestroy( view ) == kPageOk && code == kPageOk ? 0 : 1;
 }
 
 int main( int argc, char ** argv ) {
@@ -164,15 +164,15 @@ int main( int argc, char ** argv ) {
 		return Usage();
 	}
 	const char * text = nullptr;
-	if ( a.side > 0 ? TwGenerateMaze( a.side, a.seed, &text ) != kTwOk : TwSampleText( &text ) != kTwOk ) {
+	if ( a.side > 0 ? PageGenerateMaze( a.side, a.seed, &text ) != kPageOk : PageSampleText( &text ) != kPageOk ) {
 		return Usage();
 	}
-	TwView * view = nullptr;
-	if ( TwCreate( a.module, &view ) != kTwOk ) {
+	PageView * view = nullptr;
+	if ( PageCreate( a.module, &view ) != kPageOk ) {
 		std::fprintf( stderr, "web_walk_hash: cannot load the module\n" );
 		return 1;
 	}
-	if ( TwSetView( view, a.width, a.height, a.rays, a.fov ) != kTwOk || TwLoadMap( view, text, a.mapName.c_str() ) != kTwOk ) {
+	if ( PageSetView( view, a.width, a.height, a.rays, a.fov ) != kPageOk || PageLoadMap( view, text, a.mapName.c_str() ) != kPageOk ) {
 		return Fail( view, "map" );
 	}
 
@@ -180,7 +180,7 @@ int main( int argc, char ** argv ) {
 	if ( a.posesFile != nullptr ) {
 		FILE * f = std::fopen( a.posesFile, "r" );
 		if ( f == nullptr ) {
-			TwDestroy( view );
+			PageDestroy( view );
 			std::fprintf( stderr, "web_walk_hash: cannot read %s\n", a.posesFile );
 			return 1;
 		}
@@ -192,7 +192,7 @@ int main( int argc, char ** argv ) {
 	} else {
 		const double * walk = nullptr;
 		int n = 0;
-		if ( TwPlanWalk( view, a.moves, &walk, &n ) != kTwOk ) {
+		if ( PagePlanWalk( view, a.moves, &walk, &n ) != kPageOk ) {
 			return Fail( view, "walk" );
 		}
 		poses.assign( walk, walk + 3 * n );
@@ -217,10 +217,10 @@ int main( int argc, char ** argv ) {
 	}
 	if ( a.posesFile == nullptr ) {
 		const char * hash = nullptr;
-		TwHashText( folded.c_str(), &hash );
+		PageHashText( folded.c_str(), &hash );
 		std::printf( "%s: %zu frames, %ld quads, hash %s\n", a.mapName.c_str(), frames, total, hash );
 	}
-	if ( TwDestroy( view ) != kTwOk ) {
+	if ( PageDestroy( view ) != kPageOk ) {
 		std::fprintf( stderr, "web_walk_hash: the host still held values after the walk\n" );
 		return 1;
 	}

@@ -1,8 +1,8 @@
 /*
-	The walk page: calls the C interface of tarnwick-core.js (TarnwickWeb.h)
+	The walk page: calls the C interface of tarnwick-page.js (PageInterface.h)
 	and draws what it hands back. The quads are the records the module
 	returned, in the renderer's paint order and colours, with those that
-	have a corner behind the camera cut at the near plane (TwPaintList); the
+	have a corner behind the camera cut at the near plane (PagePaintList); the
 	inset shows the grid around the camera, its rays and the cells whose
 	quads came back. Nothing of the module or the tools is done again here;
 	the codes and layouts are TarnwickLayout, made from the header at build
@@ -89,14 +89,14 @@
 	}
 
 	function lastError() {
-		if ( core._TwError( view, slot( 0 ), slot( 1 ), slot( 2 ) ) !== L.Ok ) {
+		if ( core._PageError( view, slot( 0 ), slot( 1 ), slot( 2 ) ) !== L.Ok ) {
 			return { line: 0, column: 0, text: '' };		// no view yet
 		}
 		return { line: i32( slot( 0 ) ), column: i32( slot( 1 ) ), text: core.UTF8ToString( u32( slot( 2 ) ) ) };
 	}
 
 	function readColours() {
-		check( core._TwColourTable( slot( 0 ), slot( 1 ) ), 'TwColourTable' );
+		check( core._PageColourTable( slot( 0 ), slot( 1 ) ), 'PageColourTable' );
 		const table = u32( slot( 0 ) );
 		const count = i32( slot( 1 ) );
 		const members = new Map();
@@ -110,12 +110,12 @@
 				members.set( i32( p + L.ColourKey ), rgb );
 			}
 		}
-		core._TwBackground( slot( 0 ), slot( 1 ), slot( 2 ) );
+		core._PageBackground( slot( 0 ), slot( 1 ), slot( 2 ) );
 		return { members, cells, background: [ f64( slot( 0 ) ), f64( slot( 1 ) ), f64( slot( 2 ) ) ] };
 	}
 
 	function readMap() {
-		check( core._TwMapCells( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwMapCells' );
+		check( core._PageMapCells( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'PageMapCells' );
 		const width = i32( slot( 1 ) );
 		const height = i32( slot( 2 ) );
 		const p = u32( slot( 0 ) );
@@ -123,7 +123,7 @@
 	}
 
 	function pose() {
-		check( core._TwGetPose( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwGetPose' );
+		check( core._PageGetPose( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'PageGetPose' );
 		return { x: f64( slot( 0 ) ), y: f64( slot( 1 ) ), heading: f64( slot( 2 ) ) };
 	}
 
@@ -204,9 +204,9 @@
 		ctx.rect( g.x0, g.y0, g.cell * g.columns, g.cell * g.rows );
 		ctx.clip();
 
-		check( core._TwInset( view, slot( 0 ), slot( 1 ) ), 'TwInset' );
+		check( core._PageInset( view, slot( 0 ), slot( 1 ) ), 'PageInset' );
 		const inset = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * L.InsetSize );
-		check( core._TwRecords( view, slot( 0 ), slot( 1 ) ), 'TwRecords' );
+		check( core._PageRecords( view, slot( 0 ), slot( 1 ) ), 'PageRecords' );
 		const records = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * L.RecordSize );
 		const n = inset.length / L.InsetSize;
 
@@ -219,7 +219,7 @@
 			}
 		}
 
-		check( core._TwRayEnds( view, slot( 0 ), slot( 1 ) ), 'TwRayEnds' );
+		check( core._PageRayEnds( view, slot( 0 ), slot( 1 ) ), 'PageRayEnds' );
 		const rays = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * 2 );
 		ctx.lineWidth = Math.max( 0.5, g.cell * 0.04 );
 		ctx.strokeStyle = 'rgba(255,242,115,0.35)';
@@ -298,9 +298,9 @@
 
 	function frame() {
 		const t0 = performance.now();
-		check( core._TwQuery( view, slot( 0 ) ), 'TwQuery' );
+		check( core._PageQuery( view, slot( 0 ) ), 'PageQuery' );
 		const quadCount = i32( slot( 0 ) );
-		check( core._TwPaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwPaintList' );
+		check( core._PagePaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'PagePaintList' );
 		const drawn = i32( slot( 1 ) );
 		const leftOut = i32( slot( 2 ) );
 		const shapes = doubles( u32( slot( 0 ) ), drawn * L.ShapeSize );
@@ -311,7 +311,7 @@
 		drawView( shapes, drawn );
 		const p = pose();
 		drawInset( p );
-		check( core._TwRecordsHash( view, slot( 0 ) ), 'TwRecordsHash' );
+		check( core._PageRecordsHash( view, slot( 0 ) ), 'PageRecordsHash' );
 		const hash = core.UTF8ToString( u32( slot( 0 ) ) );
 		const ms = performance.now() - t0;
 
@@ -380,12 +380,12 @@
 			placeErrorMark();
 			return false;
 		}
-		check( code, 'TwLoadMap' );
+		check( code, 'PageLoadMap' );
 		return true;
 	}
 
 	function loadMap( text, name, edited ) {
-		const code = withString( text, ( t ) => withString( name, ( n ) => core._TwLoadMap( view, t, n ) ) );
+		const code = withString( text, ( t ) => withString( name, ( n ) => core._PageLoadMap( view, t, n ) ) );
 		if ( !mapAccepted( code ) ) {
 			return false;
 		}
@@ -424,7 +424,7 @@
 		return core.UTF8ToString( u32( slot( 0 ) ) );
 	}
 
-	// a generated maze loaded in steps (TwLoadMapBegin, TwLoadMapStep), one a task, so that the page
+	// a generated maze loaded in steps (PageLoadMapBegin, PageLoadMapStep), one a task, so that the page
 	// keeps answering in between; the view keeps its last picture until the map is in
 	function generate( side, seed ) {
 		if ( state.busy ) {
@@ -451,17 +451,17 @@
 		let text = '';
 		let left = 0;
 		const step = () => later( () => {
-			check( core._TwLoadMapStep( view, slot( 0 ) ), 'TwLoadMapStep' );
+			check( core._PageLoadMapStep( view, slot( 0 ) ), 'PageLoadMapStep' );
 			left = i32( slot( 0 ) );
 			statusLine.textContent = 'generating a ' + side + ' × ' + side + ' maze… ' + left + ' steps to go';
 			return left > 0 ? step() : later( () => mapLoaded( text, name, false ) );
 		} );
-		later( () => { text = libraryText( ( p ) => core._TwGenerateMaze( side, seed, p ) ); } )
+		later( () => { text = libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ); } )
 			.then( () => later( () => { editor.value = text; } ) )
 			.then( () => later( () => {
-				const code = withString( text, ( t ) => withString( name, ( n ) => core._TwLoadMapBegin( view, t, n, slot( 0 ) ) ) );
+				const code = withString( text, ( t ) => withString( name, ( n ) => core._PageLoadMapBegin( view, t, n, slot( 0 ) ) ) );
 				mapCells = null;		// no map in the view until the last step
-				check( code, 'TwLoadMapBegin' );
+				check( code, 'PageLoadMapBegin' );
 				return step();
 			} ) )
 			.catch( ( e ) => { statusLine.textContent = 'the maze could not be made: ' + e.message; } )
@@ -487,7 +487,7 @@
 		}
 		canvas.width = w;
 		canvas.height = h;
-		check( core._TwSetView( view, w, h, PAGE.RAYS, PAGE.FOV ), 'TwSetView' );
+		check( core._PageSetView( view, w, h, PAGE.RAYS, PAGE.FOV ), 'PageSetView' );
 		state.view = { width: w, height: h, rays: PAGE.RAYS, fov: PAGE.FOV, ratio };
 		if ( mapCells ) {
 			frame();
@@ -526,9 +526,9 @@
 		}
 		forward = Math.max( -1, Math.min( 1, forward ) ) * PAGE.SPEED * dt;
 		turn = Math.max( -1, Math.min( 1, turn ) ) * PAGE.TURN_SPEED * dt;
-		const code = core._TwWalk( view, forward, turn );
+		const code = core._PageWalk( view, forward, turn );
 		if ( code !== L.Blocked ) {
-			check( code, 'TwWalk' );
+			check( code, 'PageWalk' );
 		}
 		frame();
 		requestAnimationFrame( tick );
@@ -656,7 +656,7 @@
 		el( 'save-png' ).addEventListener( 'click', savePng );
 		el( 'save-map' ).addEventListener( 'click', saveMap );
 		el( 'copy-camera' ).addEventListener( 'click', copyCamera );
-		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._TwSampleText ), PAGE.SAMPLE_NAME ) );
+		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._PageSampleText ), PAGE.SAMPLE_NAME ) );
 		el( 'load-generated' ).addEventListener( 'click', () => generate( 255, 7 ) );
 	}
 
@@ -665,12 +665,12 @@
 	TarnwickCore().then( ( instance ) => {
 		core = instance;
 		scratch = core._malloc( 64 );
-		check( core._TwCreate( 0, slot( 0 ) ), 'TwCreate' );
+		check( core._PageCreate( 0, slot( 0 ) ), 'PageCreate' );
 		view = u32( slot( 0 ) );
 		colours = readColours();
 		wire();
 		resize();
-		setEditor( libraryText( core._TwSampleText ), PAGE.SAMPLE_NAME );
+		setEditor( libraryText( core._PageSampleText ), PAGE.SAMPLE_NAME );
 		canvas.focus();
 		state.ready = true;
 	} ).catch( ( e ) => {
@@ -680,7 +680,7 @@
 
 	// for tests and the console
 	function paintList() {
-		check( core._TwPaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'TwPaintList' );
+		check( core._PagePaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'PagePaintList' );
 		const d = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * L.ShapeSize );
 		const shapes = [];
 		for ( let s = 0; s < d.length; s += L.ShapeSize ) {
@@ -692,7 +692,7 @@
 	}
 
 	function planWalk( maxMoves ) {
-		check( core._TwPlanWalk( view, maxMoves, slot( 0 ), slot( 1 ) ), 'TwPlanWalk' );
+		check( core._PagePlanWalk( view, maxMoves, slot( 0 ), slot( 1 ) ), 'PagePlanWalk' );
 		const d = doubles( u32( slot( 0 ) ), i32( slot( 1 ) ) * 3 );
 		const poses = [];
 		for ( let i = 0; i < d.length; i += 3 ) {
@@ -703,15 +703,15 @@
 
 	window.tarnwick = {
 		loadMap: ( text, name ) => { editor.value = text; return loadMap( text, name, false ); },
-		setPose: ( x, y, heading ) => { check( core._TwSetPose( view, x, y, heading ), 'TwSetPose' ); frame(); },
-		setClip: ( on ) => { check( core._TwSetClip( view, on ? 1 : 0 ), 'TwSetClip' ); frame(); },
+		setPose: ( x, y, heading ) => { check( core._PageSetPose( view, x, y, heading ), 'PageSetPose' ); frame(); },
+		setClip: ( on ) => { check( core._PageSetClip( view, on ? 1 : 0 ), 'PageSetClip' ); frame(); },
 		planWalk,
 		cameraOptions,
 		paintList,
 		mapSize: () => ( { width: mapCells.width, height: mapCells.height } ),
 		mapCells: () => mapCells,
-		sampleText: () => libraryText( core._TwSampleText ),
-		generateText: ( side, seed ) => libraryText( ( p ) => core._TwGenerateMaze( side, seed, p ) ),
+		sampleText: () => libraryText( core._PageSampleText ),
+		generateText: ( side, seed ) => libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ),
 		wallMargin: L.WallMargin / 100,
 	};
 }() );

@@ -11,7 +11,7 @@
 #include "QuilSc.h"
 #include "QuilScHandlers.h"
 #include "QulXTR.h"
-#include "../core/XtraFpEnv.h"
+#include "../core/FpEnv.h"
 #include "../host/MoaDrPlayer.h"
 #include "../host/MoaIds.h"
 
@@ -135,7 +135,7 @@ __attribute__( ( noinline ) ) static MoaError CreateRecord( void * instance ) {
 }
 
 MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance ) {
-	return XtraFpGuarded( CreateRecord, instance );
+	return FpGuarded( CreateRecord, instance );
 }
 
 /*
@@ -169,7 +169,7 @@ __attribute__( ( noinline ) ) static void DestroyRecord( void * instance ) {
 }
 
 void MOA_CALL MoaDestroy_ClQuilSc( void * instance ) {
-	XtraFpGuarded( DestroyRecord, instance );
+	FpGuarded( DestroyRecord, instance );
 }
 
 /*

@@ -122,7 +122,7 @@ struct ClQuilSc_IMoaMmXScript {
 
 extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_Vtbl;  // QuilSc.cpp
 // the table of built interface objects: the same slots, each run under the
-// module's floating-point environment (XtraFpEnv.h)
+// module's floating-point environment (FpEnv.h)
 extern const ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_GuardedVtbl;
 
 MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance );

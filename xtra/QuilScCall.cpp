@@ -11,7 +11,7 @@
 #include "QuilSc.h"
 #include "QuilScHandlers.h"
 #include "QulXTR.h"
-#include "../core/XtraFpEnv.h"
+#include "../core/FpEnv.h"
 
 // the message table: the plug-in's name, then each method's lines
 #define QUILSC_MSG_LINES( method, name, lead, line ) lead line "\n"
@@ -40,7 +40,7 @@ the host destroy the object reaches MoaDestroy_ClQuilSc, itself guarded.
 */
 template< MoaError ( MOA_CALL * ClQuilSc_IMoaMmXScriptVtbl::*slot )( ClQuilSc_IMoaMmXScript *, MoaMmCallInfo * ) >
 static MoaError MOA_CALL GuardedSlot( ClQuilSc_IMoaMmXScript * self, MoaMmCallInfo * callInfo ) {
-	return XtraFpGuarded( ClQuilSc_IMoaMmXScript_Vtbl.*slot, self, callInfo );
+	return FpGuarded( ClQuilSc_IMoaMmXScript_Vtbl.*slot, self, callInfo );
 }
 
 constexpr ClQuilSc_IMoaMmXScriptVtbl ClQuilSc_IMoaMmXScript_GuardedVtbl = {

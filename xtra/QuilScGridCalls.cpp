@@ -3,7 +3,7 @@
 
 	ClQuilSc: the grid parameters, the lookup table and the ray-cast query
 	as the host delivers them: the arguments converted with the host's
-	services, the work done by the view object's core (core/QuilScGrid.cpp),
+	services, the work done by the view object's core (core/ViewGrid.cpp),
 	each record appended to the result list as it is emitted
 	(ClQuilScHostSink, QuilScQuads.cpp).
 

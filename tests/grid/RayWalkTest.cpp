@@ -2,7 +2,7 @@
 
 #include "GridScene.h"
 
-#include "core/XtraMath.h"
+#include "core/ExactTrig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ TEST( Quadrant, StrictThresholdsAndOneCorrectionPerSide ) {
 		EXPECT_EQ( ClQuilSc::getQuadrant( c.angle ), c.quadrant ) << c.angle;
 	}
 	// the ray at the single nearest the quarter turn points north and a little west
-	const float t = static_cast<float>( XtraTan( halfPi ) );
+	const float t = static_cast<float>( ExactTan( halfPi ) );
 	EXPECT_LT( t, -2.2e7f );
 	EXPECT_GT( t, -2.4e7f );
 }
@@ -159,7 +159,7 @@ TEST_F( RayWalk, RayThroughCellCornersLeavesThroughTheYSide ) {
 		}
 	}
 	for ( const auto & c : cases ) {
-		ASSERT_EQ( std::fabs( static_cast<float>( XtraTan( c.theta ) ) ), 1.0f ) << c.name;
+		ASSERT_EQ( std::fabs( static_cast<float>( ExactTan( c.theta ) ) ), 1.0f ) << c.name;
 		AimExactly( c.theta, c.a, c.b );
 		Grid8( grid );
 		const std::vector<MoaLong> expected = Staircase( static_cast<MoaLong>( c.a / kScale ), static_cast<MoaLong>( c.b / kScale ), c.stepX, c.stepY, kDim );
@@ -209,7 +209,7 @@ TEST_F( RayWalk, RayAnglesAreSuccessiveSingleSubtractions ) {
 	// not: their tangents change sign.
 	const float phi = -9999.56f;
 	const float theta = StartAngle( 0.4f, phi );
-	ASSERT_LT( XtraTan( theta ) * XtraTan( theta - 0.4 ), 0.0 );
+	ASSERT_LT( ExactTan( theta ) * ExactTan( theta - 0.4 ), 0.0 );
 	ASSERT_EQ( New( 0.4f, phi, 45.0f, 45.0f ), 0 );
 	ASSERT_EQ( SetGrid( 8, 8, kScale, 1000 ), 0 );
 	ASSERT_LT( rec->rayAngleStep, 0.5f * ( std::nextafter( theta, 1e9f ) - theta ) );

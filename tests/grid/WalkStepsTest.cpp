@@ -1,8 +1,8 @@
 // The query's walk against the steps it is defined by: checkQ1 .. checkQ4
-// called until they stop, with the tangent from XtraTan, on random grids.
+// called until they stop, with the tangent from ExactTan, on random grids.
 #include "GridScene.h"
 
-#include "core/XtraMath.h"
+#include "core/ExactTrig.h"
 
 #include <cmath>
 #include <random>
@@ -20,7 +20,7 @@ protected:
 		for ( MoaLong ray = 0; ray < rec->numRaysPerView; ray++ ) {
 			rec->rayCellX = viewCellX;
 			rec->rayCellY = viewCellY;
-			const float t = static_cast<float>( XtraTan( theta ) );
+			const float t = static_cast<float>( ExactTan( theta ) );
 			const float a = rec->a;
 			const float b = rec->b;
 			switch ( ClQuilSc::getQuadrant( theta ) ) {
@@ -172,7 +172,7 @@ TEST_F( WalkSteps, DiagonalRaysThroughCornersMatchTheSteps ) {
 	const double offsets[3] = { 0.5, 0.0, 0.25 };
 	int corners = 0;
 	for ( float angle : diagonals ) {
-		ASSERT_EQ( std::fabs( static_cast<float>( XtraTan( angle ) ) ), 1.0f );
+		ASSERT_EQ( std::fabs( static_cast<float>( ExactTan( angle ) ) ), 1.0f );
 		for ( double ox : offsets ) {
 			for ( double oy : offsets ) {
 				ASSERT_EQ( Move( 0.0f, static_cast<float>( 5.0 + ox ), static_cast<float>( 5.0 + oy ) ), 0 );

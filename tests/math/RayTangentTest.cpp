@@ -1,7 +1,7 @@
-// The ray tangents over vector lanes against the plain path and XtraTan:
+// The ray tangents over vector lanes against the plain path and ExactTan:
 // every lane, every batch length, including the angles the lanes hand back.
-#include "core/QuilScTangent.h"
-#include "core/XtraMath.h"
+#include "core/RayTangent.h"
+#include "core/ExactTrig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +23,14 @@ struct Lanes {
 
 std::vector<Lanes> AllLanes() {
 	std::vector<Lanes> lanes = { { "chosen", RayTangents, true } };
-#if defined( XTRA_VECTOR_SSE2 )
+#if defined( LANES_SSE2 )
 	lanes.push_back( { "SSE2", RayTangentsSSE2, true } );
 #endif
-#if defined( XTRA_VECTOR_WASM )
+#if defined( LANES_WASM )
 	lanes.push_back( { "WebAssembly SIMD", RayTangentsWasm, true } );
 #endif
-#if defined( XTRA_VECTOR_AVX2 )
-	lanes.push_back( { "AVX2", RayTangentsAVX2, XtraHasAVX2() } );
+#if defined( LANES_AVX2 )
+	lanes.push_back( { "AVX2", RayTangentsAVX2, CpuHasAVX2() } );
 #endif
 	return lanes;
 }
@@ -69,7 +69,7 @@ TEST( RayTangents, EveryLaneGivesThePlainSingle ) {
 	const std::vector<float> angles = Angles( 1 << 18 );
 	for ( const float theta : angles ) {
 		if ( std::isfinite( theta ) ) {
-			ASSERT_EQ( Bits( RayTangent( theta ) ), Bits( static_cast<float>( XtraTan( theta ) ) ) ) << theta;
+			ASSERT_EQ( Bits( RayTangent( theta ) ), Bits( static_cast<float>( ExactTan( theta ) ) ) ) << theta;
 		}
 	}
 	for ( const Lanes & l : AllLanes() ) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """
-Constants and reference values for XtraSin, XtraCos and XtraTan.
+Constants and reference values for ExactSin, ExactCos and ExactTan.
 
-  gen_reference.py constants   print the tables that core/XtraMath.cpp holds
-  gen_reference.py check       verify the tables in core/XtraMath.cpp
-  gen_reference.py reference   rewrite tests/math/XtraMathReference.inc and
-                               tests/math/XtraMathHard.inc
+  gen_reference.py constants   print the tables that core/ExactTrig.cpp holds
+  gen_reference.py check       verify the tables in core/ExactTrig.cpp
+  gen_reference.py reference   rewrite tests/math/ExactTrigReference.inc and
+                               tests/math/ExactTrigHard.inc
 
 Every value comes from mpmath at a precision far beyond the one needed, and
 every rounding to double is checked to be unambiguous before it is used.
@@ -20,9 +20,9 @@ import sys
 from mpmath import mp, mpf
 
 HERE = os.path.dirname( os.path.abspath( __file__ ) )
-SOURCE = os.path.join( HERE, '..', '..', 'xtra', 'XtraMath.cpp' )
-REFERENCE = os.path.join( HERE, 'XtraMathReference.inc' )
-HARD = os.path.join( HERE, 'XtraMathHard.inc' )
+SOURCE = os.path.join( HERE, '..', '..', 'xtra', 'ExactTrig.cpp' )
+REFERENCE = os.path.join( HERE, 'ExactTrigReference.inc' )
+HARD = os.path.join( HERE, 'ExactTrigHard.inc' )
 
 # The fast path's error bound is 2^-80 relative, at least 2^-28 ulp: within
 # 2^-30 ulp of a midpoint between two doubles it must always hand over.

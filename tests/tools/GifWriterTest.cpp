@@ -7,7 +7,7 @@
 
 ===============================================================================
 */
-#include "GifWriter.h"
+#include "tools/GifWriter.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

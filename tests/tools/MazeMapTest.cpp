@@ -6,8 +6,8 @@
 
 ===============================================================================
 */
-#include "MazeMap.h"
-#include "SampleMaze.h"
+#include "tools/MazeMap.h"
+#include "tools/SampleMaze.h"
 
 #include <gtest/gtest.h>
 

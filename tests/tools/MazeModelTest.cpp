@@ -7,8 +7,8 @@
 ===============================================================================
 */
 #include "MazeScene.h"
-#include "MazeText.h"
-#include "SampleMaze.h"
+#include "tools/MazeText.h"
+#include "tools/SampleMaze.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #ifndef TESTS_TOOLS_MAZESCENE_H
 #define TESTS_TOOLS_MAZESCENE_H
 
-#include "MazeMap.h"
-#include "MazeModel.h"
-#include "ViewSession.h"
-#include "ViewSetup.h"
+#include "tools/MazeMap.h"
+#include "tools/MazeModel.h"
+#include "tools/ViewSession.h"
+#include "tools/ViewSetup.h"
 
 #include "standin/Module.h"
 

@@ -8,8 +8,8 @@
 
 ===============================================================================
 */
-#include "OutputFile.h"
-#include "Pictures.h"
+#include "tools/OutputFile.h"
+#include "tools/Pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 ===============================================================================
 */
 #include "MazeScene.h"
-#include "QuadPainter.h"
-#include "SampleMaze.h"
-#include "ViewSession.h"
-#include "ViewSetup.h"
+#include "tools/QuadPainter.h"
+#include "tools/SampleMaze.h"
+#include "tools/ViewSession.h"
+#include "tools/ViewSetup.h"
 
 #include "standin/Module.h"
 

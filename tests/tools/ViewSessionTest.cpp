@@ -9,10 +9,10 @@
 ===============================================================================
 */
 #include "MazeScene.h"
-#include "MazeText.h"
-#include "SampleMaze.h"
-#include "ViewSession.h"
-#include "ViewSetup.h"
+#include "tools/MazeText.h"
+#include "tools/SampleMaze.h"
+#include "tools/ViewSession.h"
+#include "tools/ViewSetup.h"
 
 #include "runner/RunCommand.h"
 #include "standin/Module.h"

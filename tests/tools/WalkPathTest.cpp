@@ -8,8 +8,8 @@
 ===============================================================================
 */
 #include "MazeScene.h"
-#include "SampleMaze.h"
-#include "WalkPath.h"
+#include "tools/SampleMaze.h"
+#include "tools/WalkPath.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 
 ===============================================================================
 */
-#include "TarnwickWeb.h"
+#include "PageInterface.h"
 
-#include "MazeMap.h"
-#include "MazeModel.h"
-#include "SampleMaze.h"
-#include "ViewSession.h"
-#include "ViewSetup.h"
+#include "tools/MazeMap.h"
+#include "tools/MazeModel.h"
+#include "tools/SampleMaze.h"
+#include "tools/ViewSession.h"
+#include "tools/ViewSetup.h"
 
 #include "xtra/QulXTR.h"
 #include "standin/Module.h"
@@ -29,24 +29,24 @@ namespace {
 class WebApi : public ::testing::Test {
 protected:
 	void SetUp() override {
-		ASSERT_EQ( TwCreate( nullptr, &view ), kTwOk );
+		ASSERT_EQ( PageCreate( nullptr, &view ), kPageOk );
 		const char * sample = nullptr;
-		ASSERT_EQ( TwSampleText( &sample ), kTwOk );
-		ASSERT_EQ( TwLoadMap( view, sample, "sample" ), kTwOk );
+		ASSERT_EQ( PageSampleText( &sample ), kPageOk );
+		ASSERT_EQ( PageLoadMap( view, sample, "sample" ), kPageOk );
 	}
 	void TearDown() override {
 		if ( view != nullptr ) {
-			EXPECT_EQ( TwDestroy( view ), kTwOk );	// nothing left alive in the host
+			EXPECT_EQ( PageDestroy( view ), kPageOk );	// nothing left alive in the host
 		}
 	}
 	std::string Hash() {
 		int count = 0;
 		const char * hex = nullptr;
-		EXPECT_EQ( TwQuery( view, &count ), kTwOk );
-		EXPECT_EQ( TwRecordsHash( view, &hex ), kTwOk );
+		EXPECT_EQ( PageQuery( view, &count ), kPageOk );
+		EXPECT_EQ( PageRecordsHash( view, &hex ), kPageOk );
 		return hex;
 	}
-	TwView * view = nullptr;
+	PageView * view = nullptr;
 };
 
 TEST_F( WebApi, MapErrorsAreWordedAsTheCompilerWordsThemAndKeepTheMap ) {
@@ -62,11 +62,11 @@ TEST_F( WebApi, MapErrorsAreWordedAsTheCompilerWordsThemAndKeepTheMap ) {
 		tools::MazeMap map;
 		tools::MapError want;
 		ASSERT_FALSE( tools::ParseMazeMap( text, map, want ) ) << text;
-		EXPECT_EQ( TwLoadMap( view, text, "maze.txt" ), kTwBadMap ) << text;
+		EXPECT_EQ( PageLoadMap( view, text, "maze.txt" ), kPageBadMap ) << text;
 		int line = -1;
 		int column = -1;
 		const char * why = nullptr;
-		ASSERT_EQ( TwError( view, &line, &column, &why ), kTwOk );
+		ASSERT_EQ( PageError( view, &line, &column, &why ), kPageOk );
 		EXPECT_EQ( line, want.line ) << text;
 		EXPECT_EQ( column, want.column ) << text;
 		EXPECT_EQ( std::string( why ), tools::FormatMapError( "maze.txt", want ) );
@@ -75,33 +75,33 @@ TEST_F( WebApi, MapErrorsAreWordedAsTheCompilerWordsThemAndKeepTheMap ) {
 }
 
 TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
-	ASSERT_EQ( TwSetView( view, 320, 200, 64, 75.0 ), kTwOk );
-	ASSERT_EQ( TwSetPose( view, 9.25, 4.5, -30.0 ), kTwOk );
+	ASSERT_EQ( PageSetView( view, 320, 200, 64, 75.0 ), kPageOk );
+	ASSERT_EQ( PageSetPose( view, 9.25, 4.5, -30.0 ), kPageOk );
 	int count = 0;
-	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
+	ASSERT_EQ( PageQuery( view, &count ), kPageOk );
 	const double * data = nullptr;
 	int n = 0;
-	ASSERT_EQ( TwRecords( view, &data, &n ), kTwOk );
-	const std::vector<double> records( data, data + n * kTwRecordSize );
+	ASSERT_EQ( PageRecords( view, &data, &n ), kPageOk );
+	const std::vector<double> records( data, data + n * kPageRecordSize );
 
 	// the raw paint list: every record once, drawn or left out, far to near by #depth
-	ASSERT_EQ( TwSetClip( view, 0 ), kTwOk );
-	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
+	ASSERT_EQ( PageSetClip( view, 0 ), kPageOk );
+	ASSERT_EQ( PageQuery( view, &count ), kPageOk );
 	const double * shapes = nullptr;
 	int drawn = 0;
 	int leftOut = 0;
-	ASSERT_EQ( TwPaintList( view, &shapes, &drawn, &leftOut ), kTwOk );
+	ASSERT_EQ( PagePaintList( view, &shapes, &drawn, &leftOut ), kPageOk );
 	EXPECT_EQ( drawn + leftOut, n );
 	for ( int i = 0; i < drawn; i++ ) {
-		EXPECT_EQ( shapes[i * kTwShapeSize + kTwShapeCount], 4 );
-		EXPECT_EQ( shapes[i * kTwShapeSize + kTwShapeCut], 0 );
+		EXPECT_EQ( shapes[i * kPageShapeSize + kPageShapeCount], 4 );
+		EXPECT_EQ( shapes[i * kPageShapeSize + kPageShapeCut], 0 );
 		if ( i > 0 ) {
-			const int a = static_cast<int>( shapes[( i - 1 ) * kTwShapeSize + kTwShapeRecord] );
-			const int b = static_cast<int>( shapes[i * kTwShapeSize + kTwShapeRecord] );
-			EXPECT_LE( records[a * kTwRecordSize + kTwRecordDepth], records[b * kTwRecordSize + kTwRecordDepth] );
+			const int a = static_cast<int>( shapes[( i - 1 ) * kPageShapeSize + kPageShapeRecord] );
+			const int b = static_cast<int>( shapes[i * kPageShapeSize + kPageShapeRecord] );
+			EXPECT_LE( records[a * kPageRecordSize + kPageRecordDepth], records[b * kPageRecordSize + kPageRecordDepth] );
 		}
 	}
-	ASSERT_EQ( TwDestroy( view ), kTwOk );	// the module is the session's now
+	ASSERT_EQ( PageDestroy( view ), kPageOk );	// the module is the session's now
 	view = nullptr;
 
 	tools::MazeMap map;
@@ -131,43 +131,43 @@ TEST_F( WebApi, RecordsAreTheViewSessionsForTheSamePose ) {
 	ASSERT_EQ( n, static_cast<int>( want.size() ) );
 	ASSERT_GT( n, 0 );
 	for ( int i = 0; i < n; i++ ) {
-		const double * r = &records[i * kTwRecordSize];
-		EXPECT_EQ( r[kTwRecordId], want[i].id );
+		const double * r = &records[i * kPageRecordSize];
+		EXPECT_EQ( r[kPageRecordId], want[i].id );
 		for ( int c = 0; c < 8; c++ ) {
-			EXPECT_EQ( r[kTwRecordCorners + c], want[i].corner[c / 2][c % 2] );
+			EXPECT_EQ( r[kPageRecordCorners + c], want[i].corner[c / 2][c % 2] );
 		}
-		EXPECT_EQ( r[kTwRecordDepth], want[i].depth );
-		EXPECT_EQ( r[kTwRecordMembRef], want[i].membRef );
+		EXPECT_EQ( r[kPageRecordDepth], want[i].depth );
+		EXPECT_EQ( r[kPageRecordMembRef], want[i].membRef );
 	}
 }
 
 TEST_F( WebApi, WalkKeepsItsMarginFromSolidCellsAndStillTurns ) {
 	// the start faces east along a corridor of five open cells, (2.5, 10.5) to a wall at x = 7
-	const double margin = static_cast<int>( kTwWallMargin ) / 100.0;
+	const double margin = static_cast<int>( kPageWallMargin ) / 100.0;
 	double x = 0.0;
 	double y = 0.0;
 	double heading = 0.0;
 	int steps = 0;
-	while ( TwWalk( view, 0.25, 0.0 ) == kTwOk ) {
+	while ( PageWalk( view, 0.25, 0.0 ) == kPageOk ) {
 		steps++;
 		ASSERT_LT( steps, 40 );
 	}
-	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+	ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 	EXPECT_EQ( steps, 16 );	 // 6.5, then as far as the margin lets it
 	EXPECT_NEAR( x, 7.0 - margin, 1e-9 );
 	EXPECT_LT( x, 7.0 - margin );
 	EXPECT_EQ( y, 10.5 );
-	EXPECT_EQ( TwWalk( view, 0.25, 0.0 ), kTwBlocked );	 // at the margin: no further
+	EXPECT_EQ( PageWalk( view, 0.25, 0.0 ), kPageBlocked );	 // at the margin: no further
 	double again = 0.0;
-	ASSERT_EQ( TwGetPose( view, &again, &y, &heading ), kTwOk );
+	ASSERT_EQ( PageGetPose( view, &again, &y, &heading ), kPageOk );
 	EXPECT_EQ( again, x );
-	EXPECT_EQ( TwWalk( view, 0.25, 90.0 ), kTwOk );	 // turned south, where the corridor goes on
-	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+	EXPECT_EQ( PageWalk( view, 0.25, 90.0 ), kPageOk );	 // turned south, where the corridor goes on
+	ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 	EXPECT_EQ( heading, 180.0 );
 	EXPECT_EQ( y, 10.25 );
-	EXPECT_EQ( TwWalk( view, -0.25, 0.0 ), kTwOk );
-	EXPECT_EQ( TwWalk( view, 0.25, 180.0 ), kTwBlocked );  // turned north, into the north wall
-	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+	EXPECT_EQ( PageWalk( view, -0.25, 0.0 ), kPageOk );
+	EXPECT_EQ( PageWalk( view, 0.25, 180.0 ), kPageBlocked );  // turned north, into the north wall
+	ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 	EXPECT_EQ( heading, 0.0 );	// 180 + 180, within [0, 360)
 	EXPECT_NEAR( y, 11.0 - margin, 1e-9 );
 	EXPECT_LT( y, 11.0 - margin );
@@ -176,7 +176,7 @@ TEST_F( WebApi, WalkKeepsItsMarginFromSolidCellsAndStillTurns ) {
 TEST( WebWalk, NeverPassesBetweenSolidCellsThatMeetAtACorner ) {
 	// the start cell (2, 3) and the open cell (3, 2) meet only at the corner (3, 3)
 	const char * const map = "#####\n#>###\n##.##\n#####\n";
-	const double margin = static_cast<int>( kTwWallMargin ) / 100.0;
+	const double margin = static_cast<int>( kPageWallMargin ) / 100.0;
 	struct Case {
 		double from[2];
 		double heading;
@@ -193,21 +193,21 @@ TEST( WebWalk, NeverPassesBetweenSolidCellsThatMeetAtACorner ) {
 		{ { 2.5, 3.5 }, 180.0, 0.3 },
 	};
 	for ( const Case & c : cases ) {
-		TwView * view = nullptr;
-		ASSERT_EQ( TwCreate( nullptr, &view ), kTwOk );
-		ASSERT_EQ( TwLoadMap( view, map, "corner.txt" ), kTwOk );
-		ASSERT_EQ( TwSetPose( view, c.from[0], c.from[1], c.heading ), kTwOk );
+		PageView * view = nullptr;
+		ASSERT_EQ( PageCreate( nullptr, &view ), kPageOk );
+		ASSERT_EQ( PageLoadMap( view, map, "corner.txt" ), kPageOk );
+		ASSERT_EQ( PageSetPose( view, c.from[0], c.from[1], c.heading ), kPageOk );
 		for ( int i = 0; i < 200; i++ ) {
-			const TwCode code = TwWalk( view, c.step, 0.0 );
-			ASSERT_TRUE( code == kTwOk || code == kTwBlocked ) << code;
+			const PageCode code = PageWalk( view, c.step, 0.0 );
+			ASSERT_TRUE( code == kPageOk || code == kPageBlocked ) << code;
 			double x = 0.0;
 			double y = 0.0;
 			double heading = 0.0;
-			ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+			ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 			EXPECT_TRUE( x >= 2.0 + margin && x <= 3.0 - margin && y >= 3.0 + margin && y <= 4.0 - margin )
 				<< "heading " << c.heading << " step " << c.step << ": (" << x << ", " << y << ") after " << i + 1 << " steps";
 		}
-		EXPECT_EQ( TwDestroy( view ), kTwOk );
+		EXPECT_EQ( PageDestroy( view ), kPageOk );
 	}
 }
 
@@ -227,11 +227,11 @@ TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 		{ 0.0, -1e9 },
 	};
 	for ( const auto & r : refused ) {
-		EXPECT_EQ( TwWalk( view, r[0], r[1] ), kTwBadArgument ) << r[0] << " " << r[1];
+		EXPECT_EQ( PageWalk( view, r[0], r[1] ), kPageBadArgument ) << r[0] << " " << r[1];
 		double x = 0.0;
 		double y = 0.0;
 		double heading = 0.0;
-		ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+		ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 		EXPECT_EQ( x, 2.5 );
 		EXPECT_EQ( y, 10.5 );
 		EXPECT_EQ( heading, 90.0 );
@@ -247,130 +247,130 @@ TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 		{ 359.75, 359.75 },
 	};
 	for ( const auto & w : wraps ) {
-		ASSERT_EQ( TwSetPose( view, 2.5, 10.5, w[0] ), kTwOk ) << w[0];
+		ASSERT_EQ( PageSetPose( view, 2.5, 10.5, w[0] ), kPageOk ) << w[0];
 		double x = 0.0;
 		double y = 0.0;
 		double heading = -1.0;
-		ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+		ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 		EXPECT_EQ( heading, w[1] ) << w[0];
 		EXPECT_FALSE( std::signbit( heading ) ) << w[0];
 	}
 	// turning by a whole turn again and again stays a heading the module can take
-	ASSERT_EQ( TwSetPose( view, 2.5, 10.5, 90.0 ), kTwOk );
+	ASSERT_EQ( PageSetPose( view, 2.5, 10.5, 90.0 ), kPageOk );
 	for ( int i = 0; i < 1000; i++ ) {
-		ASSERT_EQ( TwWalk( view, 0.0, 359.0 ), kTwOk );
+		ASSERT_EQ( PageWalk( view, 0.0, 359.0 ), kPageOk );
 	}
 	double x = 0.0;
 	double y = 0.0;
 	double heading = 0.0;
-	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+	ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 	EXPECT_GE( heading, 0.0 );
 	EXPECT_LT( heading, 360.0 );
 	int count = 0;
-	EXPECT_EQ( TwQuery( view, &count ), kTwOk );
+	EXPECT_EQ( PageQuery( view, &count ), kPageOk );
 	EXPECT_GT( count, 0 );
 	// the walk plan has the command line's range
 	const double * poses = nullptr;
 	int n = -1;
-	EXPECT_EQ( TwPlanWalk( view, 100001, &poses, &n ), kTwBadArgument );
-	EXPECT_EQ( TwPlanWalk( view, -1, &poses, &n ), kTwBadArgument );
+	EXPECT_EQ( PagePlanWalk( view, 100001, &poses, &n ), kPageBadArgument );
+	EXPECT_EQ( PagePlanWalk( view, -1, &poses, &n ), kPageBadArgument );
 	EXPECT_EQ( n, -1 );
-	EXPECT_EQ( TwPlanWalk( view, 100000, &poses, &n ), kTwOk );
+	EXPECT_EQ( PagePlanWalk( view, 100000, &poses, &n ), kPageOk );
 	EXPECT_GT( n, 0 );
 }
 
 TEST_F( WebApi, QuadsBehindTheCameraAreCutAtTheNearPlane ) {
 	// looking into a corner of the top corridor, most quads have a corner behind the camera
-	ASSERT_EQ( TwSetPose( view, 4.5, 10.25, 135.0 ), kTwOk );
+	ASSERT_EQ( PageSetPose( view, 4.5, 10.25, 135.0 ), kPageOk );
 	int count = 0;
-	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
+	ASSERT_EQ( PageQuery( view, &count ), kPageOk );
 	const double * shapes = nullptr;
 	int drawn = 0;
 	int leftOut = 0;
-	ASSERT_EQ( TwPaintList( view, &shapes, &drawn, &leftOut ), kTwOk );
+	ASSERT_EQ( PagePaintList( view, &shapes, &drawn, &leftOut ), kPageOk );
 	EXPECT_EQ( drawn, count );
 	EXPECT_EQ( leftOut, 0 );
 	int cut = 0;
 	for ( int i = 0; i < drawn; i++ ) {
-		const double * s = &shapes[i * kTwShapeSize];
-		cut += s[kTwShapeCut] == 1.0 ? 1 : 0;
-		EXPECT_GE( s[kTwShapeCount], 3 );
-		EXPECT_LE( s[kTwShapeCount], 5 );
-		EXPECT_EQ( s[kTwShapeCount] != 4 ? 1.0 : s[kTwShapeCut], s[kTwShapeCut] );	// only a cut quad has 3 or 5 corners
+		const double * s = &shapes[i * kPageShapeSize];
+		cut += s[kPageShapeCut] == 1.0 ? 1 : 0;
+		EXPECT_GE( s[kPageShapeCount], 3 );
+		EXPECT_LE( s[kPageShapeCount], 5 );
+		EXPECT_EQ( s[kPageShapeCount] != 4 ? 1.0 : s[kPageShapeCut], s[kPageShapeCut] );  // only a cut quad has 3 or 5 corners
 	}
 	EXPECT_GT( cut, 0 );
-	ASSERT_EQ( TwSetClip( view, 0 ), kTwOk );
-	ASSERT_EQ( TwQuery( view, &count ), kTwOk );
-	ASSERT_EQ( TwPaintList( view, &shapes, &drawn, &leftOut ), kTwOk );
+	ASSERT_EQ( PageSetClip( view, 0 ), kPageOk );
+	ASSERT_EQ( PageQuery( view, &count ), kPageOk );
+	ASSERT_EQ( PagePaintList( view, &shapes, &drawn, &leftOut ), kPageOk );
 	EXPECT_EQ( drawn, count - cut );
 	EXPECT_EQ( leftOut, cut );
-	EXPECT_EQ( TwSetClip( view, 2 ), kTwBadArgument );
+	EXPECT_EQ( PageSetClip( view, 2 ), kPageBadArgument );
 }
 
 TEST_F( WebApi, AMapLoadedInStepsIsTheMapLoadedAtOnce ) {
 	const char * text = nullptr;
-	ASSERT_EQ( TwGenerateMaze( 41, 9, &text ), kTwOk );
+	ASSERT_EQ( PageGenerateMaze( 41, 9, &text ), kPageOk );
 	const std::string maze = text;
-	ASSERT_EQ( TwLoadMap( view, maze.c_str(), "g.txt" ), kTwOk );
+	ASSERT_EQ( PageLoadMap( view, maze.c_str(), "g.txt" ), kPageOk );
 	const std::string atOnce = Hash();
-	ASSERT_EQ( TwLoadMap( view, tools::SampleMazeText(), "sample" ), kTwOk );
+	ASSERT_EQ( PageLoadMap( view, tools::SampleMazeText(), "sample" ), kPageOk );
 	const std::string sample = Hash();
 
 	int steps = 0;
 	int left = -1;
-	EXPECT_EQ( TwLoadMapBegin( view, "###\n#Q#\n###\n", "bad.txt", &steps ), kTwBadMap );
-	EXPECT_EQ( Hash(), sample );								// a refused map leaves the view as it was
-	EXPECT_EQ( TwLoadMapStep( view, &left ), kTwBadArgument );	// nothing begun
-	ASSERT_EQ( TwLoadMapBegin( view, maze.c_str(), "g.txt", &steps ), kTwOk );
+	EXPECT_EQ( PageLoadMapBegin( view, "###\n#Q#\n###\n", "bad.txt", &steps ), kPageBadMap );
+	EXPECT_EQ( Hash(), sample );									// a refused map leaves the view as it was
+	EXPECT_EQ( PageLoadMapStep( view, &left ), kPageBadArgument );	// nothing begun
+	ASSERT_EQ( PageLoadMapBegin( view, maze.c_str(), "g.txt", &steps ), kPageOk );
 	EXPECT_GT( steps, 1 );
 	int count = -1;
 	for ( int i = 0; i < steps; i++ ) {
-		EXPECT_EQ( TwQuery( view, &count ), kTwBadArgument ) << i;	// no map until the last step
-		EXPECT_EQ( TwSetView( view, 320, 200, 64, 60.0 ), kTwBadArgument ) << i;
-		ASSERT_EQ( TwLoadMapStep( view, &left ), kTwOk ) << i;
+		EXPECT_EQ( PageQuery( view, &count ), kPageBadArgument ) << i;	// no map until the last step
+		EXPECT_EQ( PageSetView( view, 320, 200, 64, 60.0 ), kPageBadArgument ) << i;
+		ASSERT_EQ( PageLoadMapStep( view, &left ), kPageOk ) << i;
 		EXPECT_EQ( left, steps - i - 1 );
 	}
 	EXPECT_EQ( count, -1 );
 	EXPECT_EQ( Hash(), atOnce );
-	EXPECT_EQ( TwLoadMapStep( view, &left ), kTwBadArgument );
+	EXPECT_EQ( PageLoadMapStep( view, &left ), kPageBadArgument );
 }
 
 TEST( WebViews, ManyViewsAtOnceEachWithItsOwnState ) {
 	const char * sample = nullptr;
-	ASSERT_EQ( TwSampleText( &sample ), kTwOk );
+	ASSERT_EQ( PageSampleText( &sample ), kPageOk );
 	const char * generated = nullptr;
-	ASSERT_EQ( TwGenerateMaze( 31, 5, &generated ), kTwOk );
+	ASSERT_EQ( PageGenerateMaze( 31, 5, &generated ), kPageOk );
 	const std::string maze = generated;
-	TwView * views[3] = {};
+	PageView * views[3] = {};
 	std::string alone[3];
 	for ( int i = 0; i < 3; i++ ) {
-		ASSERT_EQ( TwCreate( nullptr, &views[i] ), kTwOk ) << i;
-		ASSERT_EQ( TwLoadMap( views[i], i == 1 ? maze.c_str() : sample, "m.txt" ), kTwOk );
-		ASSERT_EQ( TwSetView( views[i], 200 + 40 * i, 150, 32 + i, 60.0 ), kTwOk );
+		ASSERT_EQ( PageCreate( nullptr, &views[i] ), kPageOk ) << i;
+		ASSERT_EQ( PageLoadMap( views[i], i == 1 ? maze.c_str() : sample, "m.txt" ), kPageOk );
+		ASSERT_EQ( PageSetView( views[i], 200 + 40 * i, 150, 32 + i, 60.0 ), kPageOk );
 		int count = 0;
 		const char * hex = nullptr;
-		ASSERT_EQ( TwQuery( views[i], &count ), kTwOk );
-		ASSERT_EQ( TwRecordsHash( views[i], &hex ), kTwOk );
+		ASSERT_EQ( PageQuery( views[i], &count ), kPageOk );
+		ASSERT_EQ( PageRecordsHash( views[i], &hex ), kPageOk );
 		alone[i] = hex;
 	}
 	// moving one view moves no other; each still answers as before
-	ASSERT_EQ( TwWalk( views[0], 0.25, 30.0 ), kTwOk );
+	ASSERT_EQ( PageWalk( views[0], 0.25, 30.0 ), kPageOk );
 	for ( int i = 1; i < 3; i++ ) {
 		int count = 0;
 		const char * hex = nullptr;
-		ASSERT_EQ( TwQuery( views[i], &count ), kTwOk );
-		ASSERT_EQ( TwRecordsHash( views[i], &hex ), kTwOk );
+		ASSERT_EQ( PageQuery( views[i], &count ), kPageOk );
+		ASSERT_EQ( PageRecordsHash( views[i], &hex ), kPageOk );
 		EXPECT_EQ( alone[i], hex ) << i;
 	}
 	// closing a view while others hold objects of the same module reports nothing of theirs
-	EXPECT_EQ( TwDestroy( views[1] ), kTwOk );
+	EXPECT_EQ( PageDestroy( views[1] ), kPageOk );
 	int count = 0;
-	EXPECT_EQ( TwQuery( views[2], &count ), kTwOk );
-	EXPECT_EQ( TwDestroy( views[0] ), kTwOk );
-	EXPECT_EQ( TwDestroy( views[2] ), kTwOk );	// the last: the module unloads
-	TwView * again = nullptr;
-	ASSERT_EQ( TwCreate( nullptr, &again ), kTwOk );
-	EXPECT_EQ( TwDestroy( again ), kTwOk );
+	EXPECT_EQ( PageQuery( views[2], &count ), kPageOk );
+	EXPECT_EQ( PageDestroy( views[0] ), kPageOk );
+	EXPECT_EQ( PageDestroy( views[2] ), kPageOk );	// the last: the module unloads
+	PageView * again = nullptr;
+	ASSERT_EQ( PageCreate( nullptr, &again ), kPageOk );
+	EXPECT_EQ( PageDestroy( again ), kPageOk );
 }
 
 TEST_F( WebApi, BadArgumentsLeaveOutputsAlone ) {
@@ -378,46 +378,46 @@ TEST_F( WebApi, BadArgumentsLeaveOutputsAlone ) {
 	double y = -1.0;
 	double heading = -1.0;
 	int count = -1;
-	EXPECT_EQ( TwSetPose( view, 0.5, 5.5, 0.0 ), kTwBadArgument );	// off the grid
-	EXPECT_EQ( TwSetPose( view, 2.5, 5.5, 1.0 / 0.0 ), kTwBadArgument );
-	EXPECT_EQ( TwWalk( view, 2.0, 0.0 ), kTwBadArgument );	// longer than a cell
-	EXPECT_EQ( TwQuery( nullptr, &count ), kTwBadArgument );
-	EXPECT_EQ( TwQuery( view, nullptr ), kTwBadArgument );
-	EXPECT_EQ( TwGetPose( nullptr, &x, &y, &heading ), kTwBadArgument );
-	EXPECT_EQ( TwLoadMap( view, nullptr, "x" ), kTwBadArgument );
-	EXPECT_EQ( TwSetView( view, 1, 100, 128, 60.0 ), kTwBadArgument );	// too small a picture
+	EXPECT_EQ( PageSetPose( view, 0.5, 5.5, 0.0 ), kPageBadArgument );	// off the grid
+	EXPECT_EQ( PageSetPose( view, 2.5, 5.5, 1.0 / 0.0 ), kPageBadArgument );
+	EXPECT_EQ( PageWalk( view, 2.0, 0.0 ), kPageBadArgument );	// longer than a cell
+	EXPECT_EQ( PageQuery( nullptr, &count ), kPageBadArgument );
+	EXPECT_EQ( PageQuery( view, nullptr ), kPageBadArgument );
+	EXPECT_EQ( PageGetPose( nullptr, &x, &y, &heading ), kPageBadArgument );
+	EXPECT_EQ( PageLoadMap( view, nullptr, "x" ), kPageBadArgument );
+	EXPECT_EQ( PageSetView( view, 1, 100, 128, 60.0 ), kPageBadArgument );	// too small a picture
 	EXPECT_EQ( count, -1 );
 	EXPECT_EQ( x, -1.0 );
-	ASSERT_EQ( TwGetPose( view, &x, &y, &heading ), kTwOk );
+	ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
 	EXPECT_EQ( x, 2.5 );  // still at the start
 	const char * text = nullptr;
-	EXPECT_EQ( TwGenerateMaze( 4, 1, &text ), kTwBadArgument );
-	EXPECT_EQ( TwGenerateMaze( 257, 1, &text ), kTwBadArgument );
+	EXPECT_EQ( PageGenerateMaze( 4, 1, &text ), kPageBadArgument );
+	EXPECT_EQ( PageGenerateMaze( 257, 1, &text ), kPageBadArgument );
 	EXPECT_EQ( text, nullptr );
 }
 
 TEST( WebViews, WithoutAMapOrModuleNothingIsAnswered ) {
-	TwView * empty = nullptr;
+	PageView * empty = nullptr;
 	int count = -1;
-	ASSERT_EQ( TwCreate( nullptr, &empty ), kTwOk );
-	EXPECT_EQ( TwQuery( empty, &count ), kTwBadArgument );
-	EXPECT_EQ( TwWalk( empty, 0.25, 0.0 ), kTwBadArgument );
+	ASSERT_EQ( PageCreate( nullptr, &empty ), kPageOk );
+	EXPECT_EQ( PageQuery( empty, &count ), kPageBadArgument );
+	EXPECT_EQ( PageWalk( empty, 0.25, 0.0 ), kPageBadArgument );
 	EXPECT_EQ( count, -1 );
-	EXPECT_EQ( TwDestroy( empty ), kTwOk );
-	EXPECT_EQ( TwCreate( "/nonexistent/Pellavon.so", &empty ), kTwModule );
-	EXPECT_EQ( TwDestroy( nullptr ), kTwBadArgument );
+	EXPECT_EQ( PageDestroy( empty ), kPageOk );
+	EXPECT_EQ( PageCreate( "/nonexistent/Pellavon.so", &empty ), kPageModule );
+	EXPECT_EQ( PageDestroy( nullptr ), kPageBadArgument );
 }
 
 TEST( WebMazes, GeneratedMazesAreFixedBySeedAndLoad ) {
 	const char * text = nullptr;
-	ASSERT_EQ( TwGenerateMaze( 255, 7, &text ), kTwOk );
+	ASSERT_EQ( PageGenerateMaze( 255, 7, &text ), kPageOk );
 	const std::string first = text;
-	ASSERT_EQ( TwGenerateMaze( 255, 8, &text ), kTwOk );
+	ASSERT_EQ( PageGenerateMaze( 255, 8, &text ), kPageOk );
 	EXPECT_NE( first, text );
-	ASSERT_EQ( TwGenerateMaze( 255, 7, &text ), kTwOk );
+	ASSERT_EQ( PageGenerateMaze( 255, 7, &text ), kPageOk );
 	EXPECT_EQ( first, text );
 	for ( int side : { 5, 6, 255, 256 } ) {
-		ASSERT_EQ( TwGenerateMaze( side, 3, &text ), kTwOk );
+		ASSERT_EQ( PageGenerateMaze( side, 3, &text ), kPageOk );
 		tools::MazeMap map;
 		tools::MapError err;
 		ASSERT_TRUE( tools::ParseMazeMap( text, map, err ) ) << side << ": " << tools::FormatMapError( "generated", err );

@@ -9,9 +9,9 @@
 ===============================================================================
 */
 #include "ViewCore.h"
-#include "XtraVector.h"
+#include "VectorLanes.h"
 
-#if defined( XTRA_VECTOR_AVX2 )
+#if defined( LANES_AVX2 )
 #include <cpuid.h>
 #endif
 
@@ -31,11 +31,11 @@ On x86 the AVX2 kernel runs when the processor has AVX2 (asked at each
 call), the SSE2 kernel otherwise; the 32-bit Windows module is built for
 SSE2 and asks the same; a WebAssembly build with SIMD runs the same sums
 on its two-double registers; other processors run the plain loop. The kernel
-ceiling (XtraVector.h) can hold any of them back.
+ceiling (VectorLanes.h) can hold any of them back.
 ================
 */
-static void TransformPlain( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
-	for ( MoaLong i = 0; i < count; i++ ) {
+static void TransformPlain( const float * m, const ModelVertex * in, TransVertex * out, int32_t count ) {
+	for ( int32_t i = 0; i < count; i++ ) {
 		const double x = in[i].x;
 		const double y = in[i].y;
 		const double z = in[i].z;
@@ -51,7 +51,7 @@ static void TransformPlain( const float * m, const ModelVertex * in, TransVertex
 	}
 }
 
-#if defined( XTRA_VECTOR_SSE2 )
+#if defined( LANES_SSE2 )
 
 // entry (row, column) of every row, widened to double; rows 0 and 1 in lo, 2 and 3 in hi
 struct ColumnPairs {
@@ -59,14 +59,14 @@ struct ColumnPairs {
 	__m128d hi[4];
 };
 
-XTRA_ALIGN_STACK
-static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+CORE_ALIGN_STACK
+static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex * out, int32_t count ) {
 	ColumnPairs c;
 	for ( int k = 0; k < 4; k++ ) {
 		c.lo[k] = _mm_setr_pd( m[k], m[4 + k] );
 		c.hi[k] = _mm_setr_pd( m[8 + k], m[12 + k] );
 	}
-	for ( MoaLong i = 0; i < count; i++ ) {
+	for ( int32_t i = 0; i < count; i++ ) {
 		const __m128d x = _mm_set1_pd( in[i].x );
 		const __m128d y = _mm_set1_pd( in[i].y );
 		const __m128d z = _mm_set1_pd( in[i].z );
@@ -84,17 +84,17 @@ static void TransformSSE2( const float * m, const ModelVertex * in, TransVertex 
 
 #endif
 
-#if defined( XTRA_VECTOR_WASM )
+#if defined( LANES_WASM )
 
 // the SSE2 kernel in WebAssembly SIMD: rows 0 and 1 in one register, 2 and 3 in another
-static void TransformWasm( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+static void TransformWasm( const float * m, const ModelVertex * in, TransVertex * out, int32_t count ) {
 	v128_t lo[4];
 	v128_t hi[4];
 	for ( int k = 0; k < 4; k++ ) {
 		lo[k] = wasm_f64x2_make( m[k], m[4 + k] );
 		hi[k] = wasm_f64x2_make( m[8 + k], m[12 + k] );
 	}
-	for ( MoaLong i = 0; i < count; i++ ) {
+	for ( int32_t i = 0; i < count; i++ ) {
 		const v128_t x = wasm_f64x2_splat( in[i].x );
 		const v128_t y = wasm_f64x2_splat( in[i].y );
 		const v128_t z = wasm_f64x2_splat( in[i].z );
@@ -114,7 +114,7 @@ static void TransformWasm( const float * m, const ModelVertex * in, TransVertex 
 
 #endif
 
-#if defined( XTRA_VECTOR_AVX2 )
+#if defined( LANES_AVX2 )
 
 // one vertex: the four rows in the four lanes, summed in the fixed order
 __attribute__( ( target( "avx2" ), always_inline ) ) static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __m256d z ) {
@@ -144,10 +144,10 @@ __attribute__( ( target( "avx2" ), always_inline ) ) static inline void WidenQua
 
 // a model whose transformed vertices are larger than this is written past
 // the caches (non-temporal stores), so that no line of it is read first
-constexpr MoaLong kStreamVerts = 1 << 18;  // 4 MiB of transformed vertices
+constexpr int32_t kStreamVerts = 1 << 18;  // 4 MiB of transformed vertices
 
 template< bool prefetchForWrite, bool stream >
-__attribute__( ( target( "avx2,prfchw" ) ) ) XTRA_ALIGN_STACK static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+__attribute__( ( target( "avx2,prfchw" ) ) ) CORE_ALIGN_STACK static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, int32_t count ) {
 	__m256d c[4];
 	for ( int k = 0; k < 4; k++ ) {
 		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
@@ -155,13 +155,13 @@ __attribute__( ( target( "avx2,prfchw" ) ) ) XTRA_ALIGN_STACK static void Transf
 	// x, y, z of every vertex, packed without padding
 	const float * coords = reinterpret_cast<const float *>( in );
 	alignas( 32 ) double wide[2][3 * kBlock];
-	const MoaLong blocks = count / kBlock;
+	const int32_t blocks = count / kBlock;
 	if ( blocks > 0 ) {
 		for ( int j = 0; j < 3 * kBlock; j += 4 ) {
 			WidenQuad( coords + j, wide[0] + j );
 		}
 	}
-	for ( MoaLong b = 0; b < blocks; b++ ) {
+	for ( int32_t b = 0; b < blocks; b++ ) {
 		const ptrdiff_t first = static_cast<ptrdiff_t>( b ) * kBlock;  // the block's first vertex
 		const double * cur = wide[b & 1];
 		double * next = wide[( b + 1 ) & 1];
@@ -195,14 +195,14 @@ __attribute__( ( target( "avx2,prfchw" ) ) ) XTRA_ALIGN_STACK static void Transf
 	if constexpr ( stream ) {
 		_mm_sfence();  // the streamed lines are visible before the module reads them
 	}
-	for ( MoaLong i = blocks * kBlock; i < count; i++ ) {
+	for ( int32_t i = blocks * kBlock; i < count; i++ ) {
 		const __m128 r = TransformLanes( c, _mm256_set1_pd( in[i].x ), _mm256_set1_pd( in[i].y ), _mm256_set1_pd( in[i].z ) );
 		_mm_storeu_ps( &out[i].x, r );
 	}
 }
 
 // PREFETCHW, which asks for a line to be written; asked of the processor
-// once, kept without a guarded static (no runtime start-up, see XtraInterface)
+// once, kept without a guarded static (no runtime start-up: core/CMakeLists.txt)
 static bool HasPrefetchForWrite() {
 	static int known = 0;  // 0 not asked, 1 no, 2 yes
 	int answer = __atomic_load_n( &known, __ATOMIC_RELAXED );
@@ -217,13 +217,13 @@ static bool HasPrefetchForWrite() {
 #endif
 
 // the transform of count packed vertices by m, by the widest kernel the processor runs
-static void TransformRun( const float * m, const ModelVertex * in, TransVertex * out, MoaLong count ) {
+static void TransformRun( const float * m, const ModelVertex * in, TransVertex * out, int32_t count ) {
 	if ( count <= 0 ) {
 		return;
 	}
-	const XtraKernel kernel = XtraKernelToRun();
-#if defined( XTRA_VECTOR_AVX2 )
-	if ( kernel == XtraKernel::AVX2 ) {
+	const LaneKernel kernel = KernelToRun();
+#if defined( LANES_AVX2 )
+	if ( kernel == LaneKernel::AVX2 ) {
 		if ( count > kStreamVerts && ( reinterpret_cast<uintptr_t>( out ) & 15 ) == 0 ) {
 			TransformAVX2<false, true>( m, in, out, count );
 		} else if ( HasPrefetchForWrite() ) {
@@ -234,14 +234,14 @@ static void TransformRun( const float * m, const ModelVertex * in, TransVertex *
 		return;
 	}
 #endif
-#if defined( XTRA_VECTOR_SSE2 )
-	if ( kernel == XtraKernel::SSE2 ) {
+#if defined( LANES_SSE2 )
+	if ( kernel == LaneKernel::SSE2 ) {
 		TransformSSE2( m, in, out, count );
 		return;
 	}
 #endif
-#if defined( XTRA_VECTOR_WASM )
-	if ( kernel == XtraKernel::SSE2 ) {
+#if defined( LANES_WASM )
+	if ( kernel == LaneKernel::SSE2 ) {
 		TransformWasm( m, in, out, count );
 		return;
 	}
@@ -309,11 +309,11 @@ The plain sums of the kernels, for the four corners of one quad that the
 model has.
 ================
 */
-void ViewCore::transformCorners( MoaLong quadID ) {
+void ViewCore::transformCorners( int32_t quadID ) {
 	const QuadRec & quad = quadDB[quadID];
-	const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
 	for ( int c = 0; c < 4; c++ ) {
-		const MoaLong v = vertices[c];
+		const int32_t v = vertices[c];
 		if ( v < 1 || v > numVerts ) {
 			continue;
 		}
@@ -343,7 +343,7 @@ emitted. A range that names at least a quarter as many quads as the model
 has vertices transforms the whole model instead.
 ================
 */
-void ViewCore::transformQuads( MoaLong first, MoaLong last ) {
+void ViewCore::transformQuads( int32_t first, int32_t last ) {
 	if ( transAllFresh || first > last || transVerts == nullptr || quadStamps == nullptr || transMark >= queryStamp ) {
 		return;
 	}
@@ -352,7 +352,7 @@ void ViewCore::transformQuads( MoaLong first, MoaLong last ) {
 		return;
 	}
 	constexpr int kChunkVerts = 256;
-	MoaLong ids[kChunkVerts];
+	int32_t ids[kChunkVerts];
 	ModelVertex in[kChunkVerts];
 	TransVertex out[kChunkVerts];
 	int n = 0;
@@ -368,9 +368,9 @@ void ViewCore::transformQuads( MoaLong first, MoaLong last ) {
 			n = 0;
 		}
 		const QuadRec & quad = quadDB[q];
-		const MoaLong vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+		const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
 		for ( int c = 0; c < 4; c++ ) {
-			const MoaLong v = vertices[c];
+			const int32_t v = vertices[c];
 			if ( v >= 1 && v <= numVerts ) {
 				ids[n] = v;
 				in[n] = modelVerts[v];

@@ -1,11 +1,11 @@
 /*
 ===============================================================================
 
-	The tangents of the rays of a query: (float)XtraTan( theta ) for each
+	The tangents of the rays of a query: (float)ExactTan( theta ) for each
 	single-precision ray angle theta, over vector lanes where the processor
 	has them, every lane giving the bits of the plain path.
 
-	(float)XtraTan( theta ) is found without forming the correctly rounded
+	(float)ExactTan( theta ) is found without forming the correctly rounded
 	double when the single does not depend on it. The tangent is computed in
 	plain double: theta less the nearest multiple of pi/2, with pi/2 in three
 	parts (no single in the range below lies closer than 1.1e-8 to a
@@ -15,10 +15,10 @@
 	of singles lies within a relative 2^-40 of that value, the exact
 	tangent, its correctly rounded double and this value all round to the
 	same single, which is returned. Otherwise, and for |theta| > 64, theta 0
-	or theta not finite, the plain path decides (XtraTan). Every single in
-	[-64, 64] has been checked against (float)XtraTan, by the plain path and
+	or theta not finite, the plain path decides (ExactTan). Every single in
+	[-64, 64] has been checked against (float)ExactTan, by the plain path and
 	by the SSE2 and AVX2 lanes: all agree, and about one in 340,000 is
-	decided by XtraTan.
+	decided by ExactTan.
 
 	TangentSeries is written once for a lane type (the lane types live in
 	the files that are built for their instruction sets): a plain double, or
@@ -35,10 +35,10 @@
 
 ===============================================================================
 */
-#ifndef XTRA_QUILSCTANGENT_H
-#define XTRA_QUILSCTANGENT_H
+#ifndef CORE_RAYTANGENT_H
+#define CORE_RAYTANGENT_H
 
-#include "XtraVector.h"
+#include "VectorLanes.h"
 
 #include <cstdint>
 
@@ -50,14 +50,14 @@ float RayTangent( float theta );
 void RayTangents( const float * thetas, float * tangents, int count );
 
 // RayTangents by the lanes of one instruction set, whichever the processor has
-#if defined( XTRA_VECTOR_SSE2 )
+#if defined( LANES_SSE2 )
 void RayTangentsSSE2( const float * thetas, float * tangents, int count );
 #endif
-#if defined( XTRA_VECTOR_WASM )
+#if defined( LANES_WASM )
 void RayTangentsWasm( const float * thetas, float * tangents, int count );
 #endif
-#if defined( XTRA_VECTOR_AVX2 )
-void RayTangentsAVX2( const float * thetas, float * tangents, int count );	// QuilScTangentAVX2.cpp
+#if defined( LANES_AVX2 )
+void RayTangentsAVX2( const float * thetas, float * tangents, int count );	// RayTangentAVX2.cpp
 #endif
 
 // the distance from t, relative, within which no rounding boundary of singles may lie

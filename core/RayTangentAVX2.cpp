@@ -1,15 +1,15 @@
 /*
 ===============================================================================
 
-	The ray tangents over four AVX2 lanes (QuilScTangent.h). This file alone
+	The ray tangents over four AVX2 lanes (RayTangent.h). This file alone
 	is compiled for AVX2 (without fused multiply-add), and only where the
 	processor is asked before it runs: nothing here is reached otherwise.
 
 ===============================================================================
 */
-#include "QuilScTangent.h"
+#include "RayTangent.h"
 
-#if defined( XTRA_VECTOR_AVX2 )
+#if defined( LANES_AVX2 )
 
 namespace {
 
@@ -41,7 +41,7 @@ struct AVX2Lanes {
 			_mm256_cmp_pd( size, _mm256_set1_pd( 0x1.0p-120 ), _CMP_GE_OQ ) ) );
 	}
 	// the singles of t into out[0 .. 3], unaligned; returns the lanes decided,
-	// as bits, by the test on t's bits (QuilScTangent.h)
+	// as bits, by the test on t's bits (RayTangent.h)
 	// as bits: those whose 29 bits below a single's last lie further than
 	// 2^13 from the halfway point (TangentDecided)
 	static int Store( D t, float * out ) {
@@ -59,7 +59,7 @@ struct AVX2Lanes {
 	four lanes, and the rest of fewer than sixteen four at a time; the 32-bit
 	module (eight registers) takes four a step.
 */
-XTRA_ALIGN_STACK
+CORE_ALIGN_STACK
 void RayTangentsAVX2( const float * thetas, float * tangents, int count ) {
 #if defined( __x86_64__ )
 	const int whole = count & ~15;

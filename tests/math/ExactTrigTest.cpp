@@ -1,13 +1,13 @@
 /*
-	XtraSin, XtraCos and XtraTan: correctly rounded on every build.
+	ExactSin, ExactCos and ExactTan: correctly rounded on every build.
 
 	The reference table holds exact results computed offline at high
 	precision (gen_reference.py); every path must reproduce them bit for bit.
 	Natively the results are also held against the platform library, which
 	must agree wherever it is itself correctly rounded.
 */
-#include "core/XtraMath.h"
-#include "core/XtraMathPaths.h"
+#include "core/ExactTrig.h"
+#include "core/ExactTrigPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct referenceCase_t {
 };
 
 const referenceCase_t referenceCases[] = {
-#include "XtraMathReference.inc"
+#include "ExactTrigReference.inc"
 };
 
 struct hardCase_t {
@@ -36,10 +36,10 @@ struct hardCase_t {
 };
 
 const hardCase_t hardCases[] = {
-#include "XtraMathHard.inc"
+#include "ExactTrigHard.inc"
 };
 
-const xtraMathFunc_t allFuncs[3] = { XTRA_MATH_SIN, XTRA_MATH_COS, XTRA_MATH_TAN };
+const exactTrigFunc_t allFuncs[3] = { EXACT_TRIG_SIN, EXACT_TRIG_COS, EXACT_TRIG_TAN };
 const char * const funcNames[3] = { "sin", "cos", "tan" };
 
 uint64_t BitsOf( double d ) {
@@ -54,27 +54,27 @@ double DoubleOf( uint64_t b ) {
 	return d;
 }
 
-uint64_t Expected( const referenceCase_t & c, xtraMathFunc_t func ) {
-	return func == XTRA_MATH_SIN ? c.sin : func == XTRA_MATH_COS ? c.cos
-																 : c.tan;
+uint64_t Expected( const referenceCase_t & c, exactTrigFunc_t func ) {
+	return func == EXACT_TRIG_SIN ? c.sin : func == EXACT_TRIG_COS ? c.cos
+																   : c.tan;
 }
 
-double Public( xtraMathFunc_t func, double x ) {
-	return func == XTRA_MATH_SIN ? XtraSin( x ) : func == XTRA_MATH_COS ? XtraCos( x )
-																		: XtraTan( x );
+double Public( exactTrigFunc_t func, double x ) {
+	return func == EXACT_TRIG_SIN ? ExactSin( x ) : func == EXACT_TRIG_COS ? ExactCos( x )
+																		   : ExactTan( x );
 }
 
 // the careful path alone, widened until it decides
-bool Careful( xtraMathFunc_t func, double x, double * result ) {
+bool Careful( exactTrigFunc_t func, double x, double * result ) {
 	for ( int words = 8; words <= 32; words *= 2 ) {
-		if ( XtraMathCareful( func, x, words, result ) ) {
+		if ( ExactTrigCareful( func, x, words, result ) ) {
 			return true;
 		}
 	}
 	return false;
 }
 
-std::string Describe( xtraMathFunc_t func, double x, uint64_t got, uint64_t want ) {
+std::string Describe( exactTrigFunc_t func, double x, uint64_t got, uint64_t want ) {
 	char text[160];
 	snprintf( text, sizeof( text ), "%s(%a) [x bits %016llx]: got %a, want %a", funcNames[func], x,
 		(unsigned long long)BitsOf( x ), DoubleOf( got ), DoubleOf( want ) );
@@ -92,11 +92,11 @@ struct xorshift_t {
 	}
 };
 
-TEST( XtraMath, PublicFunctionsMatchCorrectlyRoundedReference ) {
+TEST( ExactTrig, PublicFunctionsMatchCorrectlyRoundedReference ) {
 	int failures = 0;
 	for ( const referenceCase_t & c : referenceCases ) {
 		const double x = DoubleOf( c.x );
-		for ( xtraMathFunc_t func : allFuncs ) {
+		for ( exactTrigFunc_t func : allFuncs ) {
 			const uint64_t got = BitsOf( Public( func, x ) );
 			if ( got != Expected( c, func ) && failures++ < 20 ) {
 				ADD_FAILURE() << Describe( func, x, got, Expected( c, func ) );
@@ -107,13 +107,13 @@ TEST( XtraMath, PublicFunctionsMatchCorrectlyRoundedReference ) {
 }
 
 // whenever the double-double path vouches for its rounding, it is right
-TEST( XtraMath, FastPathIsRightWheneverItVouches ) {
+TEST( ExactTrig, FastPathIsRightWheneverItVouches ) {
 	int failures = 0;
 	for ( const referenceCase_t & c : referenceCases ) {
 		const double x = DoubleOf( c.x );
-		for ( xtraMathFunc_t func : allFuncs ) {
+		for ( exactTrigFunc_t func : allFuncs ) {
 			double y;
-			if ( XtraMathFast( func, x, &y ) && BitsOf( y ) != Expected( c, func ) && failures++ < 20 ) {
+			if ( ExactTrigFast( func, x, &y ) && BitsOf( y ) != Expected( c, func ) && failures++ < 20 ) {
 				ADD_FAILURE() << Describe( func, x, BitsOf( y ), Expected( c, func ) );
 			}
 		}
@@ -126,7 +126,7 @@ TEST( XtraMath, FastPathIsRightWheneverItVouches ) {
 	256 bits; wider, on a sample and on the largest arguments, which read
 	the bits of 2/pi the farthest.
 */
-TEST( XtraMath, CarefulPathAloneMatchesReference ) {
+TEST( ExactTrig, CarefulPathAloneMatchesReference ) {
 	int failures = 0;
 	int index = 0;
 	for ( const referenceCase_t & c : referenceCases ) {
@@ -135,9 +135,9 @@ TEST( XtraMath, CarefulPathAloneMatchesReference ) {
 		const int widest = large ? 32 : index++ % 16 == 0 ? 16
 														  : 8;
 		for ( int words = 8; words <= widest; words *= 2 ) {
-			for ( xtraMathFunc_t func : allFuncs ) {
+			for ( exactTrigFunc_t func : allFuncs ) {
 				double y = 0.0;
-				const bool decided = XtraMathCareful( func, x, words, &y );
+				const bool decided = ExactTrigCareful( func, x, words, &y );
 				if ( ( !decided || BitsOf( y ) != Expected( c, func ) ) && failures++ < 20 ) {
 					ADD_FAILURE() << words << " words: " << Describe( func, x, BitsOf( y ), Expected( c, func ) )
 								  << ( decided ? "" : " (undecided)" );
@@ -150,24 +150,24 @@ TEST( XtraMath, CarefulPathAloneMatchesReference ) {
 
 // Next to a midpoint the fast path's error bound cannot vouch for either
 // neighbour: it must hand over instead of guessing.
-TEST( XtraMath, FastPathHandsOverResultsNextToAMidpoint ) {
+TEST( ExactTrig, FastPathHandsOverResultsNextToAMidpoint ) {
 	for ( const hardCase_t & h : hardCases ) {
-		const xtraMathFunc_t func = allFuncs[h.func];
+		const exactTrigFunc_t func = allFuncs[h.func];
 		double y;
-		EXPECT_FALSE( XtraMathFast( func, DoubleOf( h.x ), &y ) ) << funcNames[func] << "(" << DoubleOf( h.x ) << ")";
+		EXPECT_FALSE( ExactTrigFast( func, DoubleOf( h.x ), &y ) ) << funcNames[func] << "(" << DoubleOf( h.x ) << ")";
 	}
 }
 
 // At 32 to 128 bits the careful path must often refuse; its error bounds
 // are sound only if it never claims a wrong rounding.
-TEST( XtraMath, NarrowCarefulPathRefusesRatherThanErrs ) {
+TEST( ExactTrig, NarrowCarefulPathRefusesRatherThanErrs ) {
 	int failures = 0;
 	for ( int words = 1; words <= 4; words++ ) {
 		for ( const referenceCase_t & c : referenceCases ) {
 			const double x = DoubleOf( c.x );
-			for ( xtraMathFunc_t func : allFuncs ) {
+			for ( exactTrigFunc_t func : allFuncs ) {
 				double y;
-				if ( XtraMathCareful( func, x, words, &y ) && BitsOf( y ) != Expected( c, func ) && failures++ < 20 ) {
+				if ( ExactTrigCareful( func, x, words, &y ) && BitsOf( y ) != Expected( c, func ) && failures++ < 20 ) {
 					ADD_FAILURE() << words << " words: " << Describe( func, x, BitsOf( y ), Expected( c, func ) );
 				}
 			}
@@ -176,7 +176,7 @@ TEST( XtraMath, NarrowCarefulPathRefusesRatherThanErrs ) {
 	EXPECT_EQ( failures, 0 );
 }
 
-TEST( XtraMath, NaNForNaNAndInfinities ) {
+TEST( ExactTrig, NaNForNaNAndInfinities ) {
 	const double inputs[] = {
 		std::numeric_limits<double>::quiet_NaN(),
 		-std::numeric_limits<double>::quiet_NaN(),
@@ -184,7 +184,7 @@ TEST( XtraMath, NaNForNaNAndInfinities ) {
 		-std::numeric_limits<double>::infinity()
 	};
 	for ( double x : inputs ) {
-		for ( xtraMathFunc_t func : allFuncs ) {
+		for ( exactTrigFunc_t func : allFuncs ) {
 			EXPECT_TRUE( std::isnan( Public( func, x ) ) ) << funcNames[func] << "(" << x << ")";
 		}
 	}
@@ -196,7 +196,7 @@ TEST( XtraMath, NaNForNaNAndInfinities ) {
 	correctly rounded. Floats can differ only where the doubles do, and there
 	the careful path must side with ours, the platform being one ulp off.
 */
-TEST( XtraMath, FloatAnglesAgreeWithPlatformLibrary ) {
+TEST( ExactTrig, FloatAnglesAgreeWithPlatformLibrary ) {
 #ifdef _WIN32
 	GTEST_SKIP() << "the Windows runtime's library is not held to correct rounding";
 #endif
@@ -205,9 +205,9 @@ TEST( XtraMath, FloatAnglesAgreeWithPlatformLibrary ) {
 	for ( int i = 0; i < 1000000; i++ ) {
 		const float xf = (float)( (double)( rng.Next() >> 11 ) * 0x1p-53 * 20.0 - 10.0 );
 		const double x = xf;
-		const double ours[3] = { XtraSin( x ), XtraCos( x ), XtraTan( x ) };
+		const double ours[3] = { ExactSin( x ), ExactCos( x ), ExactTan( x ) };
 		const double platform[3] = { std::sin( x ), std::cos( x ), std::tan( x ) };
-		for ( xtraMathFunc_t func : allFuncs ) {
+		for ( exactTrigFunc_t func : allFuncs ) {
 			if ( BitsOf( ours[func] ) == BitsOf( platform[func] ) ) {
 				continue;
 			}

@@ -1,14 +1,14 @@
 /*
 ===============================================================================
 
-	The two evaluation paths behind XtraSin, XtraCos and XtraTan, each on its
+	The two evaluation paths behind ExactSin, ExactCos and ExactTan, each on its
 	own, so that tests can hold either one against reference values.
 
-	XtraMathFast: double-double evaluation with an error bound; true when the
+	ExactTrigFast: double-double evaluation with an error bound; true when the
 	bound proves *result correctly rounded (almost always), false otherwise
 	(*result is then a guess within an ulp).
 
-	XtraMathCareful: fixed point with words 32-bit words of fraction (1..32);
+	ExactTrigCareful: fixed point with words 32-bit words of fraction (1..32);
 	true when every error counted leaves a single rounding, and *result is
 	that rounding; false when this width cannot decide.
 
@@ -17,16 +17,16 @@
 
 ===============================================================================
 */
-#ifndef XTRA_XTRAMATHPATHS_H
-#define XTRA_XTRAMATHPATHS_H
+#ifndef CORE_EXACTTRIGPATHS_H
+#define CORE_EXACTTRIGPATHS_H
 
-enum xtraMathFunc_t {
-	XTRA_MATH_SIN,
-	XTRA_MATH_COS,
-	XTRA_MATH_TAN
+enum exactTrigFunc_t {
+	EXACT_TRIG_SIN,
+	EXACT_TRIG_COS,
+	EXACT_TRIG_TAN
 };
 
-bool XtraMathFast( xtraMathFunc_t func, double x, double * result );
-bool XtraMathCareful( xtraMathFunc_t func, double x, int words, double * result );
+bool ExactTrigFast( exactTrigFunc_t func, double x, double * result );
+bool ExactTrigCareful( exactTrigFunc_t func, double x, int words, double * result );
 
 #endif

@@ -8,31 +8,31 @@
 
 ===============================================================================
 */
-#include "XtraVector.h"
+#include "VectorLanes.h"
 
-static XtraKernel gKernelCeiling = XtraKernel::AVX2;
+static LaneKernel gKernelCeiling = LaneKernel::AVX2;
 
-void XtraLimitKernels( XtraKernel ceiling ) {
+void LimitKernels( LaneKernel ceiling ) {
 	gKernelCeiling = ceiling;
 }
 
-XtraKernel XtraKernelCeiling() {
+LaneKernel KernelCeiling() {
 	return gKernelCeiling;
 }
 
 /*
 ================
-XtraKernelToRun
+KernelToRun
 ================
 */
-XtraKernel XtraKernelToRun() {
-	XtraKernel best = XtraKernel::Plain;
-#if defined( XTRA_VECTOR_SSE2 ) || defined( XTRA_VECTOR_WASM )
-	best = XtraKernel::SSE2;
+LaneKernel KernelToRun() {
+	LaneKernel best = LaneKernel::Plain;
+#if defined( LANES_SSE2 ) || defined( LANES_WASM )
+	best = LaneKernel::SSE2;
 #endif
-#if defined( XTRA_VECTOR_AVX2 )
-	if ( XtraHasAVX2() ) {
-		best = XtraKernel::AVX2;
+#if defined( LANES_AVX2 )
+	if ( CpuHasAVX2() ) {
+		best = LaneKernel::AVX2;
 	}
 #endif
 	return static_cast<int>( gKernelCeiling ) < static_cast<int>( best ) ? gKernelCeiling : best;

@@ -8,17 +8,17 @@
 
 ===============================================================================
 */
-#include "XtraFpEnv.h"
+#include "FpEnv.h"
 
-#if defined( XTRA_FPENV_MXCSR )
+#if defined( FPENV_MXCSR )
 
-XtraFpSaved XtraFpEnter() {
-	XtraFpSaved saved;
+FpSaved FpEnter() {
+	FpSaved saved;
 	__asm__ __volatile__( "stmxcsr %0"
 						  : "=m"( saved.mxcsr )
 						  :
 						  : "memory" );
-	const uint32_t word = kXtraMxcsr;
+	const uint32_t word = kModuleMxcsr;
 	__asm__ __volatile__( "ldmxcsr %0"
 						  :
 						  : "m"( word )
@@ -26,33 +26,33 @@ XtraFpSaved XtraFpEnter() {
 	return saved;
 }
 
-void XtraFpLeave( const XtraFpSaved & saved ) {
+void FpLeave( const FpSaved & saved ) {
 	__asm__ __volatile__( "ldmxcsr %0"
 						  :
 						  : "m"( saved.mxcsr )
 						  : "memory" );
 }
 
-#elif defined( XTRA_FPENV_CFENV )
+#elif defined( FPENV_CFENV )
 
-XtraFpSaved XtraFpEnter() {
-	XtraFpSaved saved;
+FpSaved FpEnter() {
+	FpSaved saved;
 	std::fegetenv( &saved.env );
 	std::fesetenv( FE_DFL_ENV );
 	return saved;
 }
 
-void XtraFpLeave( const XtraFpSaved & saved ) {
+void FpLeave( const FpSaved & saved ) {
 	std::fesetenv( &saved.env );
 }
 
 #else
 
-XtraFpSaved XtraFpEnter() {
-	return XtraFpSaved{ 0 };
+FpSaved FpEnter() {
+	return FpSaved{ 0 };
 }
 
-void XtraFpLeave( const XtraFpSaved & ) {
+void FpLeave( const FpSaved & ) {
 }
 
 #endif

@@ -24,8 +24,8 @@
 
 ===============================================================================
 */
-#include "XtraMath.h"
-#include "XtraMathPaths.h"
+#include "ExactTrig.h"
+#include "ExactTrigPaths.h"
 
 #include <cstdint>
 #include <cstring>
@@ -354,7 +354,7 @@ static bool RoundsToHead( dd_t y, double relErr ) {
 	false when it cannot vouch for the rounding; *result is then only the
 	nearest guess.
 */
-static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
+static bool FastEval( exactTrigFunc_t func, double ax, double * result ) {
 	*result = 0.0;
 	dd_t r;
 	int quadrant;
@@ -408,7 +408,7 @@ static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
 	const dd_t z = Mul( r, r );
 	dd_t y;
 	switch ( func ) {
-		case XTRA_MATH_SIN:
+		case EXACT_TRIG_SIN:
 			switch ( quadrant ) {
 				case 0: y = SinKernel( r, z ); break;
 				case 1: y = CosKernel( z ); break;
@@ -416,7 +416,7 @@ static bool FastEval( xtraMathFunc_t func, double ax, double * result ) {
 				default: y = Neg( CosKernel( z ) ); break;
 			}
 			break;
-		case XTRA_MATH_COS:
+		case EXACT_TRIG_COS:
 			switch ( quadrant ) {
 				case 0: y = CosKernel( z ); break;
 				case 1: y = Neg( SinKernel( r, z ) ); break;
@@ -707,7 +707,7 @@ static bool RoundQuotient( const fixed_t * num, const fixed_t * den, int n, doub
 	when the interval around the result still straddles a rounding boundary;
 	*result is then the rounding of its centre.
 */
-static bool CarefulEval( xtraMathFunc_t func, double ax, int n, double * result ) {
+static bool CarefulEval( exactTrigFunc_t func, double ax, int n, double * result ) {
 	const u64 b = BitsOf( ax );
 	const u64 m = ( b & 0xfffffffffffffull ) | ( 1ull << 52 );
 	const int e = (int)( b >> 52 ) - 1075;
@@ -736,14 +736,14 @@ static bool CarefulEval( xtraMathFunc_t func, double ax, int n, double * result 
 	const fixed_t * den = nullptr;
 	bool resultNegative;
 	switch ( func ) {
-		case XTRA_MATH_SIN:
+		case EXACT_TRIG_SIN:
 			num = ( quadrant & 1 ) ? &c : &s;
 			resultNegative = quadrant >= 2;
 			if ( ( quadrant & 1 ) == 0 && negative ) {
 				resultNegative = !resultNegative;
 			}
 			break;
-		case XTRA_MATH_COS:
+		case EXACT_TRIG_COS:
 			num = ( quadrant & 1 ) ? &s : &c;
 			resultNegative = quadrant == 1 || quadrant == 2;
 			if ( ( quadrant & 1 ) != 0 && negative ) {
@@ -789,7 +789,7 @@ static bool CarefulEval( xtraMathFunc_t func, double ax, int n, double * result 
 	The answer for NaN, infinities and |x| < 2^-27, where no evaluation is
 	needed; false for every other x.
 */
-static bool Immediate( xtraMathFunc_t func, double x, double * result ) {
+static bool Immediate( exactTrigFunc_t func, double x, double * result ) {
 	const u64 ab = BitsOf( x ) & ~( 1ull << 63 );
 	if ( ab >= 0x7ff0000000000000ull ) {
 		*result = x - x;  // NaN for NaN and both infinities
@@ -798,22 +798,22 @@ static bool Immediate( xtraMathFunc_t func, double x, double * result ) {
 	if ( ab < 0x3e40000000000000ull ) {
 		// sin x and tan x lie within a quarter ulp of x, cos x within an
 		// eighth of an ulp of 1: they round to x and 1
-		*result = func == XTRA_MATH_COS ? 1.0 : x;
+		*result = func == EXACT_TRIG_COS ? 1.0 : x;
 		return true;
 	}
 	return false;
 }
 
 // sin and tan are odd, cos even: evaluation runs on |x|
-static double WithSign( xtraMathFunc_t func, double x, double y ) {
-	return x < 0.0 && func != XTRA_MATH_COS ? -y : y;
+static double WithSign( exactTrigFunc_t func, double x, double y ) {
+	return x < 0.0 && func != EXACT_TRIG_COS ? -y : y;
 }
 
 static double AbsOf( double x ) {
 	return DoubleOf( BitsOf( x ) & ~( 1ull << 63 ) );
 }
 
-static double Eval( xtraMathFunc_t func, double x ) {
+static double Eval( exactTrigFunc_t func, double x ) {
 	double y = 0.0;
 	if ( Immediate( func, x, &y ) ) {
 		return y;
@@ -831,7 +831,7 @@ static double Eval( xtraMathFunc_t func, double x ) {
 
 }  // namespace
 
-bool XtraMathFast( xtraMathFunc_t func, double x, double * result ) {
+bool ExactTrigFast( exactTrigFunc_t func, double x, double * result ) {
 	if ( Immediate( func, x, result ) ) {
 		return true;
 	}
@@ -841,7 +841,7 @@ bool XtraMathFast( xtraMathFunc_t func, double x, double * result ) {
 	return ok;
 }
 
-bool XtraMathCareful( xtraMathFunc_t func, double x, int words, double * result ) {
+bool ExactTrigCareful( exactTrigFunc_t func, double x, int words, double * result ) {
 	if ( Immediate( func, x, result ) ) {
 		return true;
 	}
@@ -854,14 +854,14 @@ bool XtraMathCareful( xtraMathFunc_t func, double x, int words, double * result 
 	return ok;
 }
 
-double XtraSin( double x ) {
-	return Eval( XTRA_MATH_SIN, x );
+double ExactSin( double x ) {
+	return Eval( EXACT_TRIG_SIN, x );
 }
 
-double XtraCos( double x ) {
-	return Eval( XTRA_MATH_COS, x );
+double ExactCos( double x ) {
+	return Eval( EXACT_TRIG_COS, x );
 }
 
-double XtraTan( double x ) {
-	return Eval( XTRA_MATH_TAN, x );
+double ExactTan( double x ) {
+	return Eval( EXACT_TRIG_TAN, x );
 }

@@ -10,11 +10,11 @@
 
 ===============================================================================
 */
-#ifndef XTRA_XTRAMATH_H
-#define XTRA_XTRAMATH_H
+#ifndef CORE_EXACTTRIG_H
+#define CORE_EXACTTRIG_H
 
-double XtraSin( double x );
-double XtraCos( double x );
-double XtraTan( double x );
+double ExactSin( double x );
+double ExactCos( double x );
+double ExactTan( double x );
 
 #endif

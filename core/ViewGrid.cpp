@@ -23,7 +23,7 @@
 	The query itself walks each ray in one loop (WalkRay) that takes exactly
 	the steps of checkQ1 .. checkQ4 with the walking state in registers, and
 	forms the tangents of a batch of rays ahead, over vector lanes, by a fast
-	path that gives the single XtraTan gives (RayTangents).
+	path that gives the single ExactTan gives (RayTangents).
 
 	A query that casts a ray returns the empty list when the grid cannot be
 	walked safely: no table, a table built for other dims, or a camera cell
@@ -33,7 +33,7 @@
 ===============================================================================
 */
 #include "ViewCore.h"
-#include "QuilScTangent.h"
+#include "RayTangent.h"
 
 #include <cstring>
 
@@ -59,7 +59,7 @@ constexpr WalkBits kStopSouth = 1 << 3;
 constexpr WalkBits kWalkFloor = 1 << 4;	 // a non-zero floor
 
 // the walk bits of a table built for dimx by dimy, index by index as the records
-static WalkBits * WalkBitsOf( GridCell * table, MoaLong dimx, MoaLong dimy ) {
+static WalkBits * WalkBitsOf( GridCell * table, int32_t dimx, int32_t dimy ) {
 	const int64_t records = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
 	return reinterpret_cast<WalkBits *>( table + records );
 }
@@ -73,12 +73,12 @@ quotient is NaN or its truncation does not fit 32 bits: that conversion is
 never executed.
 ================
 */
-static bool CameraCell( double quotient, MoaLong * cell ) {
+static bool CameraCell( double quotient, int32_t * cell ) {
 	if ( !( quotient > -2147483649.0 && quotient < 2147483648.0 ) ) {
 		*cell = 0;
 		return false;
 	}
-	*cell = static_cast<MoaLong>( quotient );
+	*cell = static_cast<int32_t>( quotient );
 	return true;
 }
 
@@ -87,7 +87,7 @@ static bool CameraCell( double quotient, MoaLong * cell ) {
 ViewCore::gridCoords
 ================
 */
-MoaLong ViewCore::gridCoords( MoaLong x, MoaLong y ) const {
+int32_t ViewCore::gridCoords( int32_t x, int32_t y ) const {
 	return ( x - 1 ) * dimy + y;
 }
 
@@ -99,7 +99,7 @@ One correction by a full turn at most on each side; strict thresholds, so a
 threshold belongs to the lower range and NaN falls through to 3.
 ================
 */
-static inline MoaLong Quadrant( float angle ) {
+static inline int32_t Quadrant( float angle ) {
 	float n = angle;
 	if ( n > kHalfTurn ) {
 		n = static_cast<float>( n - kFullTurn );
@@ -145,7 +145,7 @@ static inline int TurnRegion( float angle ) {
 	Otherwise (no positive step, an angle not a number) every angle is
 	classified by itself.
 */
-static inline int QuadrantRunEnd( const float * thetas, int first, int count, MoaLong quadrant, float step ) {
+static inline int QuadrantRunEnd( const float * thetas, int first, int count, int32_t quadrant, float step ) {
 	const float last = thetas[count - 1];
 	if ( !( step > 0.0f && thetas[first] == thetas[first] && last == last ) ) {
 		int end = first + 1;
@@ -174,7 +174,7 @@ static inline int QuadrantRunEnd( const float * thetas, int first, int count, Mo
 	return hi;
 }
 
-MoaLong ViewCore::getQuadrant( float angle ) {
+int32_t ViewCore::getQuadrant( float angle ) {
 	return Quadrant( angle );
 }
 
@@ -191,26 +191,26 @@ walking range 1 .. dimx - 1 by 1 .. dimy - 1.
 ================
 */
 template< bool east, bool north >
-static inline MoaBool StepRay( ViewCore & self, float a, float b, float t, ViewSink * resultList ) {
+static inline bool StepRay( ViewCore & self, float a, float b, float t, ViewSink * resultList ) {
 	const double s = self.verticesScale;
-	const MoaLong cx = self.rayCellX;
-	const MoaLong cy = self.rayCellY;
+	const int32_t cx = self.rayCellX;
+	const int32_t cy = self.rayCellY;
 	const double X = s * static_cast<double>( east ? cx + 1 : cx );
 	const double E = s * static_cast<double>( north ? cy + 1 : cy );
 	const float Y = static_cast<float>( ( X - a ) * t + b );
 	const bool xSide = north ? ( Y < E ) : ( Y > E );
 
 	const GridCell & cell = self.gridTable[self.gridCoords( cx, cy )];
-	const MoaLong xWall = east ? cell.east : cell.west;
-	const MoaLong yWall = north ? cell.north : cell.south;
-	const MoaLong wall = xSide ? xWall : yWall;
+	const int32_t xWall = east ? cell.east : cell.west;
+	const int32_t yWall = north ? cell.north : cell.south;
+	const int32_t wall = xSide ? xWall : yWall;
 	if ( wall != 0 ) {
 		self.addToVisList( wall, resultList );
 		return 1;
 	}
 
-	const MoaLong nx = xSide ? ( east ? cx + 1 : cx - 1 ) : cx;
-	const MoaLong ny = xSide ? cy : ( north ? cy + 1 : cy - 1 );
+	const int32_t nx = xSide ? ( east ? cx + 1 : cx - 1 ) : cx;
+	const int32_t ny = xSide ? cy : ( north ? cy + 1 : cy - 1 );
 	self.rayCellX = nx;
 	self.rayCellY = ny;
 	const bool xOut = east ? nx >= self.dimx : nx <= 0;
@@ -251,7 +251,7 @@ struct RayEnd {
 };
 
 template< bool east, bool north >
-static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const GridCell * table, double s, MoaLong dimy, ptrdiff_t index, double X0, double E0,
+static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const GridCell * table, double s, int32_t dimy, ptrdiff_t index, double X0, double E0,
 	float a, float b, float t, ViewSink * resultList ) {
 
 	// X and E are s times an integer below 2^28 (the table has fewer cells),
@@ -275,7 +275,7 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 		const WalkBits here = walkBits[index];
 		if ( north ? ( Y < E ) : ( Y > E ) ) {
 			if ( ( here & xStop ) != 0 ) {
-				const MoaLong wall = east ? table[index].east : table[index].west;
+				const int32_t wall = east ? table[index].east : table[index].west;
 				if ( wall == 0 ) {
 					return { index, 1 };  // the edge: the move is made, then the ray ends
 				}
@@ -288,7 +288,7 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 			nextY = boundaryY( nextX );
 		} else {
 			if ( ( here & yStop ) != 0 ) {
-				const MoaLong wall = north ? table[index].north : table[index].south;
+				const int32_t wall = north ? table[index].north : table[index].south;
 				if ( wall == 0 ) {
 					return { index, 2 };
 				}
@@ -337,14 +337,14 @@ struct AngleFeed {
 template< bool east, bool north >
 static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, AngleFeed & feed, ViewSink * resultList ) {
 	const double s = self.verticesScale;
-	const MoaLong cx = self.viewCellX;
-	const MoaLong cy = self.viewCellY;
+	const int32_t cx = self.viewCellX;
+	const int32_t cy = self.viewCellY;
 	const ptrdiff_t index = static_cast<ptrdiff_t>( cx - 1 ) * self.dimy + cy;
 	const double X0 = s * static_cast<double>( east ? cx + 1 : cx );
 	const double E0 = s * static_cast<double>( north ? cy + 1 : cy );
 	// read once: emitting writes to the view object, so they would be read again for every ray
 	const GridCell * table = self.gridTable;
-	const MoaLong dimy = self.dimy;
+	const int32_t dimy = self.dimy;
 	RayEnd last = { index, 0 };
 	for ( int i = first; i < end; i++ ) {
 		last = WalkRay<east, north>( self, walkBits, table, s, dimy, index, X0, E0, a, b, tangents[i], resultList );
@@ -353,19 +353,19 @@ static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, flo
 	return last;
 }
 
-MoaBool ViewCore::checkQ1( float a, float b, float t, ViewSink * resultList ) {
+bool ViewCore::checkQ1( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<true, true>( *this, a, b, t, resultList );
 }
 
-MoaBool ViewCore::checkQ2( float a, float b, float t, ViewSink * resultList ) {
+bool ViewCore::checkQ2( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<false, true>( *this, a, b, t, resultList );
 }
 
-MoaBool ViewCore::checkQ3( float a, float b, float t, ViewSink * resultList ) {
+bool ViewCore::checkQ3( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<false, false>( *this, a, b, t, resultList );
 }
 
-MoaBool ViewCore::checkQ4( float a, float b, float t, ViewSink * resultList ) {
+bool ViewCore::checkQ4( float a, float b, float t, ViewSink * resultList ) {
 	return StepRay<true, false>( *this, a, b, t, resultList );
 }
 
@@ -420,12 +420,12 @@ bool ViewCore::SetGridLookUpTable( ViewGridReader read, void * context ) {
 		self->gridTable = nullptr;
 	}
 
-	const MoaLong dimx = self->dimx;
-	const MoaLong dimy = self->dimy;
+	const int32_t dimx = self->dimx;
+	const int32_t dimy = self->dimy;
 	if ( dimx < 0 || dimy < 0 ) {
 		return false;
 	}
-	MoaUlong bytes = 0;
+	uint32_t bytes = 0;
 	const int64_t cells = ( static_cast<int64_t>( dimx ) + 1 ) * ( static_cast<int64_t>( dimy ) + 1 );
 	if ( !ViewArrayBytes( cells, sizeof( GridCell ) + sizeof( WalkBits ), &bytes ) ) {
 		return false;
@@ -443,9 +443,9 @@ bool ViewCore::SetGridLookUpTable( ViewGridReader read, void * context ) {
 		read( context, *self, table );
 	}
 	WalkBits * bits = WalkBitsOf( table, dimx, dimy );
-	for ( MoaLong x = 1; x <= dimx; x++ ) {
-		for ( MoaLong y = 1; y <= dimy; y++ ) {
-			const MoaLong i = self->gridCoords( x, y );
+	for ( int32_t x = 1; x <= dimx; x++ ) {
+		for ( int32_t y = 1; y <= dimy; y++ ) {
+			const int32_t i = self->gridCoords( x, y );
 			const GridCell & c = table[i];
 			bits[i] = static_cast<WalkBits>( ( c.east != 0 || x + 1 >= dimx ? kStopEast : 0 ) | ( c.west != 0 || x - 1 <= 0 ? kStopWest : 0 ) |
 				( c.north != 0 || y + 1 >= dimy ? kStopNorth : 0 ) | ( c.south != 0 || y - 1 <= 0 ? kStopSouth : 0 ) |
@@ -474,7 +474,7 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 
 	self->newVisList();
 
-	const MoaLong numRays = self->numRaysPerView;
+	const int32_t numRays = self->numRaysPerView;
 	if ( numRays <= 0 ) {
 		return;
 	}
@@ -499,7 +499,7 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 	feed.finish();
 	const float step = self->rayAngleStep;
 	RayEnd last = { 0, 0 };
-	MoaLong lastQuadrant = 1;
+	int32_t lastQuadrant = 1;
 	int current = 0;
 	for ( int64_t first = 0; first < numRays; first += kBatch ) {  // 64 bits: the last batch may end past 2^31 - 1
 		const int count = batchCount( first );
@@ -510,7 +510,7 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 		feed.count = first + kBatch < numRays ? batchCount( first + kBatch ) : 0;
 		feed.formed = 0;
 		for ( int i = 0; i < count; ) {
-			const MoaLong quadrant = Quadrant( angles[i] );
+			const int32_t quadrant = Quadrant( angles[i] );
 			const int end = QuadrantRunEnd( angles, i, count, quadrant, step );
 			switch ( quadrant ) {
 				case 1: last = WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
@@ -525,9 +525,9 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 	}
 	// the last ray's cell: every cell a ray enters has 1 <= y <= dimy (a move
 	// along y is made only inside the walking range), so the index gives it
-	const MoaLong dimy = self->dimy;
-	MoaLong cx = static_cast<MoaLong>( ( last.index - 1 ) / dimy ) + 1;
-	MoaLong cy = static_cast<MoaLong>( ( last.index - 1 ) % dimy ) + 1;
+	const int32_t dimy = self->dimy;
+	int32_t cx = static_cast<int32_t>( ( last.index - 1 ) / dimy ) + 1;
+	int32_t cy = static_cast<int32_t>( ( last.index - 1 ) % dimy ) + 1;
 	if ( last.edgeMove == 1 ) {
 		cx += lastQuadrant == 1 || lastQuadrant == 4 ? 1 : -1;
 	} else if ( last.edgeMove == 2 ) {

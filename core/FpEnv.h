@@ -13,7 +13,7 @@
 	flag the module raised. Calls the module makes into the host in between
 	run under the module's environment.
 
-	XtraFpGuarded( fn, args... ) is the guard: fn runs through a pointer the
+	FpGuarded( fn, args... ) is the guard: fn runs through a pointer the
 	compiler cannot see through, so it is never inlined into the guard and no
 	floating-point operation of it moves across the switch of environment.
 
@@ -26,51 +26,51 @@
 
 ===============================================================================
 */
-#ifndef XTRA_XTRAFPENV_H
-#define XTRA_XTRAFPENV_H
+#ifndef CORE_FPENV_H
+#define CORE_FPENV_H
 
 #include <cstdint>
 #include <type_traits>
 
 #if ( defined( __x86_64__ ) || defined( __i386__ ) ) && defined( __SSE2__ )
-#define XTRA_FPENV_MXCSR 1
+#define FPENV_MXCSR 1
 #elif !defined( __wasm__ ) && !defined( __EMSCRIPTEN__ )
-#define XTRA_FPENV_CFENV 1
+#define FPENV_CFENV 1
 #include <cfenv>
 #endif
 
-#if defined( XTRA_FPENV_MXCSR )
-constexpr uint32_t kXtraMxcsr = 0x1F80u;  // round to nearest, all six exceptions masked, no FTZ, no DAZ
+#if defined( FPENV_MXCSR )
+constexpr uint32_t kModuleMxcsr = 0x1F80u;	// round to nearest, all six exceptions masked, no FTZ, no DAZ
 #endif
 
 // the caller's environment, as saved on entry
-struct XtraFpSaved {
-#if defined( XTRA_FPENV_MXCSR )
+struct FpSaved {
+#if defined( FPENV_MXCSR )
 	uint32_t mxcsr;
-#elif defined( XTRA_FPENV_CFENV )
+#elif defined( FPENV_CFENV )
 	std::fenv_t env;
 #else
 	int unused;
 #endif
 };
 
-XtraFpSaved XtraFpEnter();						// saves the caller's environment, sets the module's
-void XtraFpLeave( const XtraFpSaved & saved );	// puts the caller's back exactly
+FpSaved FpEnter();						// saves the caller's environment, sets the module's
+void FpLeave( const FpSaved & saved );	// puts the caller's back exactly
 
 // fn( args... ) under the module's environment
 template< class Fn, class... Args >
-inline auto XtraFpGuarded( Fn fn, Args... args ) {
-	const XtraFpSaved saved = XtraFpEnter();
+inline auto FpGuarded( Fn fn, Args... args ) {
+	const FpSaved saved = FpEnter();
 	__asm__ __volatile__( ""
 						  : "+r"( fn )
 						  :
 						  : "memory" );	 // fn is opaque from here on
 	if constexpr ( std::is_void_v<decltype( fn( args... ) )> ) {
 		fn( args... );
-		XtraFpLeave( saved );
+		FpLeave( saved );
 	} else {
 		const auto result = fn( args... );
-		XtraFpLeave( saved );
+		FpLeave( saved );
 		return result;
 	}
 }

@@ -5,17 +5,17 @@
 
 ===============================================================================
 */
-#include "TarnwickWeb.h"
+#include "PageInterface.h"
 #include "MazeGenerator.h"
 #include "PaintRules.h"
 
-#include "MazeMap.h"
-#include "MazeModel.h"
-#include "NearClip.h"
-#include "SampleMaze.h"
-#include "ViewSession.h"
-#include "ViewSetup.h"
-#include "WalkPath.h"
+#include "tools/MazeMap.h"
+#include "tools/MazeModel.h"
+#include "tools/NearClip.h"
+#include "tools/SampleMaze.h"
+#include "tools/ViewSession.h"
+#include "tools/ViewSetup.h"
+#include "tools/WalkPath.h"
 
 #include "standin/Module.h"
 #include "xtra/QulXTR.h"
@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-// a map given to TwLoadMapBegin, on its way into the view object
+// a map given to PageLoadMapBegin, on its way into the view object
 struct PendingMap {
 	tools::MazeMap map;
 	tools::MazeModel model;
@@ -40,7 +40,7 @@ struct PendingMap {
 	int next = 0;  // the session's next load step
 };
 
-struct TwView {
+struct PageView {
 	tools::ViewSession session;
 	std::unique_ptr<PendingMap> pending;
 	bool hasMap = false;
@@ -51,8 +51,8 @@ struct TwView {
 	double heading = 0.0;  // degrees in [0, 360)
 	bool clip = true;	   // cut at the near plane what has a corner behind the camera
 	std::vector<tools::QuadRecord> quads;
-	std::vector<double> records;  // kTwRecordSize per record
-	std::vector<double> shapes;	  // kTwShapeSize per drawable record
+	std::vector<double> records;  // kPageRecordSize per record
+	std::vector<double> shapes;	  // kPageShapeSize per drawable record
 	int leftOut = 0;
 	std::vector<double> inset;
 	std::vector<double> rays;
@@ -67,35 +67,35 @@ struct TwView {
 namespace {
 
 // the page reads the colour table by the header's offsets
-static_assert( sizeof( TwColour ) == kTwColourBytes && offsetof( TwColour, key ) == kTwColourKey &&
-		offsetof( TwColour, isCell ) == kTwColourIsCell && offsetof( TwColour, r ) == kTwColourRed &&
-		offsetof( TwColour, g ) == kTwColourGreen && offsetof( TwColour, b ) == kTwColourBlue &&
-		offsetof( TwColour, name ) == kTwColourName,
-	"TwColour layout" );
-static_assert( kTwKindFloor == static_cast<int>( tools::QuadKind::Floor ) && kTwKindRoof == static_cast<int>( tools::QuadKind::Roof ) &&
-		kTwKindNorth == static_cast<int>( tools::QuadKind::North ) && kTwKindEast == static_cast<int>( tools::QuadKind::East ) &&
-		kTwKindSouth == static_cast<int>( tools::QuadKind::South ) && kTwKindWest == static_cast<int>( tools::QuadKind::West ),
+static_assert( sizeof( PageColour ) == kPageColourBytes && offsetof( PageColour, key ) == kPageColourKey &&
+		offsetof( PageColour, isCell ) == kPageColourIsCell && offsetof( PageColour, r ) == kPageColourRed &&
+		offsetof( PageColour, g ) == kPageColourGreen && offsetof( PageColour, b ) == kPageColourBlue &&
+		offsetof( PageColour, name ) == kPageColourName,
+	"PageColour layout" );
+static_assert( kPageKindFloor == static_cast<int>( tools::QuadKind::Floor ) && kPageKindRoof == static_cast<int>( tools::QuadKind::Roof ) &&
+		kPageKindNorth == static_cast<int>( tools::QuadKind::North ) && kPageKindEast == static_cast<int>( tools::QuadKind::East ) &&
+		kPageKindSouth == static_cast<int>( tools::QuadKind::South ) && kPageKindWest == static_cast<int>( tools::QuadKind::West ),
 	"inset kinds" );
-static_assert( kTwShapeCorners + 2 * kTwShapeMaxCorners == kTwShapeSize && kTwShapeMaxCorners == tools::kMaxShapeCorners,
+static_assert( kPageShapeCorners + 2 * kPageShapeMaxCorners == kPageShapeSize && kPageShapeMaxCorners == tools::kMaxShapeCorners,
 	"shape layout" );
 
-constexpr double kWallMargin = static_cast<int>( kTwWallMargin ) / 100.0;  // cells the camera keeps from a solid cell
-constexpr double kMaxTurn = 360.0;										   // degrees a walk turns at most, either way
-constexpr double kMaxStep = 1.0;										   // cells a walk moves at most, either way
+constexpr double kWallMargin = static_cast<int>( kPageWallMargin ) / 100.0;	 // cells the camera keeps from a solid cell
+constexpr double kMaxTurn = 360.0;											 // degrees a walk turns at most, either way
+constexpr double kMaxStep = 1.0;											 // cells a walk moves at most, either way
 
 // views alive in the program: the module is asked whether it can unload only when the last one goes
 int gLiveViews = 0;
 
 const standin::EntryPoints kLinkedModule = { DllGetClassInfo, DllGetClassForm, DllGetInterface, DllCanUnloadNow, DllGetClassObject };
 
-TwCode Fail( TwView * view, TwCode code, const std::string & why ) {
+PageCode Fail( PageView * view, PageCode code, const std::string & why ) {
 	view->errorLine = 0;
 	view->errorColumn = 0;
 	view->errorText = why;
 	return code;
 }
 
-void Succeed( TwView * view ) {
+void Succeed( PageView * view ) {
 	view->errorLine = 0;
 	view->errorColumn = 0;
 	view->errorText.clear();
@@ -222,21 +222,21 @@ bool PathClear( const tools::MazeMap & map, double x0, double y0, double x1, dou
 }
 
 // the view object made again for the options and the given pose
-TwCode Rebuild( TwView * view, const tools::MazeMap & map, const tools::MazeModel & model, tools::ViewOptions options, std::string & why ) {
+PageCode Rebuild( PageView * view, const tools::MazeMap & map, const tools::MazeModel & model, tools::ViewOptions options, std::string & why ) {
 	tools::ViewSetup setup;
 	if ( !tools::MakeViewSetup( map, model, options, setup, why ) ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	if ( !view->session.Load( model, setup, why ) ) {
-		return kTwModule;
+		return kPageModule;
 	}
 	view->setup = setup;
 	view->options = options;
 	view->heading = Wrapped( options.hasHeading ? options.heading : map.startHeading );
-	return kTwOk;
+	return kPageOk;
 }
 
-tools::ViewOptions AtCurrentPose( const TwView * view ) {
+tools::ViewOptions AtCurrentPose( const PageView * view ) {
 	tools::ViewOptions options = view->options;
 	options.hasPosition = true;
 	options.posX = view->setup.gridX();
@@ -250,38 +250,38 @@ tools::ViewOptions AtCurrentPose( const TwView * view ) {
 
 extern "C" {
 
-TwCode TwCreate( const char * modulePath, TwView ** out ) {
+PageCode PageCreate( const char * modulePath, PageView ** out ) {
 	if ( out == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 #if defined( __EMSCRIPTEN__ )
 	if ( modulePath != nullptr ) {
-		return kTwModule;  // WebAssembly loads no module file
+		return kPageModule;	 // WebAssembly loads no module file
 	}
 #endif
-	TwView * view = new ( std::nothrow ) TwView();
+	PageView * view = new ( std::nothrow ) PageView();
 	if ( view == nullptr ) {
-		return kTwNoMemory;
+		return kPageNoMemory;
 	}
 	try {
 		std::string why;
 		const bool opened = modulePath != nullptr ? view->session.Open( modulePath, why ) : view->session.Open( kLinkedModule, why );
 		if ( !opened ) {
 			delete view;
-			return kTwModule;
+			return kPageModule;
 		}
 	} catch ( const std::bad_alloc & ) {
 		delete view;
-		return kTwNoMemory;
+		return kPageNoMemory;
 	}
 	gLiveViews++;
 	*out = view;
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwDestroy( TwView * view ) {
+PageCode PageDestroy( PageView * view ) {
 	if ( view == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	std::string why;
 	bool clean = false;
@@ -291,12 +291,12 @@ TwCode TwDestroy( TwView * view ) {
 	}
 	delete view;
 	gLiveViews--;
-	return clean ? kTwOk : kTwLeak;
+	return clean ? kPageOk : kPageLeak;
 }
 
-TwCode TwLoadMapBegin( TwView * view, const char * text, const char * name, int * steps ) {
+PageCode PageLoadMapBegin( PageView * view, const char * text, const char * name, int * steps ) {
 	if ( view == nullptr || text == nullptr || steps == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	try {
 		std::unique_ptr<PendingMap> pending( new PendingMap() );
@@ -305,7 +305,7 @@ TwCode TwLoadMapBegin( TwView * view, const char * text, const char * name, int 
 			view->errorLine = err.line;
 			view->errorColumn = err.column;
 			view->errorText = tools::FormatMapError( name != nullptr ? name : "<map>", err );
-			return kTwBadMap;
+			return kPageBadMap;
 		}
 		tools::CompileMaze( pending->map, tools::MazeOptions(), pending->model );
 		pending->options = view->options;
@@ -313,37 +313,37 @@ TwCode TwLoadMapBegin( TwView * view, const char * text, const char * name, int 
 		pending->options.hasHeading = false;
 		std::string why;
 		if ( !tools::MakeViewSetup( pending->map, pending->model, pending->options, pending->setup, why ) ) {
-			return Fail( view, kTwBadArgument, why );
+			return Fail( view, kPageBadArgument, why );
 		}
 		view->pending = std::move( pending );
 		view->hasMap = false;  // until the last step
 		*steps = tools::ViewSession::kLoadSteps;
 		Succeed( view );
-		return kTwOk;
+		return kPageOk;
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, kTwNoMemory, "out of memory" );
+		return Fail( view, kPageNoMemory, "out of memory" );
 	}
 }
 
-TwCode TwLoadMapStep( TwView * view, int * left ) {
+PageCode PageLoadMapStep( PageView * view, int * left ) {
 	if ( view == nullptr || left == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	if ( view->pending == nullptr ) {
-		return Fail( view, kTwBadArgument, "no map is being loaded" );
+		return Fail( view, kPageBadArgument, "no map is being loaded" );
 	}
 	try {
 		PendingMap & p = *view->pending;
 		std::string why;
 		if ( !view->session.LoadStep( p.next, p.model, p.setup, why ) ) {
 			view->pending.reset();
-			return Fail( view, kTwModule, why );
+			return Fail( view, kPageModule, why );
 		}
 		p.next++;
 		*left = tools::ViewSession::kLoadSteps - p.next;
 		if ( *left > 0 ) {
 			Succeed( view );
-			return kTwOk;
+			return kPageOk;
 		}
 		view->map = std::move( p.map );
 		view->model = std::move( p.model );
@@ -358,29 +358,29 @@ TwCode TwLoadMapStep( TwView * view, int * left ) {
 		view->inset.clear();
 		view->rays.clear();
 		Succeed( view );
-		return kTwOk;
+		return kPageOk;
 	} catch ( const std::bad_alloc & ) {
 		view->pending.reset();
-		return Fail( view, kTwNoMemory, "out of memory" );
+		return Fail( view, kPageNoMemory, "out of memory" );
 	}
 }
 
-TwCode TwLoadMap( TwView * view, const char * text, const char * name ) {
+PageCode PageLoadMap( PageView * view, const char * text, const char * name ) {
 	int left = 0;
-	TwCode code = TwLoadMapBegin( view, text, name, &left );
-	while ( code == kTwOk && left > 0 ) {
-		code = TwLoadMapStep( view, &left );
+	PageCode code = PageLoadMapBegin( view, text, name, &left );
+	while ( code == kPageOk && left > 0 ) {
+		code = PageLoadMapStep( view, &left );
 	}
 	return code;
 }
 
-TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
+PageCode PageSetView( PageView * view, int width, int height, int rays, double fov ) {
 	if ( view == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	try {
 		if ( view->pending != nullptr ) {
-			return Fail( view, kTwBadArgument, "a map is being loaded" );
+			return Fail( view, kPageBadArgument, "a map is being loaded" );
 		}
 		tools::ViewOptions options = view->hasMap ? AtCurrentPose( view ) : view->options;
 		options.width = width;
@@ -391,68 +391,68 @@ TwCode TwSetView( TwView * view, int width, int height, int rays, double fov ) {
 		if ( !view->hasMap ) {
 			view->options = options;  // checked when a map is loaded
 			Succeed( view );
-			return kTwOk;
+			return kPageOk;
 		}
-		const TwCode code = Rebuild( view, view->map, view->model, options, why );
-		if ( code == kTwModule ) {
+		const PageCode code = Rebuild( view, view->map, view->model, options, why );
+		if ( code == kPageModule ) {
 			view->hasMap = false;
 		}
-		if ( code != kTwOk ) {
+		if ( code != kPageOk ) {
 			return Fail( view, code, why );
 		}
 		Succeed( view );
-		return kTwOk;
+		return kPageOk;
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, kTwNoMemory, "out of memory" );
+		return Fail( view, kPageNoMemory, "out of memory" );
 	}
 }
 
-TwCode TwError( const TwView * view, int * line, int * column, const char ** text ) {
+PageCode PageError( const PageView * view, int * line, int * column, const char ** text ) {
 	if ( view == nullptr || line == nullptr || column == nullptr || text == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*line = view->errorLine;
 	*column = view->errorColumn;
 	*text = view->errorText.c_str();
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwSetPose( TwView * view, double x, double y, double heading ) {
+PageCode PageSetPose( PageView * view, double x, double y, double heading ) {
 	if ( view == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	if ( !view->hasMap ) {
-		return Fail( view, kTwBadArgument, "no map" );
+		return Fail( view, kPageBadArgument, "no map" );
 	}
 	const tools::MazeModel & m = view->model;
 	if ( !( x >= 1.0 && x < m.dimx + 1.0 && y >= 1.0 && y < m.dimy + 1.0 ) || !std::isfinite( heading ) ) {
-		return Fail( view, kTwBadArgument, "the camera must stand within the grid, with a finite heading" );
+		return Fail( view, kPageBadArgument, "the camera must stand within the grid, with a finite heading" );
 	}
 	view->heading = Wrapped( heading );
 	tools::PlaceCamera( view->setup, x, y, view->heading );
 	Succeed( view );
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwGetPose( const TwView * view, double * x, double * y, double * heading ) {
+PageCode PageGetPose( const PageView * view, double * x, double * y, double * heading ) {
 	if ( view == nullptr || x == nullptr || y == nullptr || heading == nullptr || !view->hasMap ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*x = view->setup.gridX();
 	*y = view->setup.gridY();
 	*heading = view->heading;
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwWalk( TwView * view, double forward, double turn ) {
+PageCode PageWalk( PageView * view, double forward, double turn ) {
 	if ( view == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	if ( !view->hasMap ) {
-		return Fail( view, kTwBadArgument, "walk: no map" );
+		return Fail( view, kPageBadArgument, "walk: no map" );
 	}
 	if ( !( std::fabs( forward ) <= kMaxStep ) || !( std::fabs( turn ) <= kMaxTurn ) ) {
-		return Fail( view, kTwBadArgument, "walk: a step is at most one cell and a turn at most 360 degrees, either way" );
+		return Fail( view, kPageBadArgument, "walk: a step is at most one cell and a turn at most 360 degrees, either way" );
 	}
 	const double heading = Wrapped( view->heading + turn );
 	const double radians = heading * tools::kPi / 180.0;
@@ -461,7 +461,7 @@ TwCode TwWalk( TwView * view, double forward, double turn ) {
 	const double dx = forward * std::sin( radians );
 	const double dy = forward * std::cos( radians );
 	if ( PathClear( view->map, x0, y0, x0 + dx, y0 + dy ) ) {
-		return TwSetPose( view, x0 + dx, y0 + dy, heading );
+		return PageSetPose( view, x0 + dx, y0 + dy, heading );
 	}
 	// as far along the step as the path stays clear, or along the wall (one part of the step
 	// alone) when that goes farther
@@ -483,56 +483,56 @@ TwCode TwWalk( TwView * view, double forward, double turn ) {
 			best = length;
 		}
 	}
-	const TwCode code = TwSetPose( view, x0 + sx, y0 + sy, heading );
-	return code == kTwOk ? kTwBlocked : code;
+	const PageCode code = PageSetPose( view, x0 + sx, y0 + sy, heading );
+	return code == kPageOk ? kPageBlocked : code;
 }
 
-TwCode TwSetClip( TwView * view, int clip ) {
+PageCode PageSetClip( PageView * view, int clip ) {
 	if ( view == nullptr || ( clip != 0 && clip != 1 ) ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	view->clip = clip == 1;
 	Succeed( view );
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwQuery( TwView * view, int * count ) {
+PageCode PageQuery( PageView * view, int * count ) {
 	if ( view == nullptr || count == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	if ( !view->hasMap ) {
-		return Fail( view, kTwBadArgument, "no map" );
+		return Fail( view, kPageBadArgument, "no map" );
 	}
 	try {
 		std::string why;
 		if ( !view->session.MoveCamera( view->setup, why ) || !view->session.QueryQuads( view->quads, why ) ) {
-			return Fail( view, kTwModule, why );
+			return Fail( view, kPageModule, why );
 		}
 		const std::vector<tools::QuadRecord> & quads = view->quads;
-		view->records.assign( quads.size() * kTwRecordSize, 0.0 );
-		view->inset.assign( quads.size() * kTwInsetSize, -1.0 );
+		view->records.assign( quads.size() * kPageRecordSize, 0.0 );
+		view->inset.assign( quads.size() * kPageInsetSize, -1.0 );
 		uint64_t h = kFnvBasis;
 		for ( size_t i = 0; i < quads.size(); i++ ) {
 			const tools::QuadRecord & q = quads[i];
-			double * r = &view->records[i * kTwRecordSize];
-			r[kTwRecordId] = q.id;
+			double * r = &view->records[i * kPageRecordSize];
+			r[kPageRecordId] = q.id;
 			h = FnvInt( h, q.id );
 			for ( int c = 0; c < 4; c++ ) {
 				for ( int k = 0; k < 2; k++ ) {
-					r[kTwRecordCorners + 2 * c + k] = q.corner[c][k];
+					r[kPageRecordCorners + 2 * c + k] = q.corner[c][k];
 					h = FnvDouble( h, q.corner[c][k] );
 				}
 			}
-			r[kTwRecordDepth] = q.depth;
-			r[kTwRecordMembRef] = q.membRef;
+			r[kPageRecordDepth] = q.depth;
+			r[kPageRecordMembRef] = q.membRef;
 			h = FnvDouble( h, q.depth );
 			h = FnvInt( h, q.membRef );
 			if ( q.id >= 1 && q.id <= static_cast<int>( view->model.quads.size() ) ) {
 				const tools::MazeQuad & mq = view->model.quads[q.id - 1];
-				double * e = &view->inset[i * kTwInsetSize];
-				e[kTwInsetKind] = static_cast<int>( mq.kind );
-				e[kTwInsetGridX] = mq.gridX;
-				e[kTwInsetGridY] = mq.gridY;
+				double * e = &view->inset[i * kPageInsetSize];
+				e[kPageInsetKind] = static_cast<int>( mq.kind );
+				e[kPageInsetGridX] = mq.gridX;
+				e[kPageInsetGridY] = mq.gridY;
 			}
 		}
 		Hex( h, view->hash );
@@ -540,129 +540,129 @@ TwCode TwQuery( TwView * view, int * count ) {
 		web::RayEnds( view->model, view->setup, view->rays );
 		*count = static_cast<int>( quads.size() );
 		Succeed( view );
-		return kTwOk;
+		return kPageOk;
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, kTwNoMemory, "out of memory" );
+		return Fail( view, kPageNoMemory, "out of memory" );
 	}
 }
 
-TwCode TwRecords( const TwView * view, const double ** records, int * count ) {
+PageCode PageRecords( const PageView * view, const double ** records, int * count ) {
 	if ( view == nullptr || records == nullptr || count == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*records = view->records.data();
-	*count = static_cast<int>( view->records.size() / kTwRecordSize );
-	return kTwOk;
+	*count = static_cast<int>( view->records.size() / kPageRecordSize );
+	return kPageOk;
 }
 
-TwCode TwRecordsHash( const TwView * view, const char ** hex ) {
+PageCode PageRecordsHash( const PageView * view, const char ** hex ) {
 	if ( view == nullptr || hex == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*hex = view->hash;
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwPaintList( const TwView * view, const double ** shapes, int * count, int * leftOut ) {
+PageCode PagePaintList( const PageView * view, const double ** shapes, int * count, int * leftOut ) {
 	if ( view == nullptr || shapes == nullptr || count == nullptr || leftOut == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*shapes = view->shapes.data();
-	*count = static_cast<int>( view->shapes.size() / kTwShapeSize );
+	*count = static_cast<int>( view->shapes.size() / kPageShapeSize );
 	*leftOut = view->leftOut;
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwInset( const TwView * view, const double ** entries, int * count ) {
+PageCode PageInset( const PageView * view, const double ** entries, int * count ) {
 	if ( view == nullptr || entries == nullptr || count == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*entries = view->inset.data();
-	*count = static_cast<int>( view->inset.size() / kTwInsetSize );
-	return kTwOk;
+	*count = static_cast<int>( view->inset.size() / kPageInsetSize );
+	return kPageOk;
 }
 
-TwCode TwRayEnds( const TwView * view, const double ** ends, int * count ) {
+PageCode PageRayEnds( const PageView * view, const double ** ends, int * count ) {
 	if ( view == nullptr || ends == nullptr || count == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*ends = view->rays.data();
 	*count = static_cast<int>( view->rays.size() / 2 );
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwMapCells( const TwView * view, const unsigned char ** cells, int * width, int * height ) {
+PageCode PageMapCells( const PageView * view, const unsigned char ** cells, int * width, int * height ) {
 	if ( view == nullptr || cells == nullptr || width == nullptr || height == nullptr || !view->hasMap ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	static_assert( sizeof( tools::MazeCell ) == 1, "map cells are handed out as bytes" );
 	*cells = reinterpret_cast<const unsigned char *>( view->map.cells.data() );
 	*width = view->map.width;
 	*height = view->map.height;
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwColourTable( const TwColour ** table, int * count ) {
+PageCode PageColourTable( const PageColour ** table, int * count ) {
 	if ( table == nullptr || count == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*table = web::ColourTable( *count );
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwBackground( double * r, double * g, double * b ) {
+PageCode PageBackground( double * r, double * g, double * b ) {
 	if ( r == nullptr || g == nullptr || b == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	const tools::Rgb c = tools::Palette::background();
 	*r = c.r;
 	*g = c.g;
 	*b = c.b;
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwHashText( const char * text, const char ** hex ) {
+PageCode PageHashText( const char * text, const char ** hex ) {
 	static char buffer[17];
 	if ( text == nullptr || hex == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	Hex( Fnv( kFnvBasis, text, std::strlen( text ) ), buffer );
 	*hex = buffer;
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwSampleText( const char ** text ) {
+PageCode PageSampleText( const char ** text ) {
 	if ( text == nullptr ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	*text = tools::SampleMazeText();
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwGenerateMaze( int side, unsigned seed, const char ** text ) {
+PageCode PageGenerateMaze( int side, unsigned seed, const char ** text ) {
 	static std::string buffer;
 	if ( text == nullptr || side < 5 || side > tools::kMaxMazeSide ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	try {
 		buffer = web::GenerateMaze( side, seed );
 	} catch ( const std::bad_alloc & ) {
-		return kTwNoMemory;
+		return kPageNoMemory;
 	}
 	*text = buffer.c_str();
-	return kTwOk;
+	return kPageOk;
 }
 
-TwCode TwPlanWalk( TwView * view, int maxMoves, const double ** poses, int * count ) {
+PageCode PagePlanWalk( PageView * view, int maxMoves, const double ** poses, int * count ) {
 	if ( view == nullptr || poses == nullptr || count == nullptr || maxMoves < 0 || !view->hasMap ) {
-		return kTwBadArgument;
+		return kPageBadArgument;
 	}
 	try {
 		tools::WalkOptions options;
 		options.maxMoves = maxMoves;
 		std::string why;
 		if ( !tools::CheckWalkOptions( options, why ) ) {
-			return Fail( view, kTwBadArgument, why );
+			return Fail( view, kPageBadArgument, why );
 		}
 		tools::WalkPlanner planner( view->map, options );
 		view->poses.clear();
@@ -671,10 +671,10 @@ TwCode TwPlanWalk( TwView * view, int maxMoves, const double ** poses, int * cou
 			view->poses.insert( view->poses.end(), { pose.x, pose.y, pose.heading } );
 		}
 	} catch ( const std::bad_alloc & ) {
-		return Fail( view, kTwNoMemory, "out of memory" );
+		return Fail( view, kPageNoMemory, "out of memory" );
 	}
 	*poses = view->poses.data();
 	*count = static_cast<int>( view->poses.size() / 3 );
-	return kTwOk;
+	return kPageOk;
 }
 }

@@ -2,12 +2,12 @@
 ===============================================================================
 
 	The ray tangents: the plain path, the SSE2 lanes, and the choice of the
-	widest lanes the processor runs (QuilScTangent.h).
+	widest lanes the processor runs (RayTangent.h).
 
 ===============================================================================
 */
-#include "QuilScTangent.h"
-#include "XtraMath.h"
+#include "RayTangent.h"
+#include "ExactTrig.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ float RayTangent( float theta ) {
 		return theta;  // the sign of zero is kept
 	}
 	if ( !( x >= -64.0 && x <= 64.0 ) ) {
-		return static_cast<float>( XtraTan( x ) );
+		return static_cast<float>( ExactTan( x ) );
 	}
 	const double t = TangentSeries<ScalarLanes>( x );
 	const double spread = ( t < 0.0 ? -t : t ) * kTangentMargin;
@@ -47,10 +47,10 @@ float RayTangent( float theta ) {
 	if ( below == above ) {
 		return static_cast<float>( t );
 	}
-	return static_cast<float>( XtraTan( x ) );
+	return static_cast<float>( ExactTan( x ) );
 }
 
-#if defined( XTRA_VECTOR_SSE2 )
+#if defined( LANES_SSE2 )
 
 namespace {
 
@@ -96,14 +96,14 @@ struct SSE2Lanes {
 
 }
 
-XTRA_ALIGN_STACK
+CORE_ALIGN_STACK
 void RayTangentsSSE2( const float * thetas, float * tangents, int count ) {
 	RayTangentLanes<SSE2Lanes>( thetas, tangents, count );
 }
 
 #endif
 
-#if defined( XTRA_VECTOR_WASM )
+#if defined( LANES_WASM )
 
 namespace {
 
@@ -156,21 +156,21 @@ RayTangents
 ================
 */
 void RayTangents( const float * thetas, float * tangents, int count ) {
-	const XtraKernel kernel = XtraKernelToRun();
-#if defined( XTRA_VECTOR_AVX2 )
-	if ( kernel == XtraKernel::AVX2 ) {
+	const LaneKernel kernel = KernelToRun();
+#if defined( LANES_AVX2 )
+	if ( kernel == LaneKernel::AVX2 ) {
 		RayTangentsAVX2( thetas, tangents, count );
 		return;
 	}
 #endif
-#if defined( XTRA_VECTOR_SSE2 )
-	if ( kernel == XtraKernel::SSE2 ) {
+#if defined( LANES_SSE2 )
+	if ( kernel == LaneKernel::SSE2 ) {
 		RayTangentsSSE2( thetas, tangents, count );
 		return;
 	}
 #endif
-#if defined( XTRA_VECTOR_WASM )
-	if ( kernel == XtraKernel::SSE2 ) {
+#if defined( LANES_WASM )
+	if ( kernel == LaneKernel::SSE2 ) {
 		RayTangentsWasm( thetas, tangents, count );
 		return;
 	}
