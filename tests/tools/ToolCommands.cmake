@@ -273,6 +273,35 @@ tarnwick_case( owner-not-kept EXIT 0 ERR "^tarnwick maze: note: the new nobody/r
 tarnwick_case( closed-folder-in-place EXIT 0 ERR "^tarnwick maze: note: closed/open.txt is written in place: its folder cannot be written" THEN "grep -q dimx closed/open.txt && test \"$(stat -c %u closed/open.txt)\" = 0" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/open.txt" )
 tarnwick_case( closed-folder-new EXIT 1 ERR "^tarnwick maze: cannot write closed/new.txt: Permission denied\n$" NOFILE closed/new.txt NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/new.txt" )
 
+# ---- nothing widened: a replaced file keeps its ACL and extended attributes ----
+set( keeps_attributes "getfacl -cp @F@ | grep -qx user:nobody:rw- && getfacl -cp @F@ | grep -qx group:nogroup:--- && test \"$(getfattr --only-values -n user.origin @F@)\" = kept && grep -q dimx @F@" )
+string( REPLACE "@F@" "acl.txt" then "${keeps_attributes}" )
+tarnwick_case( acl-xattr-kept EXIT 0 THEN "${then}" NEEDS NATIVE SHELL
+	ARGS "echo x > acl.txt; setfacl -m u:nobody:rw,g:nogroup:- acl.txt && setfattr -n user.origin -v kept acl.txt && exec @T@ maze -q -o acl.txt" )
+string( REPLACE "@F@" "nobody/acl.txt" then "${keeps_attributes}" )
+tarnwick_case( acl-xattr-kept-nobody EXIT 0 THEN "${then}" NEEDS ROOT SHELL
+	ARGS "echo x > nobody/acl.txt; chown nobody:nogroup nobody/acl.txt && setfacl -m u:nobody:rw,g:nogroup:- nobody/acl.txt && setfattr -n user.origin -v kept nobody/acl.txt && exec @NOBODY@ @T@ maze -q -o nobody/acl.txt" )
+
+# ---- another process's descriptor is written through, at its end, never replaced ----
+tarnwick_case( out-proc-other-fd EXIT 0 THEN "head -n 1 procfd.txt | grep -qx 'first line' && grep -q dimx procfd.txt && test \"$(cat procfd.ino)\" = \"$(stat -c %i procfd.txt)\"" NEEDS NATIVE SHELL
+	ARGS "echo 'first line' > procfd.txt; stat -c %i procfd.txt > procfd.ino; sleep 60 >> procfd.txt & p=$!; ln -sf /proc/$p/fd/1 procfd-link; @T@ maze -q -o /proc/$p/fd/1 && @T@ maze -q -o procfd-link; r=$?; kill $p; exit $r" )
+tarnwick_case( out-proc-thread-self EXIT 0 THEN "grep -q dimx ts.txt" NEEDS NATIVE SHELL ARGS "exec @T@ maze -q -o /proc/thread-self/fd/3 3> ts.txt" )
+tarnwick_case( out-proc-own-pid EXIT 0 THEN "grep -q dimx own.txt" NEEDS NATIVE SHELL ARGS "exec sh -c 'exec @T@ maze -q -o /proc/$$/fd/3' 3> own.txt" )
+tarnwick_case( same-proc-fd-input EXIT 2 ERR "^tarnwick maze: cannot write /proc/[0-9]+/fd/3: it is an input of this command\n$" KEEP m.txt NEEDS NATIVE SHELL
+	ARGS "sleep 60 3< m.txt & p=$!; @T@ maze m.txt -o /proc/$p/fd/3; r=$?; kill $p; exit $r" )
+
+# ---- one FIFO is one output ----
+tarnwick_case( same-fifo-twice EXIT 2 ERR "^tarnwick render: cannot write fifo2: it is the same file as fifo-link.png, another output of this command\n$" NEEDS RENDER NATIVE SHELL
+	ARGS "rm -f fifo2; mkfifo fifo2; ln -sf fifo2 fifo-link.png; exec timeout 20 @T@ render --records fifo2 -o fifo-link.png @M@" )
+
+# ---- a file mounted over its name is written in place ----
+tarnwick_case( out-bind-mount EXIT 0 ERR "^tarnwick maze: note: bound.txt is written in place: it is a mount point, which cannot be replaced, so a failure would leave it incomplete\n$" THEN "grep -q dimx bind-source.txt && ! grep -q dimx bound.txt" NEEDS ROOT SHELL
+	ARGS "echo source > bind-source.txt; echo target > bound.txt; mount --bind bind-source.txt bound.txt || exit 9; @T@ maze -q -o bound.txt; r=$?; umount bound.txt; exit $r" )
+
+# ---- a temporary file of a killed run: removed when its process is gone and it is older than the run ----
+tarnwick_case( stale-temporary EXIT 0 ERR "^tarnwick maze: note: removed \\./\\.tw4194305-AbCdEf, a temporary file left by an earlier run that was stopped\n$" THEN "test ! -e .tw4194305-AbCdEf && test -e .tw1-AbCdEf && test -e .twnotours && rm .tw1-AbCdEf .twnotours" NEEDS NATIVE SHELL
+	ARGS "printf x > .tw4194305-AbCdEf; printf x > .tw1-AbCdEf; printf x > .twnotours; touch -d 2000-01-01 .tw4194305-AbCdEf .tw1-AbCdEf .twnotours; exec @T@ maze -q -o stale.txt" )
+
 # ---- a signal leaves neither the target nor a temporary file (the case checks for .tw*) ----
 foreach ( sig TERM HUP INT )
 	tarnwick_case( signal-${sig} EXIT 0 NOFILE sig.gif NEEDS RENDER SHELL
