@@ -89,7 +89,8 @@ TEST( PictureFormats, AFormatWithoutSinglePicturesIsRefused ) {
 	}
 }
 
-// every README line that shows a picture command with its formats lists all of them, as the rows do
+// every README line that shows a picture command with its formats lists all of them, as the rows do,
+// and the command line's conventions name the format each writes to standard output
 TEST( PictureFormats, TheReadmeListsTheFormatsOfTheRows ) {
 	const std::string readme = ReadFile( TARNWICK_SOURCE_DIR "/README.md" );
 	ASSERT_FALSE( readme.empty() );
@@ -108,8 +109,9 @@ TEST( PictureFormats, TheReadmeListsTheFormatsOfTheRows ) {
 		}
 		EXPECT_GT( listed, 0 ) << "the README lists no formats of " << command;
 	}
+	const std::string conventions = ReadFile( TARNWICK_SOURCE_DIR "/docs/command-line.md" );
 	for ( const char * command : { "render", "walk" } ) {
 		const std::string toStandardOutput = std::string( "`" ) + command + " -o -` writes " + StandardOutputFormat( command ).name;
-		EXPECT_NE( readme.find( toStandardOutput ), std::string::npos ) << "README: no " << toStandardOutput;
+		EXPECT_NE( conventions.find( toStandardOutput ), std::string::npos ) << "docs/command-line.md: no " << toStandardOutput;
 	}
 }
