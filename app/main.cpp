@@ -74,6 +74,23 @@ std::string Reworded( const CLI::Error & e ) {
 			return ( !args.empty() && args[0] == '-' ? "unknown option '" : "unexpected argument '" ) + args + "'";
 		}
 	}
+	// "--fov: At Most 1 required but received 2": an option given more often than it is taken
+	const size_t most = what.find( ": At Most " );
+	if ( most != std::string::npos && what.find( " required but received " ) != std::string::npos ) {
+		const std::string times = what.substr( most + std::strlen( ": At Most " ), what.find( ' ', most + std::strlen( ": At Most " ) ) - most - std::strlen( ": At Most " ) );
+		return what.substr( 0, most ) + ( times == "1" ? ": given more than once" : ": given more than " + times + " times" );
+	}
+	// "--door: z not in {host,c}": a value that is none of the option's words
+	const size_t notIn = what.find( " not in {" );
+	if ( notIn != std::string::npos && what.find( ": " ) < notIn && what.back() == '}' ) {
+		const size_t colon = what.find( ": " );
+		std::string words = what.substr( notIn + std::strlen( " not in {" ) );
+		words.pop_back();
+		for ( size_t at = words.find( ',' ); at != std::string::npos; at = words.find( ',', at + 2 ) ) {
+			words.replace( at, 1, ", " );
+		}
+		return what.substr( 0, colon ) + ": '" + what.substr( colon + 2, notIn - colon - 2 ) + "' is not one of " + words;
+	}
 	if ( what.find( " required " ) != std::string::npos && what.find( " missing" ) != std::string::npos ) {
 		return what.substr( 0, what.find( ':' ) ) + " needs a value";
 	}

@@ -331,6 +331,10 @@ foreach ( option "maze --scale" "maze --height" "maze --floor-member" "maze --ex
 		tarnwick_case( padded-value${name}${label} EXIT 2 ERR "^tarnwick ${command}: ${name}: '${padded}' has a blank before or after it\n" ${needs} ARGS ${command} ${name} "${padded}" ${script} )
 	endforeach()
 endforeach()
+# the argument library's remaining complaints in the program's words
+tarnwick_case( option-twice EXIT 2 ERR "^tarnwick maze: --fov: given more than once\n" ARGS maze --fov 3 --fov 4 )
+tarnwick_case( option-twice-run EXIT 2 ERR "^tarnwick run: --door: given more than once\n" ARGS run --door c --door host one.ls )
+tarnwick_case( door-word EXIT 2 ERR "^tarnwick run: --door: 'z' is not one of host, c\n" ARGS run --door z one.ls )
 tarnwick_case( module-empty-run EXIT 2 ERR "^tarnwick run: --module: the module name is empty\n" SHELL ARGS "exec @T@ run --module '' one.ls" )
 tarnwick_case( module-empty-render EXIT 2 ERR "^tarnwick render: --module: the module name is empty\n" NEEDS RENDER SHELL ARGS "exec @T@ render --module ''" )
 
