@@ -150,10 +150,17 @@ int Main( int argc, char ** argv ) {
 	app.set_help_flag( "-h,--help", "print this help and exit" );
 	app.set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );
 	app.footer( kExitRule );
+	// the argument library says "subcommand"; the program says "command" everywhere
+	app.get_formatter()->label( "SUBCOMMAND", "COMMAND" );
+	app.get_formatter()->label( "SUBCOMMANDS", "COMMANDS" );
 	command::Outcome outcome;
 	runner::RegisterRunCommand( app, outcome );
 	tools::RegisterCommands( app, outcome );
+	// listed with the others; its words are turned into COMMAND --help below, before parsing
+	CLI::App * help = app.add_subcommand( "help", "Print the help of tarnwick, or of one command" );
+	help->add_option( "COMMAND", "the command whose options to print" );
 	for ( CLI::App * sub : app.get_subcommands( []( const CLI::App * ) { return true; } ) ) {
+		sub->group( "Commands" );
 		sub->footer( kExitRule );
 		sub->set_help_flag( "-h,--help", "print this help and exit" );
 		sub->set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );

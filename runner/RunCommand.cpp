@@ -15,6 +15,7 @@
 #include "SessionRun.h"
 
 #include "command/OptionValue.h"
+#include "standin/CallerEnv.h"
 
 #include <CLI/CLI.hpp>
 
@@ -185,6 +186,7 @@ void RegisterRunCommand( CLI::App & app, command::Outcome & outcome ) {
 	run->add_flag( "--exact", options->exact, "print floats in their shortest round-trip form instead of 4 decimals" );
 	run->add_option( "--stage", *stage, "stage size that the host reports when a view object is made, WxH (32-bit whole numbers other than 0; a negative one is a stage drawn right to left)" )
 		->capture_default_str()
+		->type_name( "WxH" )
 		->check( strictNumber )
 		->check( []( const std::string & s ) {
 			int32_t w, h;
@@ -207,15 +209,20 @@ void RegisterRunCommand( CLI::App & app, command::Outcome & outcome ) {
 		   "the host's N-th conversion of a value to a number (1-based) answers success and writes nothing" )
 		->check( strictNumber )
 		->check( firstOrLater );
+	std::string envNames;  // "default, round-down, ..." and its words for the type, "{default,round-down,...}"
+	std::string envWords;
+	for ( const std::string & name : standin::CallerEnvNames() ) {
+		envNames += ( envNames.empty() ? "" : ", " ) + name;
+		envWords += ( envWords.empty() ? "" : "," ) + name;
+	}
 	run->add_option( "--fp-env", options->fpEnv,
-		   "floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "
-		   "ftz-daz, traps, all-traps, x87-24; one the module does not give back is reported like a leak" )
+		   "floating-point environment held around every call into the module: " + envNames + "; one the module does not give back is reported like a leak" )
 		->capture_default_str()
 		->check( CLI::Validator( []( const std::string & s ) {
 			std::string why;
 			return standin::Module::setCallerEnv( s, why ) ? std::string() : why;
 		},
-			"" ) );
+			"{" + envWords + "}" ) );
 	run->add_option( "--door", options->door,
 		   "the door the view objects are driven through: host, the module's scripting interface as a host calls it; "
 		   "c, the view object's C interface (libtarnwick_view), with the same conversions; the transcripts agree" )

@@ -132,7 +132,8 @@ CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, int &
 }
 
 CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, std::string & value, const std::string & help ) {
-	return AddNumber( cmd, option, value, help );
+	// a pair: its type says its form, so that it reads as numbers and not as a name
+	return AddNumber( cmd, option, value, help )->type_name( RangeOf( option ).pair == ',' ? "X,Y" : "WxH" );
 }
 
 void AddMazeOptions( CLI::App * cmd, MazeArgs & args ) {
