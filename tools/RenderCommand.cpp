@@ -74,7 +74,7 @@ struct RenderCommand {
 		if ( render.flat && !render.textures.empty() ) {
 			return BadInput( "give one of --flat and --textures" );
 		}
-		if ( !render.flat && !LoadTextures( render.textures, maze.maze.members, textures, inputs, why ) ) {
+		if ( !render.flat && ( !LoadTextures( render.textures, maze.maze.members, textures, inputs, why ) || !CheckOutputs( outputs, inputs, why ) ) ) {
 			return BadInput( why );
 		}
 

@@ -160,7 +160,7 @@ struct WalkCommand {
 		if ( render.flat && !render.textures.empty() ) {
 			return BadInput( "give one of --flat and --textures" );
 		}
-		if ( !render.flat && !LoadTextures( render.textures, maze.maze.members, textures, inputs, why ) ) {
+		if ( !render.flat && ( !LoadTextures( render.textures, maze.maze.members, textures, inputs, why ) || !CheckOutputs( { frames ? path : output }, inputs, why ) ) ) {
 			return BadInput( why );
 		}
 		WalkPlanner planner( map, walk );
