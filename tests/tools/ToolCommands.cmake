@@ -240,6 +240,7 @@ tarnwick_case( textures-and-flat EXIT 2 ERR "^tarnwick render: give one of --fla
 tarnwick_case( textures-own EXIT 0 ERR "^wrote own.png: 640 x 480" NEEDS RENDER ARGS render --textures own -o own.png @M@ )
 tarnwick_case( textures-walk EXIT 0 ERR "wrote own.gif: 5 frames of 64 x 48" NEEDS RENDER ARGS walk --textures own --max-moves 1 --size 64x48 -o own.gif @M@ )
 tarnwick_case( textures-over-output EXIT 2 ERR "^tarnwick render: cannot write own/floor.png: it is an input of this command\n$" KEEP own/floor.png NEEDS RENDER ARGS render --textures own -o own/floor.png @M@ )
+tarnwick_case( svg-flat EXIT 0 THEN "grep -q '<path' flat.svg && ! grep -q '<image' flat.svg" NEEDS RENDER ARGS render -o flat.svg @M@ )
 tarnwick_case( flat EXIT 0 ERR "^wrote flat.png: 640 x 480" NEEDS RENDER ARGS render --flat -o flat.png @M@ )
 
 # ---- the starter cast: the files examples/ ships, byte for byte, in every build ----
