@@ -27,6 +27,9 @@ bool ShapeBox( const StageShape & p, const ViewSetup & setup, double lineWidth, 
 	for ( int a = 0; a < 2; a++ ) {
 		const double from = std::floor( lo[a] - lineWidth - 1.0 );
 		const double to = std::ceil( hi[a] + lineWidth + 1.0 );
+		if ( !std::isfinite( from ) || !std::isfinite( to ) ) {
+			return false;
+		}
 		box[a] = static_cast<int>( std::clamp( from, 0.0, side[a] ) );
 		box[a + 2] = static_cast<int>( std::clamp( to, 0.0, side[a] ) );
 		if ( !( box[a] < box[a + 2] ) ) {

@@ -147,10 +147,6 @@ uint32_t Texture::Sample( const Level & level, double u, double v, double light 
 	return Packed( c[0] * light, c[1] * light, c[2] * light );
 }
 
-uint32_t Texture::SampleBase( double u, double v, double light ) const {
-	return Sample( levels[0], u, v, light );
-}
-
 void Texture::Paint( uint32_t * pixels, int stride, int x0, int y0, int x1, int y1, const StageToPicture & map, double light ) const {
 	const double * m = map.m;
 	const double w = levels[0].width;
@@ -183,6 +179,9 @@ void Texture::Paint( uint32_t * pixels, int stride, int x0, int y0, int x1, int 
 }
 
 void TextureSet::set( int membRef, const CastImage & image ) {
+	if ( image.width < 1 || image.height < 1 || image.rgba.size() != static_cast<size_t>( image.width ) * image.height * 4 ) {
+		return;
+	}
 	for ( const auto & e : entries ) {
 		if ( e.first == membRef ) {
 			return;

@@ -61,8 +61,6 @@ public:
 	// the pixels of columns x0 .. x1 - 1 and rows y0 .. y1 - 1 of a 32-bit image (0xAARRGGBB in a
 	// word, opaque; stride in words) painted with the picture through map, each texel times light
 	void Paint( uint32_t * pixels, int stride, int x0, int y0, int x1, int y1, const StageToPicture & map, double light ) const;
-	// the colour at (u, v) of level 0, between its four nearest texels, as 0xAARRGGBB
-	uint32_t SampleBase( double u, double v, double light ) const;
 
 private:
 	struct Level {
@@ -76,7 +74,7 @@ private:
 // a texture for each member reference a painter meets; none for the others (they keep their colour)
 class TextureSet {
 public:
-	// the first picture given a reference stays, as the palette's first colour does
+	// the first picture given a reference stays, as the palette's first colour does; an empty one is no picture
 	void set( int membRef, const CastImage & image );
 	const Texture * of( int membRef ) const;
 	bool empty() const { return entries.empty(); }
