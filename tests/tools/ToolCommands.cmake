@@ -245,7 +245,7 @@ tarnwick_case( flat EXIT 0 ERR "^wrote flat.png: 640 x 480" NEEDS RENDER ARGS re
 
 # ---- the starter cast: the files examples/ ships, byte for byte, in every build ----
 tarnwick_case( cast-no-folder EXIT 2 ERR "^tarnwick cast: cannot write into nowhere: no such folder\n$" NOFILE nowhere ARGS cast nowhere )
-tarnwick_case( cast-over-read-only EXIT 2 ERR "^tarnwick cast: cannot write rocast/north.bmp: .*--force" KEEP rocast/north.bmp NOFILE rocast/floor.bmp ARGS cast rocast )
+tarnwick_case( cast-over-read-only EXIT 2 ERR "^tarnwick cast: cannot write rocast[/\\\\]north.bmp: .*--force" KEEP rocast/north.bmp NOFILE rocast/floor.bmp ARGS cast rocast )
 file( MAKE_DIRECTORY ${WORK_DIR}/cast )
 execute_process( COMMAND ${EMULATOR} ${TARNWICK} cast cast WORKING_DIRECTORY ${WORK_DIR} ERROR_VARIABLE err RESULT_VARIABLE code )
 file( GLOB shipped RELATIVE ${CMAKE_CURRENT_LIST_DIR}/../../examples/starter-cast ${CMAKE_CURRENT_LIST_DIR}/../../examples/starter-cast/*.bmp )
