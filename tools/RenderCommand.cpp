@@ -123,7 +123,11 @@ struct RenderCommand {
 
 void AddTextureOptions( CLI::App * cmd, RenderArgs & args ) {
 	cmd->add_flag( "--flat", args.flat, "fill the quads with their members' colours, no pictures (SVG always has the colours)" );
-	cmd->add_option( "--textures", args.textures, "a folder of pictures that replace the starter cast's, named by member kind: floor, roof, north, east, south, west, marked, exit (.png or .bmp)" )
+	std::string kinds;
+	for ( const MemberKind & kind : MemberKinds() ) {
+		kinds += ( kinds.empty() ? "" : ", " ) + std::string( kind.name );
+	}
+	cmd->add_option( "--textures", args.textures, "a folder of pictures that replace the starter cast's, named by member kind: " + kinds + " (.png or .bmp)" )
 		->check( NonEmpty( "the folder name" ) );
 }
 
