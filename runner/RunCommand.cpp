@@ -116,6 +116,9 @@ command::Outcome RunSessionOutcome( const RunOptions & options, std::ostream & o
 	config.failValue = options.failValue;
 	config.hollowConversion = options.hollowConversion;
 	config.noPlayer = options.noPlayer;
+	// readLists reads beside the script, as a movie's script reads beside the movie
+	config.readsLists = true;
+	config.listsFolder = options.file == "-" ? std::string() : std::filesystem::path( options.file ).parent_path().string();
 	SessionRun run( config );
 	if ( !run.Load( why ) ) {
 		command::Outcome failed{ run.ExitCode( options.checkLeaks ), "cannot load module " + config.module + ": " + why };
