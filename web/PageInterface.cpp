@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -282,20 +283,33 @@ void SnapPose( PageView * view ) {
 
 // the shortest fixed decimal that reads back as the single-precision number the module keeps of v
 std::string SingleText( double v ) {
-	char buf[64];
-	const std::to_chars_result r = std::to_chars( buf, buf + sizeof( buf ), static_cast<float>( v ), std::chars_format::fixed );
-	std::string text( buf, r.ptr );
-	if ( text.find( '.' ) == std::string::npos ) {
-		text += ".0";
+	const float single = static_cast<float>( v );
+	char buf[128];
+	// the fewest decimals that read back as the same single (nine significant digits always do)
+	for ( int decimals = 1;; decimals++ ) {
+#if defined( __EMSCRIPTEN__ )
+		// emscripten's C++ library has no floating-point to_chars; its printf rounds correctly
+		const int n = std::snprintf( buf, sizeof( buf ), "%.*f", decimals, static_cast<double>( single ) );
+		const char * end = buf + ( n > 0 && n < static_cast<int>( sizeof( buf ) ) ? n : 0 );
+#else
+		const char * end = std::to_chars( buf, buf + sizeof( buf ), static_cast<double>( single ), std::chars_format::fixed, decimals ).ptr;
+#endif
+		if ( static_cast<float>( std::strtod( std::string( static_cast<const char *>( buf ), end ).c_str(), nullptr ) ) == single || decimals >= 60 ) {
+			return std::string( static_cast<const char *>( buf ), end );
+		}
 	}
-	return text;
 }
 
 // the options the tools take for the view where the camera stands: --pos, --heading, --fov, --rays, --size
+// (built by appending: g++ 12 warns falsely about literal + string when it optimises)
 std::string ViewOptionsText( const PageView * view ) {
-	return " --pos " + tools::FormatNumber( view->snappedX ) + "," + tools::FormatNumber( view->snappedY ) + " --heading " +
-		tools::FormatNumber( view->heading ) + " --fov " + tools::FormatNumber( view->options.fov ) + " --rays " +
-		std::to_string( view->options.rays ) + " --size " + std::to_string( view->options.width ) + "x" + std::to_string( view->options.height );
+	std::string s;
+	s.append( " --pos " ).append( tools::FormatNumber( view->snappedX ) ).append( "," ).append( tools::FormatNumber( view->snappedY ) );
+	s.append( " --heading " ).append( tools::FormatNumber( view->heading ) );
+	s.append( " --fov " ).append( tools::FormatNumber( view->options.fov ) );
+	s.append( " --rays " ).append( std::to_string( view->options.rays ) );
+	s.append( " --size " ).append( std::to_string( view->options.width ) ).append( "x" ).append( std::to_string( view->options.height ) );
+	return s;
 }
 
 // a map's name as one word of a command line: the characters a shell or cmd.exe takes as they are
@@ -784,17 +798,24 @@ PageCode PageCamera( PageView * view, int which, const char * name, const char *
 	try {
 		SnapPose( view );
 		const tools::ViewSetup & s = view->setup;
-		const std::string map = name != nullptr && *name != '\0' ? " " + CommandWord( name ) : std::string();
+		std::string map;
+		if ( name != nullptr && *name != '\0' ) {
+			map.append( " " ).append( CommandWord( name ) );
+		}
+		std::string & t = view->handedOut;
+		t.clear();
 		switch ( which ) {
 			case kPageCameraCall:
-				view->handedOut = "newViewAndPos(gView, " + SingleText( s.phi ) + ", " + SingleText( s.theta ) + ", " + SingleText( s.psi ) + ", " +
-					SingleText( s.a ) + ", " + SingleText( s.b ) + ", " + SingleText( s.h ) + ")";
+				t.append( "newViewAndPos(gView, " ).append( SingleText( s.phi ) ).append( ", " ).append( SingleText( s.theta ) ).append( ", " );
+				t.append( SingleText( s.psi ) ).append( ", " ).append( SingleText( s.a ) ).append( ", " ).append( SingleText( s.b ) ).append( ", " );
+				t.append( SingleText( s.h ) ).append( ")" );
 				break;
 			case kPageCameraRender:
-				view->handedOut = "tarnwick render" + map + ViewOptionsText( view );
+				t.append( "tarnwick render" ).append( map ).append( ViewOptionsText( view ) );
 				break;
 			default:
-				view->handedOut = "tarnwick.exe maze" + map + " --session" + ViewOptionsText( view ) + " -o view.ls && tarnwick.exe run --exact view.ls";
+				t.append( "tarnwick.exe maze" ).append( map ).append( " --session" ).append( ViewOptionsText( view ) );
+				t.append( " -o view.ls && tarnwick.exe run --exact view.ls" );
 				break;
 		}
 	} catch ( const std::bad_alloc & ) {

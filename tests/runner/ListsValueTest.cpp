@@ -26,7 +26,7 @@ struct Read {
 const Read kReads[] = {
 	{ "[#dimx: 12, #start: [#a: 437.12, #phi: -0.5], #grid: [[[:], [#floor: 3]]], #s: \"a b\", #v: VOID]\n",
 		"[#dimx: 12, #start: [#a: 437.12, #phi: -0.5], #grid: [[[:], [#floor: 3]]], #s: \"a b\", #v: <Void>]", 0, 0, nullptr },
-	{ "\xEF\xBB\xBF[1]", nullptr, 1, 1, "expected a value, found byte 0xEF" },	 // the session strips a byte-order mark first
+	{ "\xEF\xBB\xBF[1]", nullptr, 1, 1, "expected a value, found byte 0xEF" },	// the session strips a byte-order mark first
 	{ "  [\r\n 1 ,\n\t2.5e3 ,-7, 0.1]  \r\n", "[1, 2500.0, -7, 0.1]", 0, 0, nullptr },
 	{ "[]", "[]", 0, 0, nullptr },
 	{ "[ : ]", "[:]", 0, 0, nullptr },
