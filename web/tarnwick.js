@@ -754,7 +754,10 @@
 		editor.addEventListener( 'input', () => {
 			clearTimeout( pending );
 			showLines( state.error ? state.error.line : 0 );
-			pending = setTimeout( () => state.busy || loadMap( editor.value, typedMapName(), true ), 200 );
+			pending = setTimeout( () => {
+				const name = typedMapName();
+				return state.busy || loadMap( editor.value, name, name !== PAGE.UNTITLED_NAME );
+			}, 200 );
 		} );
 		editor.addEventListener( 'scroll', () => {
 			gutter.scrollTop = editor.scrollTop;
