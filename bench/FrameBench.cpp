@@ -240,25 +240,25 @@ void Emit( benchmark::State & state, bool standin ) {
 void RegisterFrameBenchmarks() {
 	for ( int rays : { 320, 1280 } ) {
 		for ( int side = 16; side <= 1024; side *= 2 ) {
-			benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, rays } );
-			benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } ) )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } ) )->Args( { side, rays } );
 		}
 	}
 	for ( int side : { 16, 64, 1024 } ) {
-		benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, 640 } );
+		Counted( benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } ) )->Args( { side, 640 } );
 		if ( side == 1024 ) {
 			continue;
 		}
-		benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, 640 } );
+		Counted( benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } ) )->Args( { side, 640 } );
 		for ( int rays : { 320, 640, 1280 } ) {
-			benchmark::RegisterBenchmark( "frame/peer", FrameStrongPeer )->Args( { side, rays } );
-			benchmark::RegisterBenchmark( "frame/textbook-peer", FramePeer )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/peer", FrameStrongPeer ) )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/textbook-peer", FramePeer ) )->Args( { side, rays } );
 		}
 	}
 
 	for ( long n : { 1000L, 3000L, 10000L, 30000L, 100000L } ) {
-		benchmark::RegisterBenchmark( "emit/module", []( benchmark::State & s ) { Emit( s, false ); } )->Arg( n );
-		benchmark::RegisterBenchmark( "emit/host", []( benchmark::State & s ) { Emit( s, true ); } )->Arg( n );
+		Counted( benchmark::RegisterBenchmark( "emit/module", []( benchmark::State & s ) { Emit( s, false ); } ) )->Arg( n );
+		Counted( benchmark::RegisterBenchmark( "emit/host", []( benchmark::State & s ) { Emit( s, true ); } ) )->Arg( n );
 	}
 }
 
