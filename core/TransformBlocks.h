@@ -27,6 +27,9 @@ enum class TransformStores {
 // count packed vertices by m, in blocks; only where the processor has AVX2, and for TransformFMA FMA too
 void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, int32_t count, TransformStores stores );
 void TransformFMA( const float * m, const ModelVertex * in, TransVertex * out, int32_t count, TransformStores stores );
+// vertices verts[ids[0 .. n - 1]] by m into out at the same indices
+void TransformIndexedAVX2( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
+void TransformIndexedFMA( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
 
 #endif
 
@@ -131,6 +134,19 @@ __attribute__( ( target( "prfchw" ) ) ) CORE_ALIGN_STACK static void TransformBl
 	for ( int32_t i = blocks * kBlock; i < count; i++ ) {
 		const __m128 r = TransformLanes<fused>( c, _mm256_set1_pd( in[i].x ), _mm256_set1_pd( in[i].y ), _mm256_set1_pd( in[i].z ) );
 		_mm_storeu_ps( &out[i].x, r );
+	}
+}
+
+// a few vertices named by index, each widened by itself: a quad's corners
+template< bool fused >
+CORE_ALIGN_STACK static void TransformIndexed( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n ) {
+	__m256d c[4];
+	for ( int k = 0; k < 4; k++ ) {
+		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
+	}
+	for ( int i = 0; i < n; i++ ) {
+		const ModelVertex & v = verts[ids[i]];
+		_mm_storeu_ps( &out[ids[i]].x, TransformLanes<fused>( c, _mm256_set1_pd( v.x ), _mm256_set1_pd( v.y ), _mm256_set1_pd( v.z ) ) );
 	}
 }
 

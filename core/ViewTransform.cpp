@@ -231,30 +231,41 @@ void ViewCore::transformAll() {
 ================
 ViewCore::transformCorners
 
-The plain sums of the kernels, for the four corners of one quad that the
-model has.
+The corners of one quad that the model has, through the vector kernel as
+one run: the AVX2 kernels read and write them in place, the others take
+them gathered (the same bits as the plain sums, as every kernel gives).
 ================
 */
 void ViewCore::transformCorners( int32_t quadID ) {
 	const QuadRec & quad = quadDB[quadID];
 	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	int32_t ids[4];
+	int n = 0;
 	for ( int c = 0; c < 4; c++ ) {
 		const int32_t v = vertices[c];
-		if ( v < 1 || v > numVerts ) {
-			continue;
+		if ( v >= 1 && v <= numVerts ) {
+			ids[n++] = v;
 		}
-		const double x = modelVerts[v].x;
-		const double y = modelVerts[v].y;
-		const double z = modelVerts[v].z;
-		float r[4];
-		for ( int k = 0; k < 4; k++ ) {
-			const float * row = transMx + 4 * k;
-			r[k] = static_cast<float>( ( ( row[1] * y + row[0] * x ) + row[2] * z ) + row[3] );
-		}
-		transVerts[v].x = r[0];
-		transVerts[v].y = r[1];
-		transVerts[v].z = r[2];
-		transVerts[v].w = r[3];
+	}
+#if defined( LANES_AVX2 )
+	const LaneKernel kernel = KernelToRun();
+	if ( kernel == LaneKernel::FMA ) {
+		TransformIndexedFMA( transMx, modelVerts, transVerts, ids, n );
+		return;
+	}
+	if ( kernel == LaneKernel::AVX2 ) {
+		TransformIndexedAVX2( transMx, modelVerts, transVerts, ids, n );
+		return;
+	}
+#endif
+	ModelVertex in[4];
+	TransVertex out[4];
+	for ( int i = 0; i < n; i++ ) {
+		in[i] = modelVerts[ids[i]];
+	}
+	TransformRun( transMx, in, out, n );
+	for ( int i = 0; i < n; i++ ) {
+		transVerts[ids[i]] = out[i];
 	}
 }
 
