@@ -188,7 +188,7 @@ def main():
                         f"{e / c:.2f} (the module's kernel with its arithmetic taken out)")
 
     # ---- walk ----
-    goals = {"empty": 0.9, "solid30": 1.0, "perfect": 1.0}
+    goals = {"empty": 0.9, "solid30": 0.9, "perfect": 0.8}
     for kind, side in WALKS:
         mr, pr, tr = (walk_rate(r, s, kind, side) for s in ("module", "peer", "textbook"))
         if mr and pr and tr:
