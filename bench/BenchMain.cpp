@@ -23,6 +23,7 @@ int main( int argc, char ** argv ) {
 	bench::RegisterTransformBenchmarks();
 	bench::RegisterWalkBenchmarks();
 	bench::RegisterFrameBenchmarks();
+	bench::RegisterThreadBenchmarks();
 	benchmark::Initialize( &argc, argv );
 	if ( benchmark::ReportUnrecognizedArguments( argc, argv ) ) {
 		return 1;

@@ -2,7 +2,7 @@
 ===============================================================================
 
 	The benchmark suite, registered in this order: vertex transform, walk,
-	frame, emission. Names are GROUP/SUBJECT/ARGS; bench/report.py reads
+	frame, emission, views on threads. Names are GROUP/SUBJECT/ARGS; bench/report.py reads
 	them back from the JSON output to form the ratios.
 
 	Counted: every benchmark as it is registered. With the environment
@@ -24,6 +24,7 @@ benchmark::internal::Benchmark * Counted( benchmark::internal::Benchmark * b );
 void RegisterTransformBenchmarks();
 void RegisterWalkBenchmarks();
 void RegisterFrameBenchmarks();
+void RegisterThreadBenchmarks();  // only with TARNWICK_BENCH_THREADS set
 
 }
 
