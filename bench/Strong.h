@@ -83,7 +83,8 @@ StrongFan StrongFanOf( const ClQuilSc & record );
 // cells entered by all rays of the fan, nothing emitted
 uint64_t StrongWalk( const ByteGrid & grid, const StrongFan & fan );
 // the same over the record's table, handing each floor, roof and stopping
-// wall to its addToVisList; the visible list is started afresh
+// wall to the module's inline duplicate test with one sink for the walk, as
+// the module's query does; the visible list is started afresh
 uint64_t StrongWalkEmit( ClQuilSc & record, const ByteGrid & grid, const StrongFan & fan, MoaMmValue * resultList );
 
 }

@@ -70,15 +70,16 @@ struct NoEmit {
 	void stop( ptrdiff_t, uint8_t, bool ) const {}
 };
 
+// one sink for the whole walk, and the module's inline duplicate test
 struct Emit {
 	ClQuilSc * record;
-	MoaMmValue * resultList;
+	ViewSink * sink;
 	void enter( ptrdiff_t j ) const {
 		const GridCell & c = record->gridTable[j];
 		if ( c.floor != 0 ) {
-			record->addToVisList( c.floor, resultList );
+			record->ViewCore::addToVisList( c.floor, sink );
 			if ( c.roof != 0 ) {
-				record->addToVisList( c.roof, resultList );
+				record->ViewCore::addToVisList( c.roof, sink );
 			}
 		}
 	}
@@ -89,7 +90,7 @@ struct Emit {
 		const GridCell & c = record->gridTable[j];
 		const MoaLong wall = xSide ? ( ( wallBit & ( kByteStopEast << kByteWallShift ) ) != 0 ? c.east : c.west )
 								   : ( ( wallBit & ( kByteStopNorth << kByteWallShift ) ) != 0 ? c.north : c.south );
-		record->addToVisList( wall, resultList );
+		record->ViewCore::addToVisList( wall, sink );
 	}
 };
 
@@ -215,7 +216,8 @@ uint64_t StrongWalk( const ByteGrid & g, const StrongFan & f ) {
 
 uint64_t StrongWalkEmit( ClQuilSc & r, const ByteGrid & g, const StrongFan & f, MoaMmValue * resultList ) {
 	r.newVisList();
-	return Fan( g, f, Emit{ &r, resultList } );
+	ClQuilScHostSink sink( &r, resultList );
+	return Fan( g, f, Emit{ &r, &sink } );
 }
 
 }

@@ -207,6 +207,11 @@ def main():
     r.target("frame64-vs-strong-peer", ratio(fp, fm), 1.5,
              " [(strong Eigen + strong walk + same emission) / module frame, 640 rays]",
              cv=r.cv("frame/module/64/640", "frame/peer/64/640"), counted=("frame/peer/64/640", "frame/module/64/640"))
+    for side in (64, 1024):
+        m, lean = f"frame/module/{side}/640", f"frame/lean-peer/{side}/640"
+        r.target(f"frame{side}-vs-lean-peer", ratio(r.t(lean), r.t(m)), 1.15,
+                 " [(module camera + strong walk + module emission) / module frame, 640 rays]",
+                 cv=r.cv(m, lean), counted=(lean, m))
     f1024 = r.t("frame/module/1024/640")
     r.target("frame1024-over-frame64", ratio(f1024, fm), 2.0, " [module frame, 640 rays: cost independent of the model]",
              cv=r.cv("frame/module/1024/640", "frame/module/64/640"), at_most=True)
