@@ -19,8 +19,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
 #include <process.h>
+#include <windows.h>
 #else
 #include <climits>
 #include <ctime>
@@ -160,7 +167,7 @@ std::string BaseName( const std::string & path ) {
 
 #ifdef _WIN32
 
-// a device name's first part in capitals: "nul.txt" is NUL too
+// a device name's first part in capitals: "nul.txt" is NUL too, in any folder
 std::string DeviceBase( const std::string & path ) {
 	std::string base = BaseName( path );
 	base = base.substr( 0, base.find( '.' ) );
@@ -173,29 +180,118 @@ std::string DeviceBase( const std::string & path ) {
 	return base;
 }
 
-// NUL, COM1, ... also with a folder or an extension
-bool IsDeviceName( const std::string & path ) {
-	const std::string base = DeviceBase( path );
-	if ( base == "NUL" || base == "PRN" || base == "AUX" || base == "CONIN$" ) {
+std::string Upper( std::string text ) {
+	for ( char & c : text ) {
+		c = static_cast<char>( std::toupper( static_cast<unsigned char>( c ) ) );
+	}
+	return text;
+}
+
+// PRN, AUX, COM1-9, LPT1-9: ports and printers, never what a user means by an output file
+bool IsPortName( const std::string & base ) {
+	if ( base == "PRN" || base == "AUX" ) {
 		return true;
 	}
 	return base.size() == 4 && ( base.compare( 0, 3, "COM" ) == 0 || base.compare( 0, 3, "LPT" ) == 0 ) && base[3] >= '1' && base[3] <= '9';
 }
 
+// what Windows makes of a name: "\\?\" names a file as it is, with no device names; "\\.\"
+// names a device; any other name whose last part is a device name (with or without an
+// extension) is that device
+enum class WindowsName {
+	File,
+	Console,  // CON, CONOUT$: standard output
+	Null,	  // NUL
+	Pipe,	  // \\.\pipe\NAME
+	Refused	  // a port, a printer, the console's input, another device
+};
+
+WindowsName ClassifyName( const std::string & path, std::string & what ) {
+	const bool verbatim = path.compare( 0, 4, "\\\\?\\" ) == 0 || path.compare( 0, 4, "//?/" ) == 0;
+	const bool device = path.compare( 0, 4, "\\\\.\\" ) == 0 || path.compare( 0, 4, "//./" ) == 0;
+	if ( verbatim ) {
+		return WindowsName::File;
+	}
+	const std::string base = device ? Upper( path.substr( 4 ) ) : DeviceBase( path );
+	if ( device && ( base.compare( 0, 5, "PIPE\\" ) == 0 || base.compare( 0, 5, "PIPE/" ) == 0 ) ) {
+		return WindowsName::Pipe;
+	}
+	if ( base == "CON" || base == "CONOUT$" ) {
+		return WindowsName::Console;
+	}
+	if ( base == "NUL" ) {
+		return WindowsName::Null;
+	}
+	if ( base == "CONIN$" ) {
+		what = "the console's input";
+		return WindowsName::Refused;
+	}
+	if ( IsPortName( base ) ) {
+		what = base.compare( 0, 3, "COM" ) == 0 || base == "AUX" ? "a serial port" : "a printer port";
+		return WindowsName::Refused;
+	}
+	if ( device ) {
+		what = "a device";
+		return WindowsName::Refused;
+	}
+	return WindowsName::File;
+}
+
+// a file's identity: its volume and its index there (regular files on disk only)
+bool IdentifyHandle( HANDLE handle, unsigned long long & device, unsigned long long & inode ) {
+	BY_HANDLE_FILE_INFORMATION info;
+	if ( handle == INVALID_HANDLE_VALUE || handle == nullptr || GetFileType( handle ) != FILE_TYPE_DISK || !GetFileInformationByHandle( handle, &info ) ||
+		( info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ) != 0 ) {
+		return false;
+	}
+	device = info.dwVolumeSerialNumber;
+	inode = ( static_cast<unsigned long long>( info.nFileIndexHigh ) << 32 ) | info.nFileIndexLow;
+	return true;
+}
+
+bool IdentifyDescriptor( int fd, unsigned long long & device, unsigned long long & inode ) {
+	return IdentifyHandle( reinterpret_cast<HANDLE>( _get_osfhandle( fd ) ), device, inode );
+}
+
+bool IdentifyPath( const std::string & path, unsigned long long & device, unsigned long long & inode ) {
+	std::string what;
+	if ( ClassifyName( path, what ) != WindowsName::File ) {
+		return false;
+	}
+	const HANDLE handle = CreateFileA( path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr );
+	if ( handle == INVALID_HANDLE_VALUE ) {
+		return false;
+	}
+	const bool known = IdentifyHandle( handle, device, inode );
+	CloseHandle( handle );
+	return known;
+}
+
+void IdentifyStandardOutput( Target & t ) {
+	t.identified = IdentifyDescriptor( 1, t.device, t.inode );
+}
+
 bool Resolve( const std::string & given, Target & t, std::string & why ) {
 	t = Target();
 	t.path = given;
-	const std::string base = DeviceBase( given );
-	if ( base == "CON" || base == "CONOUT$" ) {
-		// the console, which is where the program's standard output goes (and written
-		// there when it is redirected, as /dev/stdout is elsewhere)
-		t.kind = TargetKind::Descriptor;
-		t.fd = 1;
-		return true;
-	}
-	if ( IsDeviceName( given ) ) {
-		t.kind = TargetKind::Device;
-		return true;
+	std::string what;
+	switch ( ClassifyName( given, what ) ) {
+		case WindowsName::Console:
+			// the console, which is where the program's standard output goes (and written
+			// there when it is redirected, as /dev/stdout is elsewhere)
+			t.kind = TargetKind::Descriptor;
+			t.fd = 1;
+			IdentifyStandardOutput( t );
+			return true;
+		case WindowsName::Null:
+		case WindowsName::Pipe:
+			t.kind = TargetKind::Device;
+			return true;
+		case WindowsName::Refused:
+			why = "cannot write " + given + ": it is " + what + ", not a file";
+			return false;
+		case WindowsName::File:
+			break;
 	}
 	std::error_code ec;
 	const std::filesystem::file_status status = std::filesystem::status( given, ec );
@@ -217,13 +313,20 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 		return false;
 	}
 	t.kind = TargetKind::Regular;
+	t.identified = IdentifyPath( given, t.device, t.inode );
 	t.readOnly = ( status.permissions() & std::filesystem::perms::owner_write ) == std::filesystem::perms::none;
 	return true;
 }
 
-bool SameFile( const Target & a, const std::string & aName, const std::string & b ) {
-	std::error_code ec;
-	return a.kind == TargetKind::Regular && std::filesystem::equivalent( aName, b, ec );
+// by identity, as natively: "-" is standard input
+bool SameFile( const Target & a, const std::string &, const std::string & b ) {
+	unsigned long long device = 0;
+	unsigned long long inode = 0;
+	if ( !a.identified ) {
+		return false;
+	}
+	const bool known = b == "-" ? IdentifyDescriptor( 0, device, inode ) : IdentifyPath( b, device, inode );
+	return known && device == a.device && inode == a.inode;
 }
 
 #else
@@ -501,7 +604,9 @@ bool ResolveChecked( const std::string & path, const std::vector<std::string> & 
 		t = Target();
 		t.kind = TargetKind::StandardOutput;
 		t.fd = 1;
-#ifndef _WIN32
+#ifdef _WIN32
+		IdentifyStandardOutput( t );
+#else
 		struct stat st;
 		if ( fstat( 1, &st ) == 0 ) {
 			Identify( st, t );
