@@ -463,6 +463,13 @@ tarnwick_case( heading-rounded EXIT 0 OUT "^$" ERR "^wrote h.png: 640 x 480, cam
 tarnwick_case( plural-one EXIT 0 ERR "; 1 quad returned, " NEEDS RENDER ARGS render --pos 7.5,4.5 --heading 90 --fov 0.01 --rays 1 -o one.png @M@ )
 tarnwick_case( walk-quiet EXIT 0 ERR "^$" NEEDS RENDER ARGS walk --max-moves 1 --size 32x24 -q -o quiet.gif @M@ )
 
+# ---- a reader that goes away: one message, whichever command writes ----
+foreach ( command "walk --max-moves 30 --size 64x48 -q" "render --size 640x480" )
+	string( REGEX MATCH "^[a-z]+" label "${command}" )
+	tarnwick_case( broken-pipe-${label} EXIT 1 ERR "^tarnwick ${label}: cannot write standard output: Broken pipe\n$" NEEDS RENDER SHELL
+		ARGS "exec bash -c 'trap \"\" PIPE; @T@ ${command} -o - @M@ | head -c 1 > /dev/null; exit $\{PIPESTATUS[0]\}'" )
+endforeach()
+
 # ---- walk -o - streams: the first bytes come long before the walk could end ----
 tarnwick_case( walk-streams EXIT 0 OUT "^GIF89a$" NEEDS RENDER SHELL ARGS "timeout 60 @T@ walk big.txt --max-moves 100000 -q -o - @M@ | head -c 6" )
 
