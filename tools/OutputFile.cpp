@@ -443,6 +443,12 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 				why = "cannot write " + given + ": " + Reason( err );
 				return false;
 			}
+			// a folder we may not write: found here, before any work, like every other
+			// refusal of a target, and not only when the file is made
+			if ( faccessat( AT_FDCWD, Folder( path ).c_str(), W_OK | X_OK, AT_EACCESS ) != 0 && ( errno == EACCES || errno == EPERM ) ) {
+				why = "cannot write " + given + ": " + Reason( errno );
+				return false;
+			}
 			t.kind = TargetKind::New;
 			t.path = path;
 			return true;

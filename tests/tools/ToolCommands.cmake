@@ -338,7 +338,10 @@ tarnwick_case( mode-read-only-nobody EXIT 2 ERR "cannot write nobody/theirs.txt:
 tarnwick_case( owner-kept EXIT 0 THEN "test \"$(stat -c %u:%g owned.txt)\" = 65534:65534" NEEDS ROOT SHELL ARGS "echo x > owned.txt; chown 65534:65534 owned.txt; exec @T@ maze -q -o owned.txt" )
 tarnwick_case( owner-not-kept EXIT 0 ERR "^tarnwick maze: note: the new nobody/roots.txt belongs to uid 65534 and gid 65534: its owner \\(uid 0, gid 0\\) could not be kept\n$" THEN "test \"$(stat -c %u:%a nobody/roots.txt)\" = 65534:666" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o nobody/roots.txt" )
 tarnwick_case( closed-folder-in-place EXIT 0 ERR "^tarnwick maze: note: closed/open.txt is written in place: its folder cannot be written" THEN "grep -q dimx closed/open.txt && test \"$(stat -c %u closed/open.txt)\" = 0" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/open.txt" )
-tarnwick_case( closed-folder-new EXIT 1 ERR "^tarnwick maze: cannot write closed/new.txt: Permission denied\n$" NOFILE closed/new.txt NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/new.txt" )
+tarnwick_case( closed-folder-new EXIT 2 ERR "^tarnwick maze: cannot write closed/new.txt: Permission denied\n$" NOFILE closed/new.txt NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/new.txt" )
+# a permission failure is exit 2 however it is found: the folder unwritable, or not even searchable
+tarnwick_case( unsearchable-folder EXIT 2 ERR "^tarnwick maze: cannot write hidden/x.txt: Permission denied\n$" NEEDS ROOT SHELL ARGS "mkdir -p hidden && chmod 700 hidden && exec @NOBODY@ @T@ maze -q -o hidden/x.txt" )
+tarnwick_case( closed-folder-frames EXIT 2 ERR "^tarnwick walk: cannot write closed/f00.png: Permission denied\n$" NOFILE closed/f00.png NEEDS ROOT RENDER SHELL ARGS "exec @NOBODY@ @T@ walk --max-moves 1 --size 32x24 -q -o closed/f%02d.png @M@" )
 
 # ---- nothing widened: a replaced file keeps its ACL and extended attributes ----
 set( keeps_attributes "getfacl -cp @F@ | grep -qx user:nobody:rw- && getfacl -cp @F@ | grep -qx group:nogroup:--- && test \"$(getfattr --only-values -n user.origin @F@)\" = kept && grep -q dimx @F@" )
