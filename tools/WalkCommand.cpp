@@ -96,6 +96,18 @@ bool FramesClearOfInputs( const std::string & pattern, int64_t total, const std:
 	return true;
 }
 
+// every frame after the first (checked with the command's outputs) as the first: its folder
+// there and ours to write, and none of it an input (a link to the map too), before any is written
+bool EveryFrameWritable( const std::string & pattern, int64_t total, const std::vector<std::string> & inputs, std::string & why ) {
+	std::string path;
+	for ( int64_t n = 1; n < total; n++ ) {
+		if ( FramePath( pattern, n, path ) && !CheckOutputTarget( path, inputs, why ) ) {
+			return false;
+		}
+	}
+	return true;
+}
+
 void Progress( int64_t done, int64_t total ) {
 	static const bool terminal = isatty( fileno( stderr ) ) != 0;
 	if ( !terminal && done != total ) {
@@ -156,7 +168,7 @@ struct WalkCommand {
 		}
 		WalkPlanner planner( map, walk );
 		const int64_t total = planner.frameCount();
-		if ( frames && !FramesClearOfInputs( output, total, inputs, why ) ) {
+		if ( frames && ( !FramesClearOfInputs( output, total, inputs, why ) || !EveryFrameWritable( output, total, inputs, why ) ) ) {
 			return BadInput( why );
 		}
 

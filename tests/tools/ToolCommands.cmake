@@ -390,6 +390,11 @@ tarnwick_case( same-stdin-records EXIT 2 ERR "^tarnwick render: cannot write m.t
 tarnwick_case( same-hard-link EXIT 2 ERR "^tarnwick maze: cannot write m-hard.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "rm -f m-hard.txt; ln m.txt m-hard.txt; exec @T@ maze m.txt -o m-hard.txt" )
 tarnwick_case( same-symlink EXIT 2 ERR "^tarnwick maze: cannot write m-link.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "ln -sf m.txt m-link.txt; exec @T@ maze m.txt -o m-link.txt" )
 tarnwick_case( same-frame EXIT 2 ERR "^tarnwick walk: cannot write f02.png: it is an input of this command\n$" KEEP f02.png NOFILE f00.png NEEDS RENDER ARGS walk f02.png --size 32x24 -o f%02d.png @M@ )
+# every frame is checked before the first is written: a later one linked to the map, or in a missing folder
+tarnwick_case( same-frame-link EXIT 2 ERR "^tarnwick walk: cannot write lf03.png: it is an input of this command\n$" KEEP m.txt NOFILE lf00.png NEEDS RENDER NATIVE SHELL
+	ARGS "ln -sf m.txt lf03.png; exec @T@ walk m.txt --max-moves 2 --frames-per-move 4 --size 32x24 -o lf%02d.png @M@" )
+tarnwick_case( frame-folder-missing EXIT 2 ERR "^tarnwick walk: cannot write fr1/x.png: No such file or directory\n$" NOFILE fr0/x.png NEEDS RENDER NATIVE SHELL
+	ARGS "mkdir -p fr0; exec @T@ walk --max-moves 2 --size 32x24 -o fr%d/x.png @M@" )
 tarnwick_case( same-stdout-twice EXIT 2 ERR "^tarnwick render: the picture and the records cannot both go to standard output\n$" NEEDS RENDER ARGS render -o - --records - @M@ )
 
 # ---- bounds: checked as numbers before any conversion, the option named, before input is read ----
