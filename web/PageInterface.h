@@ -180,6 +180,36 @@ PageCode PageGenerateMaze( int side, unsigned seed, const char ** text );
 // as `tarnwick walk --max-moves`): x, y, heading per pose
 PageCode PagePlanWalk( PageView * view, int maxMoves, const double ** poses, int * count );
 
+// What the page gives an author to take away, each the text a command of the tools gives for the
+// same map and options, byte for byte. name is the map's file name as the author keeps it (null or
+// "" for the built-in sample, which the commands name by leaving the map out). The text stays valid
+// until the next call on the view.
+//
+// PageExport: the map compiled as `tarnwick maze NAME --lingo` (kPageExportLingo), `--json`
+// (kPageExportJson) or `--session` (kPageExportSession) writes it, with the view's rays and fov;
+// the lists with the map's start, the session at the camera's pose and with the view's size. The
+// session snaps the camera first, as PageCamera does.
+enum {
+	kPageExportLingo = 0,
+	kPageExportSession = 1,
+	kPageExportJson = 2
+};
+PageCode PageExport( PageView * view, int format, const char * name, const char ** text );
+
+// PageCamera: the camera snapped to a pose the author can type (a ten-thousandth of a cell, a
+// hundredth of a degree; the view is then at exactly that pose), and then as the movie's call
+// (kPageCameraCall: `newViewAndPos(gView, phi, 0.0, 0.0, a, b, h)` in the lists' model units and
+// radians, each the shortest decimal of the single-precision number the module keeps), as a
+// `tarnwick render` command (kPageCameraRender), or as the Windows program's line that writes the
+// same view's session and runs it (kPageCameraWindows: `tarnwick.exe maze ... --session -o view.ls`
+// then `tarnwick.exe run --exact view.ls`, one line for cmd.exe).
+enum {
+	kPageCameraCall = 0,
+	kPageCameraRender = 1,
+	kPageCameraWindows = 2
+};
+PageCode PageCamera( PageView * view, int which, const char * name, const char ** text );
+
 #ifdef __cplusplus
 }
 #endif
