@@ -114,9 +114,9 @@ enum {
 };
 typedef struct PageColour {
 	int key;			// a member reference, or a map cell kind for the inset
-	int isCell;			// 1: key is a map cell kind (0 solid, 1 open, 2 marked, 3 exit)
+	int isCell;			// 1: key is a map cell kind, a tools::MazeCell (tools/MazeCells.h)
 	double r, g, b;		// 0 .. 1
-	const char * name;	// the member kind ("floor", "roof", "north", ...) or the cell kind ("solid", "floor", "marked", "exit")
+	const char * name;	// the member kind ("floor", "roof", "north", ...); of a cell kind its floor's, "solid" for the solid cell
 } PageColour;
 
 // modulePath: null for the module linked into the program, else a module file to load (kPageModule in
@@ -166,7 +166,7 @@ PageCode PageInset( const PageView * view, const double ** entries, int * count 
 // the end of each ray of the sweep, x0, y0, x1, y1, ... in grid cells
 PageCode PageRayEnds( const PageView * view, const double ** ends, int * count );
 
-// the map: width * height cell kinds, row-major, row 0 northmost
+// the map: width * height cell kinds (tools::MazeCell), row-major, row 0 northmost
 PageCode PageMapCells( const PageView * view, const unsigned char ** cells, int * width, int * height );
 PageCode PageColourTable( const PageColour ** table, int * count );
 PageCode PageBackground( double * r, double * g, double * b );
