@@ -162,8 +162,8 @@ tarnwick_case( command-usage EXIT 2 ERR "^tarnwick maze: .*Run 'tarnwick maze --
 tarnwick_case( one-form EXIT 2 ERR "^tarnwick maze: give one of --lingo, --session and --json\n$" ARGS maze --lingo --json )
 tarnwick_case( sample-lingo EXIT 0 OUT "^.#dimx: 15, #dimy: 11, #verticesScale: 100.0, .*#members: .#floor: 1, #roof: 2, #north: 3, #east: 4, #south: 5, #west: 6, #marked: 7, #exit: 8..*#grid: ...:." ARGS maze )	# brackets would split the list
 tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^tarnwick run: standard input:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
-tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS render --pos 2.5,10.5 -o x.png )
-tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS walk )
+tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, which has no Cairo; the records of the same view: tarnwick\\.exe maze m\\.txt --pos 2\\.5,10\\.5 --heading -90 --exit-member 17 --session -o view\\.ls && tarnwick\\.exe run --exact view\\.ls; its picture: open the walk page web.index\\.html" NEEDS NORENDER ARGS render m.txt --pos 2.5,10.5 -o x.png --map --records r.txt --heading -90 --exit-member 17 )
+tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web.index\\.html" NEEDS NORENDER ARGS walk )
 tarnwick_case( module-by-name EXIT 1 ERR "^tarnwick run: cannot load module libm.so.6: .*\\./libm.so.6" NEEDS NATIVE ARGS run --module libm.so.6 one.ls )
 
 # ---- numbers out of range: exit 2 before any work ----
