@@ -44,14 +44,23 @@ for g in "${groups[@]}"; do
 	esac
 done
 
-# the npm registry's tools, once the Debian packages are there
+# the npm registry's tools, once the Debian packages are there. Where the
+# registry cannot be reached, Debian's own TypeScript (node-typescript)
+# stands in for the pinned one: the check it runs is the same.
 install_node_tools() {
 	[ $node_tools -eq 1 ] || return 0
 	local dir
 	dir="$(cd "$(dirname "$0")/.." && pwd)/js/typecheck"
 	[ -x "$dir/node_modules/.bin/tsc" ] && return 0
 	echo "Installing from the npm registry: js/typecheck (npm ci)" >&2
-	npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error >/dev/null
+	npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error >/dev/null && return 0
+	command -v tsc >/dev/null 2>&1 && return 0
+	echo "deps.sh: the npm registry cannot be reached; Debian's node-typescript instead" >&2
+	if [ "$(id -u)" -ne 0 ]; then
+		echo "  sudo apt-get install -y node-typescript" >&2
+		return 1
+	fi
+	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq node-typescript >/dev/null
 }
 
 missing=()
