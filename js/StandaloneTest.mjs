@@ -33,8 +33,13 @@ console.log( `tarnwick_view.wasm: ${bytes.length} bytes, ${imports.length} impor
 
 const maze = readSampleMaze( readFileSync( path.join( dir, 'SampleMaze.h' ), 'utf8' ) );
 const instance = new WebAssembly.Instance( module, {} );
-const actual = runSample( tarnwickViewOf( instance ), maze );
+const sample = {};
+const actual = runSample( tarnwickViewOf( instance ), maze, sample );
 check( actual === readFileSync( expectedPath, 'utf8' ), `the sample's records differ from ${expectedPath}:\n${actual}` );
+const digestPath = path.join( path.dirname( expectedPath ), 'records-digest.txt' );
+const digest = readFileSync( digestPath, 'utf8' ).split( /\s/ )[0];
+check( sample.digest === digest, `the sample's records digest to ${sample.digest}, ${digestPath} says ${digest}` );
+console.log( `the sample's records: ${sample.digest}, as natively` );
 
 // the plain example against the ES module's build: the same bits
 const plain = await firstRecord( bytes );

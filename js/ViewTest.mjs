@@ -22,8 +22,12 @@ const check = ( ok, what ) => {
 
 const tarnwick = await loadTarnwickView();
 const maze = readSampleMaze( readFileSync( path.join( dir, 'SampleMaze.h' ), 'utf8' ) );
-const actual = runSample( tarnwick, maze );
+const sample = {};
+const actual = runSample( tarnwick, maze, sample );
 check( actual === readFileSync( expectedPath, 'utf8' ), `the sample's records differ from ${expectedPath}:\n${actual}` );
+const digestPath = path.join( path.dirname( expectedPath ), 'records-digest.txt' );
+const digest = readFileSync( digestPath, 'utf8' ).split( /\s/ )[0];
+check( sample.digest === digest, `the sample's records digest to ${sample.digest}, ${digestPath} says ${digest}` );
 
 // one quad 3 units in front of the camera
 const kCamera = [ 1.5707964, 1, 10, 0, 0, 0, 0, 0, 0 ];

@@ -7,7 +7,7 @@ standalone-test.html: the standalone tarnwick_view.wasm), and compares what
 it publishes with examples/embed/expected.txt, the output of the native C
 program.
 
-    browser_view_test.py --dir BUILD/js --expected FILE [--page PAGE] [--chromium PATH] [--chromedriver PATH]
+    browser_view_test.py --dir BUILD/js --expected FILE [--page PAGE] [--digest FILE] [--chromium PATH] [--chromedriver PATH]
 """
 import argparse
 import functools
@@ -36,6 +36,7 @@ def main():
     ap.add_argument("--dir", required=True)
     ap.add_argument("--expected", required=True)
     ap.add_argument("--page", default="view-test.html")
+    ap.add_argument("--digest", help="the file whose first word is the records' digest (records-digest.txt)")
     ap.add_argument("--chromium", default=shutil.which("chromium") or "")
     ap.add_argument("--chromedriver", default=shutil.which("chromedriver") or "")
     args = ap.parse_args()
@@ -77,7 +78,13 @@ def main():
     if state["result"] != expected:
         print(f"FAIL: the records in the browser differ from {args.expected}:\n{state['result']}", file=sys.stderr)
         return 1
-    print(f"{args.page} in Chromium: the sample's records are the native ones")
+    if args.digest:
+        with open(args.digest, encoding="utf-8") as f:
+            digest = f.read().split()[0]
+        if state.get("digest") != digest:
+            print(f"FAIL: the records in the browser digest to {state.get('digest')}, {args.digest} says {digest}", file=sys.stderr)
+            return 1
+    print(f"{args.page} in Chromium: the sample's records are the native ones ({state.get('digest')})")
     return 0
 
 

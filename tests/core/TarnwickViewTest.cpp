@@ -4,10 +4,12 @@
 #include "core/TarnwickView.h"
 
 #include "TarnwickVersion.h"
+#include "examples/embed/SampleMaze.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -256,6 +258,52 @@ TEST( ViewLibrary, SaysItsVersionAndTheTextOfEveryCode ) {
 	for ( TnwInt32 code : { 1, -1, static_cast<TnwInt32>( 0x80040003u ), static_cast<TnwInt32>( 0x80041001u ) } ) {
 		EXPECT_STREQ( TnwViewCodeText( code ), "unknown code" ) << code;
 	}
+}
+
+// FNV-1a (32 bits) of the records' bytes, as js/SampleMaze.mjs forms it
+uint32_t Digest( uint32_t h, const TnwQuad * records, TnwInt32 count ) {
+	const unsigned char * bytes = reinterpret_cast<const unsigned char *>( records );
+	for ( size_t i = 0; i < static_cast<size_t>( count ) * sizeof( TnwQuad ); i++ ) {
+		h = ( h ^ bytes[i] ) * 0x01000193u;
+	}
+	return h;
+}
+
+// the records of both queries of examples/embed/embed.c, every bit: the
+// number the JavaScript and WebAssembly tests compare theirs with
+TEST( ViewLibrary, TheSampleMazeGivesTheRecordsOfItsDigest ) {
+	TnwView * view = nullptr;
+	ASSERT_EQ( TnwViewCreate( nullptr, 640, 480, &view ), kTnwOk );
+	float camera[9];
+	for ( int i = 0; i < 9; i++ ) {
+		camera[i] = static_cast<float>( kSampleCamera[i] );
+	}
+	const float port[3] = { 320.0f, 240.0f, 320.0f };
+	const TnwInt32 codes[] = {
+		TnwViewNew( view, camera, 9 ),
+		TnwViewSetPortParameters( view, port, 3 ),
+		TnwViewSetModelVertices( view, kSampleVertices, kSampleVertexCount ),
+		TnwViewSetQuadDB( view, kSampleQuads, kSampleQuadCount ),
+		TnwViewSetGridParameters( view, &kSampleGrid, 4 ),
+		TnwViewSetGridLookUpTable( view, kSampleCells, kSampleColumns, kSampleRows ),
+	};
+	for ( TnwInt32 code : codes ) {
+		EXPECT_EQ( code, kTnwOk );
+	}
+	const TnwQuad * records = nullptr;
+	TnwInt32 count = 0;
+	ASSERT_EQ( TnwViewGetQuadList( view, &records, &count ), kTnwOk );
+	uint32_t h = Digest( 0x811c9dc5u, records, count );
+	float turned[6];
+	std::memcpy( turned, camera + 3, sizeof( turned ) );
+	turned[0] = static_cast<float>( kSampleCamera[3] + 1.5707963267948966 );
+	ASSERT_EQ( TnwViewNewViewAndPos( view, turned, 6 ), kTnwOk );
+	ASSERT_EQ( TnwViewGetQuadList( view, &records, &count ), kTnwOk );
+	h = Digest( h, records, count );
+	TnwViewFree( view );
+	char shown[16];
+	std::snprintf( shown, sizeof( shown ), "0x%08x", static_cast<unsigned>( h ) );
+	EXPECT_STREQ( shown, TNW_SAMPLE_DIGEST );
 }
 
 }
