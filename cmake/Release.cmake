@@ -4,7 +4,8 @@
 #   32-bit Windows  tarnwick-VERSION-win32.zip: tarnwick.exe at the top with
 #                   the plug-in in Xtras/Pellavon.x32 (the folder an author
 #                   copies as it is), beside them the authors' README.txt,
-#                   the licence, the changelog, docs/, examples/ and web/
+#                   the licence, the changelog, docs/, examples/ (with
+#                   starter-cast/, the BMP pictures `tarnwick cast` writes) and web/
 #                   (the walk page, where there is one)
 #   natively        tarnwick-VERSION-linux-x86_64.tar.gz: bin/tarnwick and
 #                   bin/Pellavon.so, share/doc/tarnwick/ with the same texts,
@@ -28,6 +29,8 @@
 # Binaries are stripped; the archives name no user or group (owner 0). The version is the project's, as everywhere else.
 # The test release.package makes the archive, unpacks it and runs what came
 # out of it.
+
+include( ${PROJECT_SOURCE_DIR}/cmake/SymbolTools.cmake )	# nm for the stripped-binary check
 
 if ( TARNWICK_WIN32 )
 	set( TARNWICK_RELEASE_PLATFORM win32 )
@@ -166,7 +169,7 @@ add_test( NAME release.package
 		"-DWEB=${TARNWICK_RELEASE_WEB_FILES}"
 		"-DJS=${TARNWICK_RELEASE_JS_DIR}"
 		"-DRENDER=${TARNWICK_HAVE_CAIRO}"
-		"-DNM=${CMAKE_NM}"
+		"-DNM=${TARNWICK_NM}"
 		"-DEMULATOR=${TARNWICK_RELEASE_EMULATOR}"
 		"-DEXPECTED=${PROJECT_SOURCE_DIR}/tests/sessions/examples/first-view.out"
 		-P ${PROJECT_SOURCE_DIR}/cmake/ReleaseTest.cmake )
