@@ -186,6 +186,7 @@ TnwInt32 SetModelVertices( TnwView * view, const TnwVertex * vertices, TnwInt32 
 	if ( view == nullptr || count < 0 || ( vertices == nullptr && count > 0 ) ) {
 		return kTnwErrBadArgument;
 	}
+	view->misaligned = false;
 	return view->core.SetModelVertices( count, ReadVertex, const_cast<TnwVertex *>( vertices ) ) ? kTnwOk : Refused( view );
 }
 
@@ -202,6 +203,7 @@ TnwInt32 SetQuadDB( TnwView * view, const TnwQuadDef * quads, TnwInt32 count ) {
 	if ( view == nullptr || count < 0 || ( quads == nullptr && count > 0 ) ) {
 		return kTnwErrBadArgument;
 	}
+	view->misaligned = false;
 	return view->core.SetQuadDB( count, ReadQuad, const_cast<TnwQuadDef *>( quads ) ) ? kTnwOk : Refused( view );
 }
 
@@ -244,6 +246,7 @@ TnwInt32 SetGridLookUpTable( TnwView * view, const TnwCell * cells, TnwInt32 col
 	if ( view == nullptr || columns < 0 || rows < 0 || ( cells == nullptr && columns > 0 && rows > 0 ) ) {
 		return kTnwErrBadArgument;
 	}
+	view->misaligned = false;
 	CellArray from = { cells, columns, rows };
 	const bool made = view->core.SetGridLookUpTable( columns > 0 && rows > 0 ? ReadCells : nullptr, &from );
 	// negative dims make no table and are no failure of memory
@@ -263,6 +266,7 @@ TnwInt32 Query( TnwView * view, bool byID, TnwInt32 start, TnwInt32 count, const
 	}
 	view->numRecords = 0;
 	view->outOfRoom = false;
+	view->misaligned = false;
 	RecordSink sink;
 	sink.emit = KeepRecord;
 	sink.view = view;
