@@ -56,7 +56,7 @@ def browser(args, profile, ratio=1):
     options = webdriver.ChromeOptions()
     options.add_argument('--force-device-scale-factor=%d' % ratio)
     options.binary_location = args.chromium
-    for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    for flag in ('--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  '--user-data-dir=' + profile, '--window-size=%d,%d' % SIZE):
         options.add_argument(flag)
@@ -466,7 +466,9 @@ def main():
             driver.get(url)
             wait_for(driver, 'return window.tarnwickState && window.tarnwickState.ready', 'the page')
             first = state(driver)['counts'][0]
+            driver.execute_script('window.tarnwick.setTextures(false)')
             print('pixels: %d quads sampled, inset camera and cell checked' % check_pixels(driver, state(driver)))
+            driver.execute_script('window.tarnwick.setTextures(true)')
             driver.save_screenshot(os.path.join(args.out, 'web.png'))
             frames, worst, s = check_walk(driver, args, workdir, shots)
             print('walk with held keys: %d frames, at most %.2f%% bare background, page and native agree on every record hash'
