@@ -91,6 +91,8 @@ const PageTextures = ( function () {
 			const t = images.get( membRef ) || gl.createTexture();
 			gl.bindTexture( gl.TEXTURE_2D, t );
 			gl.pixelStorei( gl.UNPACK_FLIP_Y_WEBGL, false );
+			gl.pixelStorei( gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false );
+			gl.pixelStorei( gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE );		// the image's own numbers, as a movie shows them
 			gl.texImage2D( gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, pixels );
 			gl.generateMipmap( gl.TEXTURE_2D );
 			gl.texParameteri( gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR_MIPMAP_LINEAR );

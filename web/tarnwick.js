@@ -850,7 +850,7 @@
 				refused.push( file.name );
 				return Promise.resolve();
 			}
-			return createImageBitmap( file ).then( ( bitmap ) => {
+			return createImageBitmap( file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' } ).then( ( bitmap ) => {
 				setMemberImage( name, bitmap );
 				names.push( name );
 			}, () => refused.push( file.name ) );
@@ -1054,5 +1054,7 @@
 		fixedStep: ( seconds ) => { fixedStep = seconds || 0; },
 		shareLink,
 		dragKeys: PageControls.dragKeys,
+		deadZone: PageControls.DEAD_ZONE,
+		memberRef: ( name ) => memberRefs.get( name ),
 	};
 }() );
