@@ -4,7 +4,8 @@
 #   32-bit Windows  tarnwick-VERSION-win32.zip: tarnwick.exe at the top with
 #                   the plug-in in Xtras/Pellavon.x32 (the folder an author
 #                   copies as it is), beside them the authors' README.txt,
-#                   the licence, the changelog, docs/, examples/ and web/
+#                   the licence, the changelog, docs/, examples/ (with
+#                   starter-cast/, the BMP pictures `tarnwick cast` writes) and web/
 #                   (the walk page, where there is one)
 #   natively        tarnwick-VERSION-linux-x86_64.tar.gz: bin/tarnwick and
 #                   bin/Pellavon.so, share/doc/tarnwick/ with the same texts,

@@ -45,7 +45,8 @@ else()
 endif()
 foreach ( f ${program} ${module} ${doc}/README.txt ${doc}/${licence} ${doc}/CHANGELOG.md
 		${doc}/docs/movie-authors.md ${doc}/docs/maze-format.md ${doc}/docs/session-format.md
-		${doc}/examples/first-view.ls ${doc}/examples/sample-maze.txt ${extras} )
+		${doc}/examples/first-view.ls ${doc}/examples/sample-maze.txt ${doc}/examples/starter-cast/floor.bmp
+		${doc}/examples/starter-cast/exit.bmp ${extras} )
 	if ( NOT EXISTS ${f} )
 		file( RELATIVE_PATH f ${WORK}/unpacked ${f} )
 		fail( "${f} is missing" )

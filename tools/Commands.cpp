@@ -6,6 +6,7 @@
 		maze [MAP]		compile a maze map into the plug-in's lists
 		render [MAP]	draw what the camera sees, through the real module
 		walk [MAP]		an animated walk through the maze
+		cast [FOLDER]	the starter cast's pictures, as BMP files
 
 	With no MAP each uses the built-in sample maze; "-" is standard input.
 	A build without Cairo (the Windows program) has render and walk only to
@@ -42,6 +43,7 @@ void RegisterMissingPicture( CLI::App & app, const char * name, command::Outcome
 
 void RegisterCommands( CLI::App & app, command::Outcome & outcome ) {
 	RegisterMazeCommand( app, outcome );
+	RegisterCastCommand( app, outcome );
 #ifdef TARNWICK_HAVE_CAIRO
 	RegisterRenderCommand( app, outcome );
 	RegisterWalkCommand( app, outcome );

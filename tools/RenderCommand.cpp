@@ -69,7 +69,14 @@ struct RenderCommand {
 		if ( loaded.code != 0 ) {
 			return loaded;
 		}
-		const std::vector<std::string> inputs = InputsOf( maze );
+		std::vector<std::string> inputs = InputsOf( maze );
+		TextureSet textures;
+		if ( render.flat && !render.textures.empty() ) {
+			return BadInput( "give one of --flat and --textures" );
+		}
+		if ( !render.flat && ( !LoadTextures( render.textures, maze.maze.members, textures, inputs, why ) || !CheckOutputs( outputs, inputs, why ) ) ) {
+			return BadInput( why );
+		}
 
 		ViewSession session;
 		std::vector<QuadRecord> quads;
@@ -86,7 +93,7 @@ struct RenderCommand {
 		const bool written = picture.Open( output, inputs, why ) &&
 			WritePicture(
 				format, setup.width, setup.height, [&]( cairo_t * cr ) {
-					DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
+					DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats, render.flat ? nullptr : &textures );
 				},
 				picture, why ) &&
 			picture.Commit( why );
@@ -114,6 +121,16 @@ struct RenderCommand {
 
 }
 
+void AddTextureOptions( CLI::App * cmd, RenderArgs & args ) {
+	cmd->add_flag( "--flat", args.flat, "fill the quads with their members' colours, no pictures (SVG always has the colours)" );
+	std::string kinds;
+	for ( const MemberKind & kind : MemberKinds() ) {
+		kinds += ( kinds.empty() ? "" : ", " ) + std::string( kind.name );
+	}
+	cmd->add_option( "--textures", args.textures, "a folder of pictures that replace the starter cast's, named by member kind: " + kinds + " (.png or .bmp)" )
+		->check( NonEmpty( "the folder name" ) );
+}
+
 void RegisterRenderCommand( CLI::App & app, command::Outcome & outcome ) {
 	auto renderCommand = std::make_shared<RenderCommand>();
 	CLI::App * render = app.add_subcommand( "render", "Render what the camera sees, through the real module, to " + FormatNameList( "render" ) );
@@ -125,6 +142,7 @@ void RegisterRenderCommand( CLI::App & app, command::Outcome & outcome ) {
 		"--clip", [renderCommand]() { renderCommand->render.clip = true; }, "cut quads with a corner behind the camera at the near plane, from the model (the default)" );
 	render->add_flag_callback(
 		"--no-clip", [renderCommand]() { renderCommand->render.clip = false; }, "draw the raw records: leave quads with a corner behind the camera out" );
+	AddTextureOptions( render, renderCommand->render );
 	render->add_option( "--records", renderCommand->records, "also write the quad records, as tarnwick run --exact prints them (- for standard output)" );
 	render->add_option( "--module", renderCommand->render.module, "the plug-in module to load (default: the one beside the program)" )->check( NonEmpty( "the module name" ) );
 	render->callback( [renderCommand, &outcome]() { outcome = renderCommand->Run(); } );

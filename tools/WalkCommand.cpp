@@ -155,7 +155,14 @@ struct WalkCommand {
 		if ( loaded.code != 0 ) {
 			return loaded;
 		}
-		const std::vector<std::string> inputs = InputsOf( maze );
+		std::vector<std::string> inputs = InputsOf( maze );
+		TextureSet textures;
+		if ( render.flat && !render.textures.empty() ) {
+			return BadInput( "give one of --flat and --textures" );
+		}
+		if ( !render.flat && ( !LoadTextures( render.textures, maze.maze.members, textures, inputs, why ) || !CheckOutputs( { frames ? path : output }, inputs, why ) ) ) {
+			return BadInput( why );
+		}
 		WalkPlanner planner( map, walk );
 		const int64_t total = planner.frameCount();
 		if ( frames && !FramesClearOfInputs( output, total, inputs, why ) ) {
@@ -189,7 +196,7 @@ struct WalkCommand {
 				break;
 			}
 			PaintStats stats;
-			DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
+			DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats, render.flat ? nullptr : &textures );
 			behind += stats.behind;
 			clipped += stats.clipped;
 			cairo_surface_flush( surface );
@@ -255,6 +262,7 @@ void RegisterWalkCommand( CLI::App & app, command::Outcome & outcome ) {
 		"--clip", [walkCommand]() { walkCommand->render.clip = true; }, "cut quads with a corner behind the camera from the model (the default)" );
 	walk->add_flag_callback(
 		"--no-clip", [walkCommand]() { walkCommand->render.clip = false; }, "leave quads with a corner behind the camera out" );
+	AddTextureOptions( walk, walkCommand->render );
 	walk->add_option( kFramesPerMove.option, walkCommand->walk.framesPerMove, RangeHelp( kFramesPerMove ) )->capture_default_str();
 	walk->add_option( kFramesPerTurn.option, walkCommand->walk.framesPerTurn, RangeHelp( kFramesPerTurn ) )->capture_default_str();
 	walk->add_option( kMaxMoves.option, walkCommand->walk.maxMoves, RangeHelp( kMaxMoves ) )->capture_default_str();
