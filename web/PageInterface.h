@@ -186,8 +186,8 @@ PageCode PageRayEnds( const PageView * view, const double ** ends, int * count )
 PageCode PageMapCells( const PageView * view, const unsigned char ** cells, int * width, int * height );
 PageCode PageColourTable( const PageColour ** table, int * count );
 PageCode PageBackground( double * r, double * g, double * b );
-// the built-in image of a member reference of the colour table: width * height RGBA bytes, row 0 at the
-// top; kPageBadArgument for a reference that has none
+// the built-in image (the starter cast) of a member reference of the colour table: width * height
+// RGBA bytes, row 0 at the top; kPageBadArgument for a reference that has none
 PageCode PageMemberImage( int membRef, const unsigned char ** rgba, int * width, int * height );
 
 // the 16 hex digits of FNV-1a 64 of a text, for folding frame hashes

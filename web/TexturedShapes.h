@@ -30,8 +30,8 @@ namespace web {
 void TexelList( const std::vector<tools::QuadRecord> & quads, const tools::ViewSetup & setup, const tools::MazeModel & model,
 	const std::vector<double> & shapes, std::vector<double> & out );
 
-// the built-in image of a member reference of the colour table: RGBA, row 0 at the top; false for
-// a reference that has none
+// the built-in image (the starter cast) of a member reference of the colour table: RGBA, row 0 at
+// the top; false for a reference that has none
 bool MemberImage( int membRef, const unsigned char *& rgba, int & width, int & height );
 
 }
