@@ -674,6 +674,28 @@ def check_touch_and_pointer(driver, args, workdir):
         driver.execute_script('window.tarnwick.fixedStep(0)')
 
 
+def check_mouse_look(driver, args, workdir):
+    """Mouse look: the pointer locked to the view, the mouse turns the camera where it stands and A and
+    D strafe square to the heading; every frame's records as the native build's."""
+    driver.execute_script('window.tarnwick.loadMap(window.tarnwick.sampleText(), "sample-maze.txt"); window.tarnwick.setPose(3.5, 10.5, 90)')
+    driver.find_element(By.ID, 'mouse-look').click()
+    wait_for(driver, 'return document.pointerLockElement === document.getElementById("view")', 'the locked pointer')
+    try:
+        ActionChains(driver).move_by_offset(40, 0).perform()
+        time.sleep(0.2)
+        p = state(driver)['pose']
+        assert (p['x'], p['y']) == (3.5, 10.5) and p['heading'] != 90, 'the mouse did not turn the camera where it stands: %r' % p
+        driver.execute_script('window.tarnwick.setPose(3.5, 10.5, 90)')
+        hold(driver, 'd', 0.25)         # east-facing: D strafes south, to the margin of the solid cell there
+        q = state(driver)['pose']
+        assert q['x'] == 3.5 and 10.0 + driver.execute_script('return window.tarnwick.wallMargin') - 1e-9 <= q['y'] < 10.5 and q['heading'] == 90, \
+            'D did not strafe: %r' % q
+    finally:
+        driver.execute_script('document.exitPointerLock()')
+    s = state(driver)
+    assert native_frames(args, s['view'], s['poses'], workdir) == list(zip(s['counts'], s['hashes'])), 'mouse look: page and native differ'
+
+
 def reopen(driver, link):
     driver.get('about:blank')
     driver.get(link)
@@ -830,6 +852,8 @@ def main():
                   % (bend_h, bend_v, shift))
             frames, runs = check_touch_and_pointer(driver, args, workdir)
             print('pad, touch and mouse drags: %d ways, the held keys\' poses and record hashes (%d frames to the wall)' % (runs, frames))
+            check_mouse_look(driver, args, workdir)
+            print('mouse look: the locked pointer turns the camera, A and D strafe')
             check_overlays(driver)
             print('help at every width; the editor\'s note, the exit and the hideable inset with its legend shown')
             lengths = check_shared_links(driver)
