@@ -74,6 +74,23 @@ std::string Reworded( const CLI::Error & e ) {
 			return ( !args.empty() && args[0] == '-' ? "unknown option '" : "unexpected argument '" ) + args + "'";
 		}
 	}
+	// "--fov: At Most 1 required but received 2": an option given more often than it is taken
+	const size_t most = what.find( ": At Most " );
+	if ( most != std::string::npos && what.find( " required but received " ) != std::string::npos ) {
+		const std::string times = what.substr( most + std::strlen( ": At Most " ), what.find( ' ', most + std::strlen( ": At Most " ) ) - most - std::strlen( ": At Most " ) );
+		return what.substr( 0, most ) + ( times == "1" ? ": given more than once" : ": given more than " + times + " times" );
+	}
+	// "--door: z not in {host,c}": a value that is none of the option's words
+	const size_t notIn = what.find( " not in {" );
+	if ( notIn != std::string::npos && what.find( ": " ) < notIn && what.back() == '}' ) {
+		const size_t colon = what.find( ": " );
+		std::string words = what.substr( notIn + std::strlen( " not in {" ) );
+		words.pop_back();
+		for ( size_t at = words.find( ',' ); at != std::string::npos; at = words.find( ',', at + 2 ) ) {
+			words.replace( at, 1, ", " );
+		}
+		return what.substr( 0, colon ) + ": '" + what.substr( colon + 2, notIn - colon - 2 ) + "' is not one of " + words;
+	}
 	if ( what.find( " required " ) != std::string::npos && what.find( " missing" ) != std::string::npos ) {
 		return what.substr( 0, what.find( ':' ) ) + " needs a value";
 	}
@@ -133,10 +150,17 @@ int Main( int argc, char ** argv ) {
 	app.set_help_flag( "-h,--help", "print this help and exit" );
 	app.set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );
 	app.footer( kExitRule );
+	// the argument library says "subcommand"; the program says "command" everywhere
+	app.get_formatter()->label( "SUBCOMMAND", "COMMAND" );
+	app.get_formatter()->label( "SUBCOMMANDS", "COMMANDS" );
 	command::Outcome outcome;
 	runner::RegisterRunCommand( app, outcome );
 	tools::RegisterCommands( app, outcome );
+	// listed with the others; its words are turned into COMMAND --help below, before parsing
+	CLI::App * help = app.add_subcommand( "help", "Print the help of tarnwick, or of one command" );
+	help->add_option( "COMMAND", "the command whose options to print" );
 	for ( CLI::App * sub : app.get_subcommands( []( const CLI::App * ) { return true; } ) ) {
+		sub->group( "Commands" );
 		sub->footer( kExitRule );
 		sub->set_help_flag( "-h,--help", "print this help and exit" );
 		sub->set_version_flag( "-V,--version", "tarnwick " TARNWICK_VERSION_STRING, "print the version and exit" );

@@ -16,6 +16,11 @@
 	emitting through the same addToVisList into the same BenchHost; each
 	pose is checked first to give the module's cells and records.
 
+	frame/lean-peer/D/R: the module's work with the strong walk in place
+	of the module's: the module's camera, lazy corner transform, duplicate
+	test and emission (FrameLeanPeer); each pose is checked first to give
+	the module's cells and quads in the module's order.
+
 	frame/textbook-peer/D/R: a reference only, the same work the textbook
 	way: Eigen as built for the module, into the record's own transformed
 	vertices, and the textbook traversal (Textbook.h).
@@ -174,6 +179,53 @@ void FrameStrongPeer( benchmark::State & state ) {
 	state.counters["quads"] = static_cast<double>( scene.bench.records - before ) / static_cast<double>( state.iterations() );
 }
 
+/*
+	The lean frame peer: the module's work but for the walk. The module's
+	camera (newViewAndPos, which leaves the vertices to be transformed as
+	their quads are emitted), then the strong walk over the same table,
+	handing each floor, roof and stopping wall to the module's inline
+	duplicate test and lazy emission, into the same BenchHost. Before it is
+	timed, each pose's frame is checked to enter the module's cells and to
+	emit the module's quads in the module's order, from the same vertices
+	by the same code, so the same records.
+*/
+void FrameLeanPeer( benchmark::State & state ) {
+	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
+	const std::vector<PeerPose> poses = PeerPoses( scene, static_cast<int>( state.range( 1 ) ) );
+	ClQuilSc * r = scene.record();
+	const ByteGrid grid = ByteGridOf( *r );
+	const uint64_t allocs = scene.host.allocRequests();
+	UseBenchHost use( r, scene.bench );
+	ScriptCall call;
+	MoaMmValue result = {};
+	const auto listed = [r] { return std::vector<int32_t>( r->visList + 1, r->visList + 1 + std::min<int32_t>( r->visCount, kVisListSize - 1 ) ); };
+	for ( size_t p = 0; p < poses.size(); p++ ) {
+		call.invoke( scene.iface(), kSelNewViewAndPos, &scene.benchPoseArgs[6 * p], 6 );
+		const uint64_t cells = ModuleFanCells( *r );
+		call.invoke( scene.iface(), kSelGetQuadList, nullptr, 0 );
+		const int32_t moduleCount = r->visCount;
+		const std::vector<int32_t> moduleList = listed();
+		call.invoke( scene.iface(), kSelNewViewAndPos, &scene.benchPoseArgs[6 * p], 6 );  // the vertices stale again, as a frame finds them
+		r->pMmList->vtbl->newList( r->pMmList, &result );
+		const uint64_t peerCells = StrongWalkEmit( *r, grid, poses[p].strongFan, &result );
+		if ( peerCells != cells || r->visCount != moduleCount || listed() != moduleList ) {
+			std::fprintf( stderr, "lean frame peer: pose %zu of the %d maze: %llu cells and %d quads, the module %llu and %d, or not in its order\n", p, scene.side,
+				static_cast<unsigned long long>( peerCells ), static_cast<int>( r->visCount ), static_cast<unsigned long long>( cells ), static_cast<int>( moduleCount ) );
+			std::abort();
+		}
+	}
+	const uint64_t before = scene.bench.records;
+	size_t pose = 0;
+	for ( auto _ : state ) {
+		call.invoke( scene.iface(), kSelNewViewAndPos, &scene.benchPoseArgs[6 * pose], 6 );
+		r->pMmList->vtbl->newList( r->pMmList, &result );
+		benchmark::DoNotOptimize( StrongWalkEmit( *r, grid, poses[pose].strongFan, &result ) );
+		pose = ( pose + 1 ) % poses.size();
+	}
+	CheckNoAllocation( state, scene, allocs );
+	state.counters["quads"] = static_cast<double>( scene.bench.records - before ) / static_cast<double>( state.iterations() );
+}
+
 void FramePeer( benchmark::State & state ) {
 	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
 	const std::vector<PeerPose> poses = PeerPoses( scene, static_cast<int>( state.range( 1 ) ) );
@@ -240,25 +292,28 @@ void Emit( benchmark::State & state, bool standin ) {
 void RegisterFrameBenchmarks() {
 	for ( int rays : { 320, 1280 } ) {
 		for ( int side = 16; side <= 1024; side *= 2 ) {
-			benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, rays } );
-			benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } ) )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } ) )->Args( { side, rays } );
 		}
 	}
 	for ( int side : { 16, 64, 1024 } ) {
-		benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } )->Args( { side, 640 } );
+		Counted( benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } ) )->Args( { side, 640 } );
+		if ( side != 16 ) {
+			Counted( benchmark::RegisterBenchmark( "frame/lean-peer", FrameLeanPeer ) )->Args( { side, 640 } );
+		}
 		if ( side == 1024 ) {
 			continue;
 		}
-		benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } )->Args( { side, 640 } );
+		Counted( benchmark::RegisterBenchmark( "frame/host", []( benchmark::State & s ) { Frame( s, true ); } ) )->Args( { side, 640 } );
 		for ( int rays : { 320, 640, 1280 } ) {
-			benchmark::RegisterBenchmark( "frame/peer", FrameStrongPeer )->Args( { side, rays } );
-			benchmark::RegisterBenchmark( "frame/textbook-peer", FramePeer )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/peer", FrameStrongPeer ) )->Args( { side, rays } );
+			Counted( benchmark::RegisterBenchmark( "frame/textbook-peer", FramePeer ) )->Args( { side, rays } );
 		}
 	}
 
 	for ( long n : { 1000L, 3000L, 10000L, 30000L, 100000L } ) {
-		benchmark::RegisterBenchmark( "emit/module", []( benchmark::State & s ) { Emit( s, false ); } )->Arg( n );
-		benchmark::RegisterBenchmark( "emit/host", []( benchmark::State & s ) { Emit( s, true ); } )->Arg( n );
+		Counted( benchmark::RegisterBenchmark( "emit/module", []( benchmark::State & s ) { Emit( s, false ); } ) )->Arg( n );
+		Counted( benchmark::RegisterBenchmark( "emit/host", []( benchmark::State & s ) { Emit( s, true ); } ) )->Arg( n );
 	}
 }
 

@@ -5,6 +5,8 @@
 	packed: count xyz triples in, count four-float records out.
 
 	EigenTransform: Eigen's Matrix4f times a Vector4f per vertex.
+	EigenDoubleTransform: the same product in double, without fused
+	multiply-add, rounded to single: the module's bits.
 	EigenTransformMapped: Eigen's product of the matrix with the whole
 	array mapped as a 3 x count matrix, made homogeneous.
 	StreamCopy: reads the 12 bytes of every vertex and writes 16 bytes,
@@ -22,6 +24,7 @@
 namespace bench {
 
 void EigenTransform( const float * rowMajor16, const float * xyz, float * out, long count );
+void EigenDoubleTransform( const float * rowMajor16, const float * xyz, float * out, long count );
 void EigenTransformMapped( const float * rowMajor16, const float * xyz, float * out, long count );
 void StreamCopy( const float * xyz, float * out, long count );
 void StreamCopyNT( const float * xyz, float * out, long count );

@@ -18,9 +18,10 @@
 	taken once a fan, for the first angle and for each distinct difference
 	between neighbouring angles (one or two a fan); each ray's direction
 	follows from the one before by that rotation, and its slope costs one
-	division. The cells are stepped without branching on the direction:
-	the ray's line meets each column boundary at Y, rounded as the module
-	rounds it, and Y against the row's edge picks the side. The counts of
+	division. The loop is written once for each quadrant, the direction's
+	signs constants in it: the ray's line meets the next column boundary
+	at Y, rounded as the module rounds it, and Y against the next row's
+	edge picks the side, the one choice of a step. The counts of
 	cells entered must equal the module's (checked by the benchmarks).
 
 ===============================================================================
@@ -82,7 +83,8 @@ StrongFan StrongFanOf( const ClQuilSc & record );
 // cells entered by all rays of the fan, nothing emitted
 uint64_t StrongWalk( const ByteGrid & grid, const StrongFan & fan );
 // the same over the record's table, handing each floor, roof and stopping
-// wall to its addToVisList; the visible list is started afresh
+// wall to the module's inline duplicate test with one sink for the walk, as
+// the module's query does; the visible list is started afresh
 uint64_t StrongWalkEmit( ClQuilSc & record, const ByteGrid & grid, const StrongFan & fan, MoaMmValue * resultList );
 
 }

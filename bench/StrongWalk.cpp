@@ -2,8 +2,8 @@
 ===============================================================================
 
 	The strong walk peer (Strong.h): one byte a cell, a padded border, sine
-	and cosine once a fan, one division a ray, and a step without a branch
-	on the direction.
+	and cosine once a fan, one division a ray, and the loop written once
+	for each quadrant, so that a step chooses its side and nothing else.
 
 ===============================================================================
 */
@@ -70,15 +70,16 @@ struct NoEmit {
 	void stop( ptrdiff_t, uint8_t, bool ) const {}
 };
 
+// one sink for the whole walk, and the module's inline duplicate test
 struct Emit {
 	ClQuilSc * record;
-	MoaMmValue * resultList;
+	ViewSink * sink;
 	void enter( ptrdiff_t j ) const {
 		const GridCell & c = record->gridTable[j];
 		if ( c.floor != 0 ) {
-			record->addToVisList( c.floor, resultList );
+			record->ViewCore::addToVisList( c.floor, sink );
 			if ( c.roof != 0 ) {
-				record->addToVisList( c.roof, resultList );
+				record->ViewCore::addToVisList( c.roof, sink );
 			}
 		}
 	}
@@ -89,53 +90,78 @@ struct Emit {
 		const GridCell & c = record->gridTable[j];
 		const MoaLong wall = xSide ? ( ( wallBit & ( kByteStopEast << kByteWallShift ) ) != 0 ? c.east : c.west )
 								   : ( ( wallBit & ( kByteStopNorth << kByteWallShift ) ) != 0 ? c.north : c.south );
-		record->addToVisList( wall, resultList );
+		record->ViewCore::addToVisList( wall, sink );
 	}
 };
 
 /*
-	One ray. The side is chosen by comparing the line's Y at the column
-	boundary with the row's edge E, as the module does (Y rounded to single,
-	a tie goes to the row); with north = (dy > 0) the comparison is folded
-	into one sign flip, and every quantity of the step is selected, not
-	branched on.
+	One ray, in the loop of its quadrant: with the signs of the direction
+	constants, a step chooses the side and nothing else. The side is chosen
+	by comparing the line's Y at the next column boundary with the next
+	row's edge E, as the module does (Y rounded to single, a tie goes to the
+	row); a step across a column moves X on and takes the line's Y there,
+	one across a row moves E on.
 */
-template< typename Out >
-inline uint64_t Ray( const uint8_t * cells, ptrdiff_t stride, ptrdiff_t dimy, double s, const StrongFan & f, double dx, double dy, const Out & out ) {
-	const bool east = dx > 0.0;
-	const bool north = dy > 0.0;
+// what every ray of a fan starts from: the camera's cell and its edges
+struct FanStart {
+	const uint8_t * cell;  // the camera's byte
+	ptrdiff_t j;		   // and its table index
+	ptrdiff_t stride;
+	ptrdiff_t dimy;
+	double s;
+	double a, b;
+	double xEast, xWest;	// the cell's column boundaries
+	double eNorth, eSouth;	// and row edges
+};
+
+template< bool east, bool north, typename Out >
+inline uint64_t QuadrantRay( const FanStart & f, double dx, double dy, const Out & out ) {
+	constexpr uint8_t stopX = east ? kByteStopEast : kByteStopWest;
+	constexpr uint8_t stopY = north ? kByteStopNorth : kByteStopSouth;
+	constexpr ptrdiff_t moveY = north ? 1 : -1;
 	const float t = static_cast<float>( dy / dx );	// the one division
-	const double sign = north ? 1.0 : -1.0;
-	const double stepX = east ? s : -s;
-	const double stepE = north ? s : -s;
-	const ptrdiff_t moveX = east ? stride : -stride;
-	const ptrdiff_t tableX = east ? dimy : -dimy;
-	const ptrdiff_t moveY = north ? 1 : -1;
-	const uint8_t stopX = east ? kByteStopEast : kByteStopWest;
-	const uint8_t stopY = north ? kByteStopNorth : kByteStopSouth;
+	const double stepX = east ? f.s : -f.s;
+	const double stepE = north ? f.s : -f.s;
+	const ptrdiff_t moveX = east ? f.stride : -f.stride;
+	const ptrdiff_t tableX = east ? f.dimy : -f.dimy;
 	const double a = f.a, b = f.b;
-	double X = s * static_cast<double>( east ? f.cx + 1 : f.cx );
-	double E = s * static_cast<double>( north ? f.cy + 1 : f.cy );
-	ptrdiff_t i = static_cast<ptrdiff_t>( f.cx ) * stride + f.cy;
-	ptrdiff_t j = static_cast<ptrdiff_t>( f.cx - 1 ) * dimy + f.cy;
+	double X = east ? f.xEast : f.xWest;
+	double E = north ? f.eNorth : f.eSouth;
+	const uint8_t * cell = f.cell;
+	ptrdiff_t j = f.j;
 	double Y = static_cast<float>( ( X - a ) * t + b );
 	uint64_t entered = 0;
 	for ( ;; ) {
-		const bool xSide = sign * Y < sign * E;
-		const uint8_t stopBit = xSide ? stopX : stopY;
-		const uint8_t here = cells[i];
-		if ( ( here & stopBit ) != 0 ) {
-			out.stop( j, static_cast<uint8_t>( here & ( stopBit << kByteWallShift ) ), xSide );
-			return entered;
+		const uint8_t here = *cell;
+		if ( north ? Y < E : Y > E ) {	// across the column boundary
+			if ( ( here & stopX ) != 0 ) {
+				out.stop( j, static_cast<uint8_t>( here & ( stopX << kByteWallShift ) ), true );
+				return entered;
+			}
+			cell += moveX;
+			j += tableX;
+			X += stepX;
+			Y = static_cast<float>( ( X - a ) * t + b );
+		} else {  // across the row's edge
+			if ( ( here & stopY ) != 0 ) {
+				out.stop( j, static_cast<uint8_t>( here & ( stopY << kByteWallShift ) ), false );
+				return entered;
+			}
+			cell += moveY;
+			j += moveY;
+			E += stepE;
 		}
-		i += xSide ? moveX : moveY;
-		j += xSide ? tableX : moveY;
-		X += xSide ? stepX : 0.0;
-		E += xSide ? 0.0 : stepE;
-		Y = static_cast<float>( ( X - a ) * t + b );
 		out.enter( j );
 		entered++;
 	}
+}
+
+template< typename Out >
+inline uint64_t Ray( const FanStart & f, double dx, double dy, const Out & out ) {
+	if ( dx > 0.0 ) {
+		return dy > 0.0 ? QuadrantRay<true, true>( f, dx, dy, out ) : QuadrantRay<true, false>( f, dx, dy, out );
+	}
+	return dy > 0.0 ? QuadrantRay<false, true>( f, dx, dy, out ) : QuadrantRay<false, false>( f, dx, dy, out );
 }
 
 template< typename Out >
@@ -143,7 +169,10 @@ uint64_t Fan( const ByteGrid & g, const StrongFan & f, const Out & out ) {
 	if ( !f.walkable ) {
 		return 0;
 	}
-	const uint8_t * cells = g.cells.data();
+	const double sc = g.scale;
+	const FanStart start = { g.cells.data() + static_cast<ptrdiff_t>( f.cx ) * g.stride + f.cy, static_cast<ptrdiff_t>( f.cx - 1 ) * g.dimy + f.cy,
+		g.stride, g.dimy, sc, f.a, f.b, sc * static_cast<double>( f.cx + 1 ), sc * static_cast<double>( f.cx ),
+		sc * static_cast<double>( f.cy + 1 ), sc * static_cast<double>( f.cy ) };
 	float theta = f.firstAngle;
 	double c = std::cos( static_cast<double>( theta ) );
 	double s = std::sin( static_cast<double>( theta ) );
@@ -153,7 +182,7 @@ uint64_t Fan( const ByteGrid & g, const StrongFan & f, const Out & out ) {
 	int known = 0;
 	uint64_t entered = 0;
 	for ( MoaLong r = 0; r < f.rays; r++ ) {
-		entered += Ray( cells, g.stride, g.dimy, g.scale, f, c, s, out );
+		entered += Ray( start, c, s, out );
 		const float next = theta - f.step;
 		const double d = static_cast<double>( theta ) - static_cast<double>( next );  // exact
 		int k = 0;
@@ -187,7 +216,8 @@ uint64_t StrongWalk( const ByteGrid & g, const StrongFan & f ) {
 
 uint64_t StrongWalkEmit( ClQuilSc & r, const ByteGrid & g, const StrongFan & f, MoaMmValue * resultList ) {
 	r.newVisList();
-	return Fan( g, f, Emit{ &r, resultList } );
+	ClQuilScHostSink sink( &r, resultList );
+	return Fan( g, f, Emit{ &r, &sink } );
 }
 
 }

@@ -3,7 +3,9 @@
 
 	transform/SUBJECT/N: the vertex transform of N vertices, in place on the
 	view object's own arrays, by the module (TransformVerts), by Eigen in
-	single precision as built for the module (a reference), by the strong
+	single precision as built for the module (a reference), by Eigen in
+	double as built for the module, which gives the module's bits (checked
+	before the timing: the peer of the same result), by the strong
 	Eigen peer (AVX2 and FMA, arrays of its own aligned to 32 bytes; the
 	target), by the streaming kernels (plain and non-temporal stores), and
 	by the module's own kernel with its conversions and memory traffic
@@ -21,7 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -31,6 +35,7 @@ enum class Subject {
 	Module,
 	Eigen,
 	EigenMapped,
+	EigenDouble,
 	EigenStrong,
 	EigenStrongMapped,
 	Stream,
@@ -60,11 +65,21 @@ void Transform( benchmark::State & state, Subject subject ) {
 		std::copy( in, in + 3 * static_cast<size_t>( count ), strongIn.data );
 		std::fill( strongOut.data, strongOut.data + 4 * static_cast<size_t>( count ), 0.0f );
 	}
+	if ( subject == Subject::EigenDouble ) {  // the module's bits, or no figure
+		r->TransformVerts();
+		std::vector<float> peer( 4 * static_cast<size_t>( count ) );
+		EigenDoubleTransform( r->transformMx, in, peer.data(), count );
+		if ( std::memcmp( peer.data(), out, peer.size() * sizeof( float ) ) != 0 ) {
+			state.SkipWithError( "Eigen in double does not give the module's bits" );
+			return;
+		}
+	}
 	for ( auto _ : state ) {
 		switch ( subject ) {
 			case Subject::Module: r->TransformVerts(); break;
 			case Subject::Eigen: EigenTransform( r->transformMx, in, out, count ); break;
 			case Subject::EigenMapped: EigenTransformMapped( r->transformMx, in, out, count ); break;
+			case Subject::EigenDouble: EigenDoubleTransform( r->transformMx, in, out, count ); break;
 			case Subject::EigenStrong: EigenStrongTransform( r->transformMx, strongIn.data, strongOut.data, count ); break;
 			case Subject::EigenStrongMapped: EigenStrongTransformMapped( r->transformMx, strongIn.data, strongOut.data, count ); break;
 			case Subject::Stream: StreamCopy( in, out, count ); break;
@@ -87,6 +102,7 @@ void RegisterTransformBenchmarks() {
 		{ "module", Subject::Module },
 		{ "eigen", Subject::Eigen },
 		{ "eigen-mapped", Subject::EigenMapped },
+		{ "eigen-double", Subject::EigenDouble },
 		{ "eigen-strong", Subject::EigenStrong },
 		{ "eigen-strong-mapped", Subject::EigenStrongMapped },
 		{ "stream", Subject::Stream },
@@ -97,8 +113,8 @@ void RegisterTransformBenchmarks() {
 	for ( long n = 1024; n <= 4L * 1024 * 1024; n *= 4 ) {
 		for ( const auto & s : subjects ) {
 			const Subject subject = s.subject;
-			benchmark::RegisterBenchmark( ( std::string( "transform/" ) + s.name ).c_str(),
-				[subject]( benchmark::State & st ) { Transform( st, subject ); } )
+			Counted( benchmark::RegisterBenchmark( ( std::string( "transform/" ) + s.name ).c_str(),
+						 [subject]( benchmark::State & st ) { Transform( st, subject ); } ) )
 				->Arg( n );
 		}
 	}

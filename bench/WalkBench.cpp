@@ -130,9 +130,9 @@ void RegisterWalkBenchmarks() {
 	for ( const auto & g : grids ) {
 		const WalkKind kind = g.kind;
 		const std::string name = WalkKindName( kind );
-		benchmark::RegisterBenchmark( ( "walk/module/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkModule( s, kind ); } )->Arg( g.side );
-		benchmark::RegisterBenchmark( ( "walk/peer/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkPeer( s, kind ); } )->Arg( g.side );
-		benchmark::RegisterBenchmark( ( "walk/textbook/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkTextbook( s, kind ); } )->Arg( g.side );
+		Counted( benchmark::RegisterBenchmark( ( "walk/module/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkModule( s, kind ); } ) )->Arg( g.side );
+		Counted( benchmark::RegisterBenchmark( ( "walk/peer/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkPeer( s, kind ); } ) )->Arg( g.side );
+		Counted( benchmark::RegisterBenchmark( ( "walk/textbook/" + name ).c_str(), [kind]( benchmark::State & s ) { WalkTextbook( s, kind ); } ) )->Arg( g.side );
 	}
 }
 

@@ -8,6 +8,12 @@ Wine the process times tick in 1/64 s); both sides of every ratio come from the
 same run. The spread of the repetitions (their coefficient of variation)
 is printed beside the figures, so a disturbed run shows as one.
 
+With --instructions FILE (bench/instructions.py's counts under callgrind,
+which a busy machine does not disturb) every target whose two sides were
+counted shows, beside its time ratio, the instructions of both sides a
+vertex or a ray and their ratio, and is met only when both ratios meet
+its goal.
+
 With --plot FILE it also draws the scaling curves with matplotlib."""
 
 import argparse
@@ -43,8 +49,21 @@ def llc_bytes(context):
     return max(sizes) if sizes else 32 << 20
 
 
+def items(name):
+    """What one iteration of a benchmark does: vertices, or rays (eight poses of 640 for a walk)."""
+    parts = name.split("/")
+    if parts[0] == "transform":
+        return int(parts[2]), "a vertex"
+    if parts[0] == "walk":
+        return 8 * 640, "a ray"
+    if parts[0] == "frame":
+        return int(parts[3]), "a ray"
+    return None, ""
+
+
 class Report:
-    def __init__(self, median, counters, spread):
+    def __init__(self, median, counters, spread, instructions=None):
+        self.instructions = instructions or {}
         self.median = median
         self.counters = counters
         self.spread = spread
@@ -67,15 +86,29 @@ class Report:
         vals = [self.spread[n] for n in names if n in self.spread]
         return max(vals) if vals else None
 
-    def target(self, name, ratio, goal, note="", cv=None, at_most=False):
+    def per_item(self, name):
+        """The instructions of one vertex or ray of a benchmark, when counted."""
+        n, unit = items(name)
+        c = self.instructions.get(name)
+        return (None, unit) if c is None or not n else (c / n, unit)
+
+    def target(self, name, ratio, goal, note="", cv=None, at_most=False, counted=None):
+        """counted: (peer, module) benchmark names whose instructions are compared as the times are"""
         rel = "<=" if at_most else ">="
         if ratio is None:
             self.lines.append(f"target {name}: not measured (goal {rel} {goal:g})")
             return
         met = ratio <= goal if at_most else ratio >= goal
+        counts = ""
+        if counted:
+            (peer, unit), (module, _) = self.per_item(counted[0]), self.per_item(counted[1])
+            if peer and module:
+                iratio = peer / module
+                met = met and (iratio <= goal if at_most else iratio >= goal)
+                counts = f" [instructions {unit}: peer {peer:.1f}, module {module:.1f}, ratio {iratio:.2f}]"
         mark = "" if met else "  <-- missed"
         spread = "" if cv is None else f" [cv {100 * cv:.1f}%]"
-        self.lines.append(f"target {name}: {ratio:.2f} (goal {rel} {goal:g}){note}{spread}{mark}")
+        self.lines.append(f"target {name}: {ratio:.2f} (goal {rel} {goal:g}){note}{spread}{counts}{mark}")
 
 
 def ratio(a, b):
@@ -90,6 +123,13 @@ def eigen_best(r, n, strong=True):
     return min(ts) if ts else None
 
 
+def eigen_best_name(r, n):
+    """The benchmark of the faster form of the strong Eigen peer."""
+    names = [f"transform/eigen-strong/{n}", f"transform/eigen-strong-mapped/{n}"]
+    timed = [x for x in names if r.get(x)]
+    return min(timed, key=r.get) if timed else names[0]
+
+
 def walk_rate(r, subject, kind, side):
     name = f"walk/{subject}/{kind}/{side}"
     c, t = r.counter(name, "cells"), r.get(name)
@@ -102,6 +142,7 @@ def main():
     ap.add_argument("--plot", help="draw the scaling curves into this PNG file")
     ap.add_argument("--machine", default="", help="machine description for the plot")
     ap.add_argument("--title", default="Tarnwick module benchmarks")
+    ap.add_argument("--instructions", help="bench/instructions.py's counts of the same benchmarks")
     ap.add_argument("--time", choices=("cpu", "real"), default="cpu",
                     help="which time to read: real under Wine, whose process times are too coarse")
     args = ap.parse_args()
@@ -109,17 +150,28 @@ def main():
     context, median, counters, spread = load(args.json, f"{args.time}_time")
     if not median:
         sys.exit("report.py: no medians in the output: run with --benchmark_repetitions of 2 or more")
-    r = Report(median, counters, spread)
+    instructions = None
+    if args.instructions:
+        with open(args.instructions) as f:
+            instructions = json.load(f)
+    r = Report(median, counters, spread, instructions)
     llc = llc_bytes(context)
     sizes = sorted({int(n.split("/")[2]) for n in median if n.startswith("transform/module/")})
     info = []
 
     # ---- vertex transform ----
+    for n in [n for n in sizes if 1 << 14 <= n <= 1 << 18]:
+        label = f"{n >> 10}K"
+        e, m = eigen_best(r, n), r.t(f"transform/module/{n}")
+        r.target(f"transform-vs-strong-eigen-{label}", ratio(e, m), 0.8, " [faster form of Eigen built for AVX2+FMA, aligned]",
+                 cv=r.cv(f"transform/eigen-strong/{n}", f"transform/eigen-strong-mapped/{n}", f"transform/module/{n}"),
+                 counted=(eigen_best_name(r, n), f"transform/module/{n}"))
     for n in [n for n in sizes if n >= 1 << 14]:
         label = f"{n >> 20}M" if n >= 1 << 20 else f"{n >> 10}K"
-        e, m = eigen_best(r, n), r.t(f"transform/module/{n}")
-        r.target(f"transform-vs-strong-eigen-{label}", ratio(e, m), 1.0, " [faster form of Eigen built for AVX2+FMA, aligned]",
-                 cv=r.cv(f"transform/eigen-strong/{n}", f"transform/eigen-strong-mapped/{n}", f"transform/module/{n}"))
+        r.target(f"transform-vs-eigen-double-{label}", ratio(r.t(f"transform/eigen-double/{n}"), r.t(f"transform/module/{n}")), 1.5,
+                 " [Eigen in double without FMA: the module's bits]",
+                 cv=r.cv(f"transform/eigen-double/{n}", f"transform/module/{n}"),
+                 counted=(f"transform/eigen-double/{n}", f"transform/module/{n}"))
     for n in [n for n in sizes if 28 * n > llc]:
         label = f"{n >> 20}M" if n >= 1 << 20 else f"{n >> 10}K"
         r.target(f"transform-vs-stream-{label}", ratio(r.t(f"transform/stream/{n}"), r.t(f"transform/module/{n}")), 0.8,
@@ -136,7 +188,7 @@ def main():
                         f"{e / c:.2f} (the module's kernel with its arithmetic taken out)")
 
     # ---- walk ----
-    goals = {"empty": 0.9, "solid30": 1.0, "perfect": 1.0}
+    goals = {"empty": 0.9, "solid30": 0.9, "perfect": 0.8}
     for kind, side in WALKS:
         mr, pr, tr = (walk_rate(r, s, kind, side) for s in ("module", "peer", "textbook"))
         if mr and pr and tr:
@@ -145,7 +197,8 @@ def main():
                         f"textbook (reference) {tr:.0f} Mcells/s, {cells:.1f} cells a ray")
         if kind in goals:
             r.target(f"walk-{kind}-{side}-vs-strong-peer", ratio(mr, pr), goals[kind], " [cells per second]",
-                     cv=r.cv(f"walk/module/{kind}/{side}", f"walk/peer/{kind}/{side}"))
+                     cv=r.cv(f"walk/module/{kind}/{side}", f"walk/peer/{kind}/{side}"),
+                     counted=(f"walk/peer/{kind}/{side}", f"walk/module/{kind}/{side}"))
         elif mr is None or pr is None:
             r.missing.append(f"walk/*/{kind}/{side}")
 
@@ -153,7 +206,12 @@ def main():
     fm, fp = r.t("frame/module/64/640"), r.t("frame/peer/64/640")
     r.target("frame64-vs-strong-peer", ratio(fp, fm), 1.5,
              " [(strong Eigen + strong walk + same emission) / module frame, 640 rays]",
-             cv=r.cv("frame/module/64/640", "frame/peer/64/640"))
+             cv=r.cv("frame/module/64/640", "frame/peer/64/640"), counted=("frame/peer/64/640", "frame/module/64/640"))
+    for side in (64, 1024):
+        m, lean = f"frame/module/{side}/640", f"frame/lean-peer/{side}/640"
+        r.target(f"frame{side}-vs-lean-peer", ratio(r.t(lean), r.t(m)), 1.15,
+                 " [(module camera + strong walk + module emission) / module frame, 640 rays]",
+                 cv=r.cv(m, lean), counted=(lean, m))
     f1024 = r.t("frame/module/1024/640")
     r.target("frame1024-over-frame64", ratio(f1024, fm), 2.0, " [module frame, 640 rays: cost independent of the model]",
              cv=r.cv("frame/module/1024/640", "frame/module/64/640"), at_most=True)

@@ -22,6 +22,8 @@
 # The test release.package makes the archive, unpacks it and runs what came
 # out of it.
 
+include( ${PROJECT_SOURCE_DIR}/cmake/SymbolTools.cmake )	# nm for the stripped-binary check
+
 if ( TARNWICK_WIN32 )
 	set( TARNWICK_RELEASE_PLATFORM win32 )
 	set( TARNWICK_RELEASE_BIN . )
@@ -122,7 +124,7 @@ add_test( NAME release.package
 		"-DWIN32=${TARNWICK_WIN32}"
 		"-DWEB=${TARNWICK_RELEASE_WEB_FILES}"
 		"-DRENDER=${TARNWICK_HAVE_CAIRO}"
-		"-DNM=${CMAKE_NM}"
+		"-DNM=${TARNWICK_NM}"
 		"-DEMULATOR=${TARNWICK_RELEASE_EMULATOR}"
 		"-DEXPECTED=${PROJECT_SOURCE_DIR}/tests/sessions/examples/first-view.out"
 		-P ${PROJECT_SOURCE_DIR}/cmake/ReleaseTest.cmake )

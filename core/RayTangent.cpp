@@ -158,7 +158,7 @@ RayTangents
 void RayTangents( const float * thetas, float * tangents, int count ) {
 	const LaneKernel kernel = KernelToRun();
 #if defined( LANES_AVX2 )
-	if ( kernel == LaneKernel::AVX2 ) {
+	if ( kernel >= LaneKernel::AVX2 ) {	 // FMA too: no product here is exact
 		RayTangentsAVX2( thetas, tangents, count );
 		return;
 	}

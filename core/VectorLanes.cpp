@@ -2,7 +2,7 @@
 ===============================================================================
 
 	The kernel ceiling of every vector dispatch point: which of the plain,
-	SSE2 and AVX2 kernels runs is the best one that is built, that the
+	SSE2, AVX2 and FMA kernels runs is the best one that is built, that the
 	processor has and that the ceiling allows. Module-wide and not
 	exported: tests lower it to run each kernel on any machine.
 
@@ -10,7 +10,7 @@
 */
 #include "VectorLanes.h"
 
-static LaneKernel gKernelCeiling = LaneKernel::AVX2;
+static LaneKernel gKernelCeiling = LaneKernel::FMA;
 
 void LimitKernels( LaneKernel ceiling ) {
 	gKernelCeiling = ceiling;
@@ -31,7 +31,9 @@ LaneKernel KernelToRun() {
 	best = LaneKernel::SSE2;
 #endif
 #if defined( LANES_AVX2 )
-	if ( CpuHasAVX2() ) {
+	if ( CpuHasFMA() ) {
+		best = LaneKernel::FMA;
+	} else if ( CpuHasAVX2() ) {
 		best = LaneKernel::AVX2;
 	}
 #endif

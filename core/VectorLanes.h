@@ -18,10 +18,15 @@
 						32-bit host may call with a stack aligned to 4 bytes
 						only, so such a kernel aligns its own frame
 
-	LaneKernel			the kernels a dispatch point chooses from. Every
+	LaneKernel			the kernels a dispatch point chooses from, each
+						level with the ones below it: FMA is the AVX2
+						kernels, the vertex transform's fusing its
+						multiplies with its adds, which it may because every
+						such product is exact (ViewTransform.cpp); every
+						other dispatch point runs its AVX2 kernel there. Every
 						dispatch point runs KernelToRun(): the best kernel
 						that the module is built with, the processor runs and
-						the ceiling allows. The ceiling is AVX2 unless a test
+						the ceiling allows. The ceiling is FMA unless a test
 						lowers it (LimitKernels); the module itself never
 						changes it and reads no setting for it.
 
@@ -49,6 +54,12 @@ static inline bool CpuHasAVX2() {
 	__builtin_cpu_init();
 	return __builtin_cpu_supports( "avx2" );
 }
+
+// AVX2 and fused multiply-add both
+static inline bool CpuHasFMA() {
+	__builtin_cpu_init();
+	return __builtin_cpu_supports( "avx2" ) && __builtin_cpu_supports( "fma" );
+}
 #endif
 
 #if defined( __wasm_simd128__ )
@@ -59,7 +70,8 @@ static inline bool CpuHasAVX2() {
 enum class LaneKernel {
 	Plain,
 	SSE2,
-	AVX2
+	AVX2,
+	FMA	 // AVX2 with fused multiply-add where a product is exact; else as AVX2
 };
 
 void LimitKernels( LaneKernel ceiling );  // the best kernel any dispatch point may run

@@ -271,8 +271,8 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 	constexpr WalkBits xStop = east ? kStopEast : kStopWest;
 	constexpr WalkBits yStop = north ? kStopNorth : kStopSouth;
 	const ptrdiff_t strideX = east ? dimy : -dimy;
+	WalkBits here = walkBits[index];
 	for ( ;; ) {
-		const WalkBits here = walkBits[index];
 		if ( north ? ( Y < E ) : ( Y > E ) ) {
 			if ( ( here & xStop ) != 0 ) {
 				const int32_t wall = east ? table[index].east : table[index].west;
@@ -298,7 +298,8 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 			index += dy;
 			E += dE;
 		}
-		if ( ( walkBits[index] & kWalkFloor ) != 0 ) {
+		here = walkBits[index];	 // read once: for the floor now, for the stop at the next step
+		if ( ( here & kWalkFloor ) != 0 ) {
 			const GridCell & cell = table[index];
 			self.addToVisList( cell.floor, resultList );
 			if ( cell.roof != 0 ) {

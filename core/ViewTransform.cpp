@@ -8,6 +8,7 @@
 
 ===============================================================================
 */
+#include "TransformBlocks.h"
 #include "ViewCore.h"
 #include "VectorLanes.h"
 
@@ -23,12 +24,14 @@ Every kernel forms, for each row k of the matrix, ((M(k,1) * y + M(k,0) * x)
 + M(k,2) * z) + M(k,3) in double and rounds it once to single. The vector
 kernels hold the four rows of one column in the lanes of a register and do,
 lane by lane, exactly these multiplications and additions in this order, so
-every kernel gives the same bits. None of them fuses a multiply with an add:
-the module is built without contraction, and no kernel is compiled for a
-processor with fused multiply-add.
+every kernel gives the same bits. The module is built without contraction:
+a multiply is fused with an add in one place only, by hand, in the AVX2
+kernel built for processors with fused multiply-add, where every fused
+product is a single times a single and so exact in double
+(TransformBlocks.h): fused or not, the sum rounds once, at the same place.
 
 On x86 the AVX2 kernel runs when the processor has AVX2 (asked at each
-call), the SSE2 kernel otherwise; the 32-bit Windows module is built for
+call), fused where it has FMA as well, the SSE2 kernel otherwise; the 32-bit Windows module is built for
 SSE2 and asks the same; a WebAssembly build with SIMD runs the same sums
 on its two-double registers; other processors run the plain loop. The kernel
 ceiling (VectorLanes.h) can hold any of them back.
@@ -116,90 +119,9 @@ static void TransformWasm( const float * m, const ModelVertex * in, TransVertex 
 
 #if defined( LANES_AVX2 )
 
-// one vertex: the four rows in the four lanes, summed in the fixed order
-__attribute__( ( target( "avx2" ), always_inline ) ) static inline __m128 TransformLanes( const __m256d * c, __m256d x, __m256d y, __m256d z ) {
-	__m256d v = _mm256_mul_pd( c[1], y );
-	v = _mm256_add_pd( v, _mm256_mul_pd( c[0], x ) );
-	v = _mm256_add_pd( v, _mm256_mul_pd( c[2], z ) );
-	v = _mm256_add_pd( v, c[3] );
-	return _mm256_cvtpd_ps( v );
-}
-
-/*
-	Widening a coordinate to double costs more than the arithmetic done with
-	it when each is widened by itself, so the coordinates of a block of
-	vertices are widened four at a time into a buffer, from which the lanes
-	are filled by broadcasting loads. The next block is widened while this
-	one is transformed (two buffers), and the input and output some blocks
-	ahead are asked for early, so that a model larger than the caches is
-	streamed without waiting on memory. A rest of fewer than kBlock vertices
-	is widened one coordinate at a time.
-*/
-constexpr int kBlock = 32;	// vertices a block; a multiple of 4
-constexpr int kAhead = 4;	// blocks fetched ahead
-
-__attribute__( ( target( "avx2" ), always_inline ) ) static inline void WidenQuad( const float * coords, double * wide ) {
-	_mm256_store_pd( wide, _mm256_cvtps_pd( _mm_loadu_ps( coords ) ) );
-}
-
 // a model whose transformed vertices are larger than this is written past
 // the caches (non-temporal stores), so that no line of it is read first
 constexpr int32_t kStreamVerts = 1 << 18;  // 4 MiB of transformed vertices
-
-template< bool prefetchForWrite, bool stream >
-__attribute__( ( target( "avx2,prfchw" ) ) ) CORE_ALIGN_STACK static void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, int32_t count ) {
-	__m256d c[4];
-	for ( int k = 0; k < 4; k++ ) {
-		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
-	}
-	// x, y, z of every vertex, packed without padding
-	const float * coords = reinterpret_cast<const float *>( in );
-	alignas( 32 ) double wide[2][3 * kBlock];
-	const int32_t blocks = count / kBlock;
-	if ( blocks > 0 ) {
-		for ( int j = 0; j < 3 * kBlock; j += 4 ) {
-			WidenQuad( coords + j, wide[0] + j );
-		}
-	}
-	for ( int32_t b = 0; b < blocks; b++ ) {
-		const ptrdiff_t first = static_cast<ptrdiff_t>( b ) * kBlock;  // the block's first vertex
-		const double * cur = wide[b & 1];
-		double * next = wide[( b + 1 ) & 1];
-		const float * nextCoords = coords + 3 * ( first + kBlock );	 // at most the end of the model
-		TransVertex * o = out + first;
-		const bool more = b + 1 < blocks;
-		const bool ahead = b + kAhead < blocks;
-		for ( int j = 0; j < kBlock; j += 4 ) {
-			if ( more ) {
-				WidenQuad( nextCoords + 3 * j, next + 3 * j );
-				WidenQuad( nextCoords + 3 * j + 4, next + 3 * j + 4 );
-				WidenQuad( nextCoords + 3 * j + 8, next + 3 * j + 8 );
-			}
-			if ( ahead ) {
-				__builtin_prefetch( coords + 3 * ( first + kAhead * kBlock + j ), 0, 3 );
-				if constexpr ( !stream ) {
-					__builtin_prefetch( o + kAhead * kBlock + j, prefetchForWrite ? 1 : 0, 3 );
-				}
-			}
-			for ( int u = j; u < j + 4; u++ ) {
-				const double * p = cur + 3 * u;
-				const __m128 r = TransformLanes( c, _mm256_broadcast_sd( p ), _mm256_broadcast_sd( p + 1 ), _mm256_broadcast_sd( p + 2 ) );
-				if constexpr ( stream ) {
-					_mm_stream_ps( &o[u].x, r );
-				} else {
-					_mm_storeu_ps( &o[u].x, r );
-				}
-			}
-		}
-	}
-	if constexpr ( stream ) {
-		_mm_sfence();  // the streamed lines are visible before the module reads them
-	}
-	for ( int32_t i = blocks * kBlock; i < count; i++ ) {
-		const __m128 r = TransformLanes( c, _mm256_set1_pd( in[i].x ), _mm256_set1_pd( in[i].y ), _mm256_set1_pd( in[i].z ) );
-		_mm_storeu_ps( &out[i].x, r );
-	}
-}
 
 // PREFETCHW, which asks for a line to be written; asked of the processor
 // once, kept without a guarded static (no runtime start-up: core/CMakeLists.txt)
@@ -223,13 +145,17 @@ static void TransformRun( const float * m, const ModelVertex * in, TransVertex *
 	}
 	const LaneKernel kernel = KernelToRun();
 #if defined( LANES_AVX2 )
-	if ( kernel == LaneKernel::AVX2 ) {
+	if ( kernel >= LaneKernel::AVX2 ) {
+		TransformStores stores = TransformStores::Plain;
 		if ( count > kStreamVerts && ( reinterpret_cast<uintptr_t>( out ) & 15 ) == 0 ) {
-			TransformAVX2<false, true>( m, in, out, count );
+			stores = TransformStores::Stream;
 		} else if ( HasPrefetchForWrite() ) {
-			TransformAVX2<true, false>( m, in, out, count );
+			stores = TransformStores::PrefetchForWrite;
+		}
+		if ( kernel == LaneKernel::FMA ) {
+			TransformFMA( m, in, out, count, stores );
 		} else {
-			TransformAVX2<false, false>( m, in, out, count );
+			TransformAVX2( m, in, out, count, stores );
 		}
 		return;
 	}
@@ -305,30 +231,41 @@ void ViewCore::transformAll() {
 ================
 ViewCore::transformCorners
 
-The plain sums of the kernels, for the four corners of one quad that the
-model has.
+The corners of one quad that the model has, through the vector kernel as
+one run: the AVX2 kernels read and write them in place, the others take
+them gathered (the same bits as the plain sums, as every kernel gives).
 ================
 */
 void ViewCore::transformCorners( int32_t quadID ) {
 	const QuadRec & quad = quadDB[quadID];
 	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	int32_t ids[4];
+	int n = 0;
 	for ( int c = 0; c < 4; c++ ) {
 		const int32_t v = vertices[c];
-		if ( v < 1 || v > numVerts ) {
-			continue;
+		if ( v >= 1 && v <= numVerts ) {
+			ids[n++] = v;
 		}
-		const double x = modelVerts[v].x;
-		const double y = modelVerts[v].y;
-		const double z = modelVerts[v].z;
-		float r[4];
-		for ( int k = 0; k < 4; k++ ) {
-			const float * row = transMx + 4 * k;
-			r[k] = static_cast<float>( ( ( row[1] * y + row[0] * x ) + row[2] * z ) + row[3] );
-		}
-		transVerts[v].x = r[0];
-		transVerts[v].y = r[1];
-		transVerts[v].z = r[2];
-		transVerts[v].w = r[3];
+	}
+#if defined( LANES_AVX2 )
+	const LaneKernel kernel = KernelToRun();
+	if ( kernel == LaneKernel::FMA ) {
+		TransformIndexedFMA( transMx, modelVerts, transVerts, ids, n );
+		return;
+	}
+	if ( kernel == LaneKernel::AVX2 ) {
+		TransformIndexedAVX2( transMx, modelVerts, transVerts, ids, n );
+		return;
+	}
+#endif
+	ModelVertex in[4];
+	TransVertex out[4];
+	for ( int i = 0; i < n; i++ ) {
+		in[i] = modelVerts[ids[i]];
+	}
+	TransformRun( transMx, in, out, n );
+	for ( int i = 0; i < n; i++ ) {
+		transVerts[ids[i]] = out[i];
 	}
 }
 

@@ -7,6 +7,7 @@
 */
 #include "ModuleCodes.h"
 
+#include "core/TarnwickView.h"
 #include "standin/Host.h"
 
 namespace runner {
@@ -16,7 +17,7 @@ const ModuleCode kModuleCodes[] = {
 	{ kMoaErr_InUse, "module", "the module is still in use: interface objects are alive" },
 	{ kMoaErr_NoInterface, "module", "interface not offered, or a view object made without the value or list service" },
 	{ kMoaErr_NoClass, "module", "class not in the class table" },
-	{ static_cast<MoaError>( 0x80040006u ), "module", "a declared argument is missing" },
+	{ kTnwErrMissingArg, "module", "a declared argument is missing" },
 	{ standin::kHostErr_BadType, "stand-in host", "an argument of the wrong kind: a float where an integer is declared, a list, a symbol, ..." },
 	{ standin::kHostErr_NoElement, "stand-in host", "no such element in a list" },
 	{ standin::kHostErr_Injected, "stand-in host", "a value operation failed on request (--fail-value)" },

@@ -14,6 +14,10 @@
 #include "CDoor.h"
 #include "SessionRun.h"
 
+#include "command/OptionValue.h"
+#include "standin/CallerEnv.h"
+#include "standin/ModuleFile.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -116,9 +120,21 @@ command::Outcome RunSessionOutcome( const RunOptions & options, std::ostream & o
 	config.failValue = options.failValue;
 	config.hollowConversion = options.hollowConversion;
 	config.noPlayer = options.noPlayer;
+	// readLists reads beside the script, as a movie's script reads beside the movie
+	config.readsLists = true;
+	config.listsFolder = options.file == "-" ? std::string() : std::filesystem::path( options.file ).parent_path().string();
 	SessionRun run( config );
 	if ( !run.Load( why ) ) {
-		command::Outcome failed{ run.ExitCode( options.checkLeaks ), "cannot load module " + config.module + ": " + why };
+		std::string what = "cannot load module " + config.module + ": " + why;
+		if ( options.module.empty() && standin::ModuleFileFault( config.module ) == "no such file" ) {
+			// the module of the program: say every place it was looked for
+			const std::vector<std::string> places = standin::DefaultModulePlaces();
+			what = "cannot load module " + std::filesystem::path( config.module ).filename().string() + ": no such file in any place looked in: ";
+			for ( size_t i = 0; i < places.size(); i++ ) {
+				what += ( i > 0 ? ", " : "" ) + places[i];
+			}
+		}
+		command::Outcome failed{ run.ExitCode( options.checkLeaks ), what };
 		if ( options.checkLeaks ) {
 			err << "tarnwick run: " << failed.why << '\n';
 			failed.why.clear();
@@ -166,6 +182,8 @@ int RunSession( const RunOptions & options, std::ostream & out, std::ostream & e
 }
 
 void RegisterRunCommand( CLI::App & app, command::Outcome & outcome ) {
+	// the one rule for a number's value, before the option's own
+	const CLI::Validator strictNumber( command::BlankValueProblem, "" );
 	// the N of a fault: 1 or more, digits only, within 64 bits
 	const CLI::Validator firstOrLater( []( const std::string & s ) {
 		uint64_t n = 0;
@@ -181,6 +199,8 @@ void RegisterRunCommand( CLI::App & app, command::Outcome & outcome ) {
 	run->add_flag( "--exact", options->exact, "print floats in their shortest round-trip form instead of 4 decimals" );
 	run->add_option( "--stage", *stage, "stage size that the host reports when a view object is made, WxH (32-bit whole numbers other than 0; a negative one is a stage drawn right to left)" )
 		->capture_default_str()
+		->type_name( "WxH" )
+		->check( strictNumber )
 		->check( []( const std::string & s ) {
 			int32_t w, h;
 			return ParseStageSize( s, w, h ) ? std::string() : std::string( "must be WxH, two whole numbers other than 0, e.g. 640x480" );
@@ -192,22 +212,30 @@ void RegisterRunCommand( CLI::App & app, command::Outcome & outcome ) {
 		"at the end drop every view object, unload the module and fail (exit 3) if any host value, block or interface reference is alive" );
 	run->add_option( "--fail-alloc", options->failAlloc,
 		   "the host allocator refuses its N-th request (1-based, counted from loading the module on)" )
+		->check( strictNumber )
 		->check( firstOrLater );
 	run->add_option( "--fail-value", options->failValue,
 		   "the host's N-th value-creating operation fails (1-based)" )
+		->check( strictNumber )
 		->check( firstOrLater );
 	run->add_option( "--hollow-conversion", options->hollowConversion,
 		   "the host's N-th conversion of a value to a number (1-based) answers success and writes nothing" )
+		->check( strictNumber )
 		->check( firstOrLater );
+	std::string envNames;  // "default, round-down, ..." and its words for the type, "{default,round-down,...}"
+	std::string envWords;
+	for ( const std::string & name : standin::CallerEnvNames() ) {
+		envNames += ( envNames.empty() ? "" : ", " ) + name;
+		envWords += ( envWords.empty() ? "" : "," ) + name;
+	}
 	run->add_option( "--fp-env", options->fpEnv,
-		   "floating-point environment held around every call into the module: default, round-down, round-up, toward-zero, "
-		   "ftz-daz, traps, all-traps, x87-24; one the module does not give back is reported like a leak" )
+		   "floating-point environment held around every call into the module: " + envNames + "; one the module does not give back is reported like a leak" )
 		->capture_default_str()
 		->check( CLI::Validator( []( const std::string & s ) {
 			std::string why;
 			return standin::Module::setCallerEnv( s, why ) ? std::string() : why;
 		},
-			"" ) );
+			"{" + envWords + "}" ) );
 	run->add_option( "--door", options->door,
 		   "the door the view objects are driven through: host, the module's scripting interface as a host calls it; "
 		   "c, the view object's C interface (libtarnwick_view), with the same conversions; the transcripts agree" )

@@ -13,7 +13,7 @@
 set -euo pipefail
 
 native=(cmake ninja-build g++ clang clang-format libgtest-dev googletest libbenchmark-dev
-	libcli11-dev libcairo2-dev libgif-dev libeigen3-dev pkg-config python3 python3-mpmath valgrind)
+	libcli11-dev libcairo2-dev libgif-dev libeigen3-dev pkg-config python3 python3-mpmath valgrind groff-base)
 format=(clang-format diffutils findutils)
 sanitize=(clang libclang-rt-14-dev)
 cross=(g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386 libclang-rt-14-dev)

@@ -2,15 +2,15 @@
 ===============================================================================
 
 	The kernel a test program runs, chosen by its ctest entry: the
-	environment variable TARNWICK_KERNEL (plain, sse2 or avx2) lowers the
+	environment variable TARNWICK_KERNEL (plain, sse2, avx2 or fma) lowers the
 	module's kernel ceiling before any test runs; without it every dispatch
 	point runs the best kernel the processor has. Linked into the programs
 	whose tests run once per kernel (tarnwick_add_kernel_tests). The module
 	itself never reads the variable.
 
 	KernelChoice.RunsTheKernelAsked fails when the variable names no kernel
-	and is skipped when the processor cannot run the one asked for (AVX2 on
-	an older machine): the run then says so instead of passing silently.
+	and is skipped when the processor cannot run the one asked for (AVX2 or FMA
+	on an older machine): the run then says so instead of passing silently.
 
 ===============================================================================
 */
@@ -32,6 +32,7 @@ constexpr KernelName kKernelNames[] = {
 	{ "plain", LaneKernel::Plain },
 	{ "sse2", LaneKernel::SSE2 },
 	{ "avx2", LaneKernel::AVX2 },
+	{ "fma", LaneKernel::FMA },
 };
 
 const char * Asked() {
@@ -65,7 +66,7 @@ TEST( KernelChoice, RunsTheKernelAsked ) {
 		GTEST_SKIP() << "TARNWICK_KERNEL not set: the best kernel of this processor runs";
 	}
 	const KernelName * k = Lookup( asked );
-	ASSERT_NE( k, nullptr ) << "TARNWICK_KERNEL=" << asked << " names no kernel (plain, sse2, avx2)";
+	ASSERT_NE( k, nullptr ) << "TARNWICK_KERNEL=" << asked << " names no kernel (plain, sse2, avx2, fma)";
 	EXPECT_EQ( KernelCeiling(), k->kernel );
 	if ( KernelToRun() != k->kernel ) {
 		GTEST_SKIP() << "this processor or build cannot run the " << asked << " kernel";

@@ -11,6 +11,8 @@
 #include "OutputFile.h"
 #include "SampleMaze.h"
 
+#include "command/OptionValue.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cctype>
@@ -18,10 +20,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 namespace tools {
 
@@ -30,13 +34,114 @@ using command::Done;
 using command::Failed;
 using command::Outcome;
 
+namespace {
+
+// a bound as the texts write it: 180, 0.001, 1e-38, 1e9, 2147483647
+std::string BoundText( double v ) {
+	char text[32];
+	if ( v == std::floor( v ) && std::fabs( v ) < 1e10 && std::fmod( v, 1e9 ) != 0.0 ) {
+		std::snprintf( text, sizeof( text ), "%.0f", v );  // whole, and no power of ten written short
+	} else {
+		std::snprintf( text, sizeof( text ), "%g", v );
+	}
+	std::string s = text;
+	const size_t e = s.find( 'e' );
+	if ( e != std::string::npos ) {	 // 1e+09 as 1e9, 1e-38 as it is
+		std::string exponent = s.substr( e + 1 );
+		const bool negative = exponent[0] == '-';
+		exponent.erase( 0, exponent.find_first_not_of( "+-0" ) );
+		s = s.substr( 0, e + 1 ) + ( negative ? "-" : "" ) + exponent;
+	}
+	return s;
+}
+
+CLI::Validator StrictNumber() {
+	return CLI::Validator( command::BlankValueProblem, "" );
+}
+
+}
+
+const OptionRange * FindRange( const std::string & option ) {
+	for ( const OptionRange & r : kOptionRanges ) {
+		const std::string name = r.option;
+		if ( option == name || ( name[1] != '-' && option.size() > name.size() && option.compare( option.size() - name.size(), name.size(), name ) == 0 ) ) {
+			return &r;
+		}
+	}
+	return nullptr;
+}
+
+const OptionRange & RangeOf( const std::string & option ) {
+	const OptionRange * r = FindRange( option );
+	if ( r == nullptr ) {
+		std::fprintf( stderr, "tarnwick: %s has no row in the range table\n", option.c_str() );
+		std::abort();
+	}
+	return *r;
+}
+
+std::string RangePhrase( const OptionRange & r ) {
+	const std::string lo = BoundText( r.lo );
+	const std::string hi = BoundText( r.hi );
+	switch ( r.form ) {
+		case RangeForm::Whole:
+			return r.pair != 0 ? "whole numbers from " + lo + r.pair + lo + " to " + hi + r.pair + hi : "from " + lo + " to " + hi;
+		case RangeForm::FromBelow:
+			return "from " + lo + " to below " + hi;
+		case RangeForm::SizeBelow:
+			return "a finite number below " + hi + " in size";
+		case RangeForm::Finite:
+			return r.pair != 0 ? "two finite numbers" : "a finite number";
+	}
+	return std::string();
+}
+
+bool InRange( const OptionRange & r, double v ) {
+	switch ( r.form ) {
+		case RangeForm::Whole:
+			return v >= r.lo && v <= r.hi && v == std::floor( v );
+		case RangeForm::FromBelow:
+			return v >= r.lo && v < r.hi;
+		case RangeForm::SizeBelow:
+			return std::fabs( v ) < r.hi;
+		case RangeForm::Finite:
+			return std::isfinite( v );
+	}
+	return false;
+}
+
+std::string RangeError( const OptionRange & r ) {
+	return std::string( r.option ) + " must be " + RangePhrase( r );
+}
+
+namespace {
+
+template<typename T>
+CLI::Option * AddNumber( CLI::App * cmd, const std::string & option, T & value, const std::string & help ) {
+	return cmd->add_option( option, value, help + " (" + RangePhrase( RangeOf( option ) ) + ")" )->check( StrictNumber() );
+}
+
+}
+
+CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, double & value, const std::string & help ) {
+	return AddNumber( cmd, option, value, help );
+}
+
+CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, int & value, const std::string & help ) {
+	return AddNumber( cmd, option, value, help );
+}
+
+CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, std::string & value, const std::string & help ) {
+	// a pair: its type says its form, so that it reads as numbers and not as a name
+	return AddNumber( cmd, option, value, help )->type_name( RangeOf( option ).pair == ',' ? "X,Y" : "WxH" );
+}
+
 void AddMazeOptions( CLI::App * cmd, MazeArgs & args ) {
 	args.mapOption = cmd->add_option( "map", args.mapFile, "maze map (text; - for standard input); the built-in sample when left out" );
-	cmd->add_option( "--scale", args.maze.verticesScale, "model units per cell, verticesScale (from 1e-38 to below 1e9)" )->capture_default_str();
-	cmd->add_option( "--height", args.maze.roofHeight, "model y of the roof (from 1e-38 to below 1e9)" )->capture_default_str();
+	AddNumberOption( cmd, "--scale", args.maze.verticesScale, "model units per cell, verticesScale" )->capture_default_str();
+	AddNumberOption( cmd, "--height", args.maze.roofHeight, "model y of the roof" )->capture_default_str();
 	for ( const MemberKind & k : MemberKinds() ) {
-		cmd->add_option( std::string( "--" ) + k.name + "-member", RefOf( args.maze.members, k ),
-			   std::string( "member reference of " ) + k.help )
+		AddNumberOption( cmd, std::string( "--" ) + k.name + "-member", RefOf( args.maze.members, k ), std::string( "member reference of " ) + k.help )
 			->capture_default_str();
 	}
 }
@@ -51,13 +156,13 @@ CLI::Option * AddOutputOptions( CLI::App * cmd, MazeArgs & args, std::string & o
 void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, bool placed ) {
 	args.size = defaultSize;
 	if ( placed ) {
-		cmd->add_option( "--pos", args.pos, "camera position X,Y in grid cells (default: the middle of the start cell)" );
-		args.headingOption = cmd->add_option( "--heading", args.heading, "camera heading, degrees clockwise from north (default: the start's)" );
+		AddNumberOption( cmd, "--pos", args.pos, "camera position X,Y in grid cells; default: the middle of the start cell" );
+		args.headingOption = AddNumberOption( cmd, "--heading", args.heading, "camera heading, degrees clockwise from north; default: the start's" );
 	}
-	cmd->add_option( "--fov", args.view.fov, "horizontal field of view, degrees (from 0.001 to below 180)" )->capture_default_str();
-	cmd->add_option( "--rays", args.view.rays, "rays per view, numRaysPerView (1 to " + std::to_string( kMaxRays ) + ")" )->capture_default_str();
-	cmd->add_option( "--size", args.size, "image size WxH, also the stage mapping (" + std::to_string( kMinImageSide ) + " to " + std::to_string( kMaxImageSide ) + " each way)" )->capture_default_str();
-	args.eyeOption = cmd->add_option( "--eye", args.view.eye, "camera height, finite (default: half the roof height)" );
+	AddNumberOption( cmd, "--fov", args.view.fov, "horizontal field of view, degrees" )->capture_default_str();
+	AddNumberOption( cmd, "--rays", args.view.rays, "rays per view, numRaysPerView" )->capture_default_str();
+	AddNumberOption( cmd, "--size", args.size, "image size WxH, also the stage mapping" )->capture_default_str();
+	args.eyeOption = AddNumberOption( cmd, "--eye", args.view.eye, "camera height; default: half the roof height" );
 }
 
 namespace {
@@ -80,28 +185,24 @@ bool ParsePair( const std::string & text, char separator, double & x, double & y
 	}
 }
 
-// a double that stays a positive normal number in the module's single precision
-bool PositiveInSingle( double v ) {
-	return v >= 1e-38 && v < 1e9;
-}
-
 bool ResolveView( ViewArgs & args, std::string & why ) {
 	double w = 0.0;
 	double h = 0.0;
-	if ( !ParsePair( args.size, 'x', w, h ) ) {
+	const OptionRange & size = RangeOf( "--size" );
+	if ( !ParsePair( args.size, size.pair, w, h ) ) {
 		why = "--size must be WxH, e.g. 640x480";
 		return false;
 	}
 	// in range as doubles first: only then are they converted
-	if ( !( w >= kMinImageSide && w <= kMaxImageSide && h >= kMinImageSide && h <= kMaxImageSide ) || w != std::floor( w ) || h != std::floor( h ) ) {
-		why = "--size must be whole numbers from " + std::to_string( kMinImageSide ) + "x" + std::to_string( kMinImageSide ) + " to " +
-			std::to_string( kMaxImageSide ) + "x" + std::to_string( kMaxImageSide );
+	if ( !InRange( size, w ) || !InRange( size, h ) ) {
+		why = RangeError( size );
 		return false;
 	}
 	args.view.width = static_cast<int>( w );
 	args.view.height = static_cast<int>( h );
+	const OptionRange & pos = RangeOf( "--pos" );
 	if ( !args.pos.empty() ) {
-		if ( !ParsePair( args.pos, ',', args.view.posX, args.view.posY ) ) {
+		if ( !ParsePair( args.pos, pos.pair, args.view.posX, args.view.posY ) ) {
 			why = "--pos must be X,Y in grid cells, e.g. 2.5,3.5";
 			return false;
 		}
@@ -110,25 +211,19 @@ bool ResolveView( ViewArgs & args, std::string & why ) {
 	args.view.hasHeading = args.headingOption != nullptr && args.headingOption->count() > 0;
 	args.view.heading = args.heading;
 	args.view.hasEye = args.eyeOption->count() > 0;
-	if ( !std::isfinite( args.view.posX ) || !std::isfinite( args.view.posY ) ) {
-		why = "--pos must be two finite numbers";
-		return false;
-	}
-	if ( args.view.hasHeading && !( std::fabs( args.view.heading ) < 1e9 ) ) {
-		why = "--heading must be a finite number below 1e9 in size";
-		return false;
-	}
-	if ( args.view.hasEye && !( std::fabs( args.view.eye ) < 1e9 ) ) {
-		why = "--eye must be a finite number below 1e9 in size";
-		return false;
-	}
-	if ( !( args.view.fov >= 0.001 && args.view.fov < 180.0 ) ) {
-		why = "--fov must be from 0.001 to below 180";
-		return false;
-	}
-	if ( args.view.rays < 1 || args.view.rays > kMaxRays ) {
-		why = "--rays must be from 1 to " + std::to_string( kMaxRays );
-		return false;
+	const std::pair<bool, std::pair<const char *, double>> checked[] = {
+		{ true, { "--pos", args.view.posX } },
+		{ true, { "--pos", args.view.posY } },
+		{ args.view.hasHeading, { "--heading", args.view.heading } },
+		{ args.view.hasEye, { "--eye", args.view.eye } },
+		{ true, { "--fov", args.view.fov } },
+		{ true, { "--rays", static_cast<double>( args.view.rays ) } },
+	};
+	for ( const auto & [given, option] : checked ) {
+		if ( given && !InRange( RangeOf( option.first ), option.second ) ) {
+			why = RangeError( RangeOf( option.first ) );
+			return false;
+		}
 	}
 	return true;
 }
@@ -177,11 +272,11 @@ bool ReadMapFile( const std::string & path, std::string & text, std::string & wh
 namespace {
 
 Outcome CheckViewOptions( const MazeArgs & mazeArgs, ViewArgs & viewArgs ) {
-	if ( !PositiveInSingle( mazeArgs.maze.verticesScale ) ) {
-		return BadInput( "--scale must be from 1e-38 to below 1e9" );
-	}
-	if ( !PositiveInSingle( mazeArgs.maze.roofHeight ) ) {
-		return BadInput( "--height must be from 1e-38 to below 1e9" );
+	// a positive normal number in the module's single precision
+	for ( const auto & [option, value] : { std::pair( "--scale", mazeArgs.maze.verticesScale ), std::pair( "--height", mazeArgs.maze.roofHeight ) } ) {
+		if ( !InRange( RangeOf( option ), value ) ) {
+			return BadInput( RangeError( RangeOf( option ) ) );
+		}
 	}
 	if ( mazeArgs.mapOption != nullptr && mazeArgs.mapOption->count() > 0 && mazeArgs.mapFile.empty() ) {
 		return BadInput( "the map name is empty" );

@@ -11,9 +11,11 @@
 #ifndef TOOLS_COMMANDSUPPORT_H
 #define TOOLS_COMMANDSUPPORT_H
 
+#include "GifWriter.h"
 #include "MazeMap.h"
 #include "MazeModel.h"
 #include "ViewSetup.h"
+#include "WalkPath.h"
 
 #include "command/Exit.h"
 
@@ -46,6 +48,57 @@ struct ViewArgs {
 	CLI::Option * headingOption = nullptr;
 	CLI::Option * eyeOption = nullptr;
 };
+
+// how the range of a numeric option reads and is checked
+enum class RangeForm {
+	Whole,		// whole numbers from lo to hi
+	FromBelow,	// from lo to below hi
+	SizeBelow,	// finite and below hi in size
+	Finite,		// finite
+};
+
+// clang-format off
+struct OptionRange {
+	const char *	option;		// "--fov"; "-member" stands for every member option
+	RangeForm		form;
+	double			lo, hi;
+	char			pair;		// 0: one number; else the separator of two ("WxH", "X,Y")
+};
+
+// Every numeric option of the tools and its range: the help texts, the errors and the list
+// of bounds in docs/command-line.md are made from or checked against these rows, and each
+// value is read by the one rule of command/OptionValue.h before it is a number.
+constexpr OptionRange kOptionRanges[] = {
+	{ "--scale",			RangeForm::FromBelow,	1e-38,			1e9,					0 },
+	{ "--height",			RangeForm::FromBelow,	1e-38,			1e9,					0 },
+	{ "-member",			RangeForm::Whole,		-2147483648.0,	2147483647.0,			0 },
+	{ "--pos",				RangeForm::Finite,		0,				0,						',' },
+	{ "--heading",			RangeForm::SizeBelow,	0,				1e9,					0 },
+	{ "--fov",				RangeForm::FromBelow,	0.001,			180,					0 },
+	{ "--rays",				RangeForm::Whole,		1,				kMaxRays,				0 },
+	{ "--size",				RangeForm::Whole,		kMinImageSide,	kMaxImageSide,			'x' },
+	{ "--eye",				RangeForm::SizeBelow,	0,				1e9,					0 },
+	{ "--frames-per-move",	RangeForm::Whole,		1,				kMaxFramesPerMove,		0 },
+	{ "--frames-per-turn",	RangeForm::Whole,		1,				kMaxFramesPerTurn,		0 },
+	{ "--max-moves",		RangeForm::Whole,		0,				kMaxWalkMoves,			0 },
+	{ "--delay",			RangeForm::Whole,		0,				GifWriter::kMaxDelay,	0 },
+};
+// clang-format on
+
+// the row of an option ("--floor-member" finds "-member"), or null
+const OptionRange * FindRange( const std::string & option );
+// the same for an option that has one: an option with no row stops the program
+const OptionRange & RangeOf( const std::string & option );
+// "from 0.001 to below 180", "whole numbers from 2x2 to 8192x8192", "a finite number below 1e9 in size"
+std::string RangePhrase( const OptionRange & range );
+// one number, or one side of a pair, in its range
+bool InRange( const OptionRange & range, double value );
+// "--fov must be from 0.001 to below 180"
+std::string RangeError( const OptionRange & range );
+// a numeric option of its row: its help followed by the range, its value read by the one rule
+CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, double & value, const std::string & help );
+CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, int & value, const std::string & help );
+CLI::Option * AddNumberOption( CLI::App * cmd, const std::string & option, std::string & value, const std::string & help );
 
 void AddMazeOptions( CLI::App * cmd, MazeArgs & args );
 // -o, --force and --quiet of a command that writes output, the default name given

@@ -68,22 +68,6 @@ bool FramePath( const std::string & pattern, int64_t frame, std::string & out ) 
 	return conversions == 1;
 }
 
-// a numeric option of the walk and its range, checked before any work
-struct WalkRange {
-	const char * option;
-	const char * help;
-	int lo, hi;
-};
-
-constexpr WalkRange kFramesPerMove = { "--frames-per-move", "frames from one cell to the next", 1, kMaxFramesPerMove };
-constexpr WalkRange kFramesPerTurn = { "--frames-per-turn", "frames per quarter turn", 1, kMaxFramesPerTurn };
-constexpr WalkRange kMaxMoves = { "--max-moves", "the most cells the walk moves", 0, kMaxWalkMoves };
-constexpr WalkRange kDelay = { "--delay", "GIF frame delay, hundredths of a second", 0, 65535 };
-
-std::string RangeHelp( const WalkRange & r ) {
-	return std::string( r.help ) + " (" + std::to_string( r.lo ) + " to " + std::to_string( r.hi ) + ")";
-}
-
 // a frame file that is one of the named inputs, found before any frame is written: each
 // number written in an input's name is tried as a frame of the walk
 bool FramesClearOfInputs( const std::string & pattern, int64_t total, const std::vector<std::string> & inputs, std::string & why ) {
@@ -129,12 +113,12 @@ struct WalkCommand {
 	std::string output = "walk.gif";
 
 	Outcome Run() {
-		const std::pair<const WalkRange &, int> given[] = {
-			{ kFramesPerMove, walk.framesPerMove }, { kFramesPerTurn, walk.framesPerTurn }, { kMaxMoves, walk.maxMoves }, { kDelay, delay }
+		const std::pair<const char *, int> given[] = {
+			{ "--frames-per-move", walk.framesPerMove }, { "--frames-per-turn", walk.framesPerTurn }, { "--max-moves", walk.maxMoves }, { "--delay", delay }
 		};
-		for ( const auto & [r, value] : given ) {
-			if ( value < r.lo || value > r.hi ) {
-				return BadInput( std::string( r.option ) + " must be from " + std::to_string( r.lo ) + " to " + std::to_string( r.hi ) );
+		for ( const auto & [option, value] : given ) {
+			if ( !InRange( RangeOf( option ), value ) ) {
+				return BadInput( RangeError( RangeOf( option ) ) );
 			}
 		}
 		std::string why;
@@ -263,10 +247,10 @@ void RegisterWalkCommand( CLI::App & app, command::Outcome & outcome ) {
 	walk->add_flag_callback(
 		"--no-clip", [walkCommand]() { walkCommand->render.clip = false; }, "leave quads with a corner behind the camera out" );
 	AddTextureOptions( walk, walkCommand->render );
-	walk->add_option( kFramesPerMove.option, walkCommand->walk.framesPerMove, RangeHelp( kFramesPerMove ) )->capture_default_str();
-	walk->add_option( kFramesPerTurn.option, walkCommand->walk.framesPerTurn, RangeHelp( kFramesPerTurn ) )->capture_default_str();
-	walk->add_option( kMaxMoves.option, walkCommand->walk.maxMoves, RangeHelp( kMaxMoves ) )->capture_default_str();
-	walk->add_option( kDelay.option, walkCommand->delay, RangeHelp( kDelay ) )->capture_default_str();
+	AddNumberOption( walk, "--frames-per-move", walkCommand->walk.framesPerMove, "frames from one cell to the next" )->capture_default_str();
+	AddNumberOption( walk, "--frames-per-turn", walkCommand->walk.framesPerTurn, "frames per quarter turn" )->capture_default_str();
+	AddNumberOption( walk, "--max-moves", walkCommand->walk.maxMoves, "the most cells the walk moves" )->capture_default_str();
+	AddNumberOption( walk, "--delay", walkCommand->delay, "GIF frame delay, hundredths of a second" )->capture_default_str();
 	walk->add_option( "--module", walkCommand->render.module, "the plug-in module to load (default: the one beside the program)" )->check( NonEmpty( "the module name" ) );
 	walk->callback( [walkCommand, &outcome]() { outcome = walkCommand->Run(); } );
 }

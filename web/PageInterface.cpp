@@ -12,6 +12,7 @@
 
 #include "tools/MazeMap.h"
 #include "tools/MazeModel.h"
+#include "tools/MazeText.h"
 #include "tools/NearClip.h"
 #include "tools/SampleMaze.h"
 #include "tools/ViewSession.h"
@@ -22,10 +23,12 @@
 #include "xtra/QulXTR.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -49,8 +52,10 @@ struct PageView {
 	tools::MazeModel model;
 	tools::ViewOptions options;	 // size, rays and fov; the pose lives in setup
 	tools::ViewSetup setup;
-	double heading = 0.0;  // degrees in [0, 360)
-	bool clip = true;	   // cut at the near plane what has a corner behind the camera
+	double heading = 0.0;	// degrees in [0, 360)
+	double snappedX = 0.0;	// the cells the camera was last placed from by SnapPose
+	double snappedY = 0.0;
+	bool clip = true;  // cut at the near plane what has a corner behind the camera
 	std::vector<tools::QuadRecord> quads;
 	std::vector<double> records;  // kPageRecordSize per record
 	std::vector<double> shapes;	  // kPageShapeSize per drawable record
@@ -64,6 +69,7 @@ struct PageView {
 	int errorLine = 0;
 	int errorColumn = 0;
 	std::string errorText;
+	std::string handedOut;	// PageExport's and PageCamera's text
 };
 
 namespace {
@@ -247,6 +253,77 @@ tools::ViewOptions AtCurrentPose( const PageView * view ) {
 	options.hasHeading = true;
 	options.heading = view->heading;
 	return options;
+}
+
+/*
+===============================================================================
+
+	What the author takes away: the compiler's texts and the camera
+
+===============================================================================
+*/
+
+// the nearest double to v rounded to a multiple of 1 / perUnit (a power of ten)
+double Rounded( double v, double perUnit ) {
+	return std::round( v * perUnit ) / perUnit;
+}
+
+// the camera moved to the pose rounded as the author is given it, placed as the tools place it
+// from the same numbers typed on their command line
+void SnapPose( PageView * view ) {
+	// kept within the grid: a camera a hair from its far edge rounds down, not off it
+	const auto within = []( double v, int cells ) {
+		const double r = Rounded( v, 1e4 );
+		return r < cells + 1.0 ? r : std::floor( v * 1e4 ) / 1e4;
+	};
+	const double x = within( view->setup.gridX(), view->model.dimx );
+	const double y = within( view->setup.gridY(), view->model.dimy );
+	view->heading = Wrapped( Rounded( view->heading, 1e2 ) );
+	tools::PlaceCamera( view->setup, x, y, view->heading );
+	view->snappedX = x;
+	view->snappedY = y;
+}
+
+// the shortest fixed decimal that reads back as the single-precision number the module keeps of v
+std::string SingleText( double v ) {
+	const float single = static_cast<float>( v );
+	char buf[128];
+	// the fewest decimals that read back as the same single (nine significant digits always do)
+	for ( int decimals = 1;; decimals++ ) {
+#if defined( __EMSCRIPTEN__ )
+		// emscripten's C++ library has no floating-point to_chars; its printf rounds correctly
+		const int n = std::snprintf( buf, sizeof( buf ), "%.*f", decimals, static_cast<double>( single ) );
+		const char * end = buf + ( n > 0 && n < static_cast<int>( sizeof( buf ) ) ? n : 0 );
+#else
+		const char * end = std::to_chars( buf, buf + sizeof( buf ), static_cast<double>( single ), std::chars_format::fixed, decimals ).ptr;
+#endif
+		if ( static_cast<float>( std::strtod( std::string( static_cast<const char *>( buf ), end ).c_str(), nullptr ) ) == single || decimals >= 60 ) {
+			return std::string( static_cast<const char *>( buf ), end );
+		}
+	}
+}
+
+// the options the tools take for the view where the camera stands: --pos, --heading, --fov, --rays, --size
+// (built by appending: g++ 12 warns falsely about literal + string when it optimises)
+std::string ViewOptionsText( const PageView * view ) {
+	std::string s;
+	s.append( " --pos " ).append( tools::FormatNumber( view->snappedX ) ).append( "," ).append( tools::FormatNumber( view->snappedY ) );
+	s.append( " --heading " ).append( tools::FormatNumber( view->heading ) );
+	s.append( " --fov " ).append( tools::FormatNumber( view->options.fov ) );
+	s.append( " --rays " ).append( std::to_string( view->options.rays ) );
+	s.append( " --size " ).append( std::to_string( view->options.width ) ).append( "x" ).append( std::to_string( view->options.height ) );
+	return s;
+}
+
+// a map's name as one word of a command line: the characters a shell or cmd.exe takes as they are
+std::string CommandWord( const char * name ) {
+	std::string word;
+	for ( const char * p = name; *p != '\0'; p++ ) {
+		const char c = *p;
+		const bool plain = ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || ( c >= '0' && c <= '9' ) || c == '.' || c == '_' || c == '-';
+		word += plain ? c : '_';
+	}
+	return word;
 }
 
 }
@@ -714,6 +791,77 @@ PageCode PagePlanWalk( PageView * view, int maxMoves, const double ** poses, int
 	}
 	*poses = view->poses.data();
 	*count = static_cast<int>( view->poses.size() / 3 );
+	return kPageOk;
+}
+
+PageCode PageExport( PageView * view, int format, const char * name, const char ** text ) {
+	if ( view == nullptr || text == nullptr || format < kPageExportLingo || format > kPageExportJson ) {
+		return kPageBadArgument;
+	}
+	if ( !view->hasMap ) {
+		return Fail( view, kPageBadArgument, "no map" );
+	}
+	try {
+		const std::string source = name != nullptr && *name != '\0' ? std::string( name ) : std::string( "sample" );
+		const tools::MemberRefs members = tools::MazeOptions().members;
+		if ( format == kPageExportSession ) {
+			SnapPose( view );
+			view->handedOut = tools::MazeAsSession( view->model, view->setup, source );
+		} else {
+			// the lists keep the map's own start, as the compiler gives them without --pos
+			tools::ViewOptions options = view->options;
+			options.hasPosition = false;
+			options.hasHeading = false;
+			tools::ViewSetup start;
+			std::string why;
+			if ( !tools::MakeViewSetup( view->map, view->model, options, start, why ) ) {
+				return Fail( view, kPageBadArgument, why );
+			}
+			view->handedOut = format == kPageExportLingo ? tools::MazeAsLingo( view->model, start, members ) : tools::MazeAsJson( view->model, start, members );
+		}
+	} catch ( const std::bad_alloc & ) {
+		return Fail( view, kPageNoMemory, "out of memory" );
+	}
+	*text = view->handedOut.c_str();
+	Succeed( view );
+	return kPageOk;
+}
+
+PageCode PageCamera( PageView * view, int which, const char * name, const char ** text ) {
+	if ( view == nullptr || text == nullptr || which < kPageCameraCall || which > kPageCameraWindows ) {
+		return kPageBadArgument;
+	}
+	if ( !view->hasMap ) {
+		return Fail( view, kPageBadArgument, "no map" );
+	}
+	try {
+		SnapPose( view );
+		const tools::ViewSetup & s = view->setup;
+		std::string map;
+		if ( name != nullptr && *name != '\0' ) {
+			map.append( " " ).append( CommandWord( name ) );
+		}
+		std::string & t = view->handedOut;
+		t.clear();
+		switch ( which ) {
+			case kPageCameraCall:
+				t.append( "newViewAndPos(gView, " ).append( SingleText( s.phi ) ).append( ", " ).append( SingleText( s.theta ) ).append( ", " );
+				t.append( SingleText( s.psi ) ).append( ", " ).append( SingleText( s.a ) ).append( ", " ).append( SingleText( s.b ) ).append( ", " );
+				t.append( SingleText( s.h ) ).append( ")" );
+				break;
+			case kPageCameraRender:
+				t.append( "tarnwick render" ).append( map ).append( ViewOptionsText( view ) );
+				break;
+			default:
+				t.append( "tarnwick.exe maze" ).append( map ).append( " --session" ).append( ViewOptionsText( view ) );
+				t.append( " -o view.ls && tarnwick.exe run --exact view.ls" );
+				break;
+		}
+	} catch ( const std::bad_alloc & ) {
+		return Fail( view, kPageNoMemory, "out of memory" );
+	}
+	*text = view->handedOut.c_str();
+	Succeed( view );
 	return kPageOk;
 }
 }

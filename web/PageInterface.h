@@ -125,9 +125,9 @@ enum {
 };
 typedef struct PageColour {
 	int key;			// a member reference, or a map cell kind for the inset
-	int isCell;			// 1: key is a map cell kind (0 solid, 1 open, 2 marked, 3 exit)
+	int isCell;			// 1: key is a map cell kind, a tools::MazeCell (tools/MazeCells.h)
 	double r, g, b;		// 0 .. 1
-	const char * name;	// the member kind ("floor", "roof", "north", ...) or the cell kind ("solid", "floor", "marked", "exit")
+	const char * name;	// the member kind ("floor", "roof", "north", ...); of a cell kind its floor's, "solid" for the solid cell
 } PageColour;
 
 // modulePath: null for the module linked into the program, else a module file to load (kPageModule in
@@ -182,7 +182,7 @@ PageCode PageInset( const PageView * view, const double ** entries, int * count 
 // the end of each ray of the sweep, x0, y0, x1, y1, ... in grid cells
 PageCode PageRayEnds( const PageView * view, const double ** ends, int * count );
 
-// the map: width * height cell kinds, row-major, row 0 northmost
+// the map: width * height cell kinds (tools::MazeCell), row-major, row 0 northmost
 PageCode PageMapCells( const PageView * view, const unsigned char ** cells, int * width, int * height );
 PageCode PageColourTable( const PageColour ** table, int * count );
 PageCode PageBackground( double * r, double * g, double * b );
@@ -198,6 +198,36 @@ PageCode PageGenerateMaze( int side, unsigned seed, const char ** text );
 // a left-hand walk of the map as the walk-through plans it, of at most maxMoves moves (0 .. 100000,
 // as `tarnwick walk --max-moves`): x, y, heading per pose
 PageCode PagePlanWalk( PageView * view, int maxMoves, const double ** poses, int * count );
+
+// What the page gives an author to take away, each the text a command of the tools gives for the
+// same map and options, byte for byte. name is the map's file name as the author keeps it (null or
+// "" for the built-in sample, which the commands name by leaving the map out). The text stays valid
+// until the next call on the view.
+//
+// PageExport: the map compiled as `tarnwick maze NAME --lingo` (kPageExportLingo), `--json`
+// (kPageExportJson) or `--session` (kPageExportSession) writes it, with the view's rays and fov;
+// the lists with the map's start, the session at the camera's pose and with the view's size. The
+// session snaps the camera first, as PageCamera does.
+enum {
+	kPageExportLingo = 0,
+	kPageExportSession = 1,
+	kPageExportJson = 2
+};
+PageCode PageExport( PageView * view, int format, const char * name, const char ** text );
+
+// PageCamera: the camera snapped to a pose the author can type (a ten-thousandth of a cell, a
+// hundredth of a degree; the view is then at exactly that pose), and then as the movie's call
+// (kPageCameraCall: `newViewAndPos(gView, phi, 0.0, 0.0, a, b, h)` in the lists' model units and
+// radians, each the shortest decimal of the single-precision number the module keeps), as a
+// `tarnwick render` command (kPageCameraRender), or as the Windows program's line that writes the
+// same view's session and runs it (kPageCameraWindows: `tarnwick.exe maze ... --session -o view.ls`
+// then `tarnwick.exe run --exact view.ls`, one line for cmd.exe).
+enum {
+	kPageCameraCall = 0,
+	kPageCameraRender = 1,
+	kPageCameraWindows = 2
+};
+PageCode PageCamera( PageView * view, int which, const char * name, const char ** text );
 
 #ifdef __cplusplus
 }

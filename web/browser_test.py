@@ -8,10 +8,13 @@ count and record hash, which must equal what the native web_walk_hash gives
 for the same poses. Then pixels: inside drawn quads the fill the renderer
 gives them, in the inset the camera and a solid cell. Then a map edited with
 an error must show the error at its line and column, exactly as the native
-build words it; the page must also start from file://. Saves a screenshot
+build words it, and the error's cell must be scrolled into view. Then an
+author's own map typed in and named: its exports, Copy camera's texts and
+view must be what the native build gives for the same map and pose, and a
+faulty drop (a picture, a bad map) must change nothing. The page must also start from file://. Saves a screenshot
 and the frame times (sample and a generated 255 x 255 maze) in --out.
 
-    browser_test.py --page DIR --native WEB_WALK_HASH --out DIR
+    browser_test.py --page DIR --native WEB_WALK_HASH --author WEB_AUTHOR_PATH --out DIR
                     [--chromium PATH] [--chromedriver PATH]
 """
 import argparse
@@ -33,6 +36,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 STEP = 0.25      # cells per step and degrees per turn, as the page moves
 TURN = 15.0
@@ -301,7 +305,7 @@ def check_error(driver, args, workdir):
     path = os.path.join(workdir, 'edited.txt')
     with open(path, 'w') as f:
         f.write(text)
-    name = state(driver)['mapName']
+    name = 'untitled-map.txt'      # typed over the sample, the map is the author's own
     native = subprocess.run([args.native, 'map', path, name], capture_output=True, text=True).stdout.strip()
     line, column = (int(v) for v in native.split(':')[1:3])
     assert (err['line'], err['column']) == (line, column), err
@@ -328,8 +332,108 @@ def check_error(driver, args, workdir):
     wait_for(driver, 'return window.tarnwickState.error === null', 'the mended map')
     assert not mark.is_displayed()
     head = driver.find_element(By.ID, 'editor-head').text
-    assert head == '%s (edited) %d × %d' % (name, 15, 11), head
+    assert head == '%s %d × %d' % (name, 15, 11), head
     return err
+
+
+def check_error_in_view(driver):
+    """An error far to the right (column 257 of a row too long) is scrolled into the editor's view."""
+    editor = driver.find_element(By.ID, 'map-text')
+    driver.execute_script('arguments[0].scrollLeft = 0; arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event("input"))',
+                          editor, '#' * 300 + '\n#>.#\n####\n')
+    err = wait_for(driver, 'return window.tarnwickState.error', 'the error of the long row')
+    assert (err['line'], err['column']) == (1, 257), err
+    box = driver.execute_script("""
+        const t = document.getElementById('map-text').getBoundingClientRect(), m = document.getElementById('error-mark').getBoundingClientRect();
+        return [m.left, m.right, t.left, t.right, document.getElementById('map-text').scrollLeft];""")
+    assert box[0] >= box[2] and box[1] <= box[3] and box[4] > 0, 'the error cell is not in view: %r' % box
+    return err
+
+
+AUTHOR_MAP = '''; my own maze, 12 x 9
+############
+#S...#.....#
+#.##.#.###.#
+#.#..:..#..#
+#.#.###.#.##
+#...#...#..#
+###.#.####.#
+#.....:...X#
+############
+'''
+
+
+def drop(driver, name, data):
+    """Drops a file of bytes on the editor, as a user drags one from the desktop."""
+    driver.execute_script("""
+        const dt = new DataTransfer();
+        dt.items.add(new File([new Uint8Array(arguments[1])], arguments[0]));
+        document.getElementById('editor-pane').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    """, name, list(data))
+
+
+def check_author_map(driver, args, workdir):
+    """An author's own map, typed in and named: the page's exports and Copy camera's texts are the native
+    build's for the same map and pose (which the compiler's test holds to tarnwick maze), and so is its view."""
+    editor = driver.find_element(By.ID, 'map-text')
+    editor.send_keys(Keys.CONTROL, 'a')
+    editor.send_keys(AUTHOR_MAP)
+    wait_for(driver, 'return document.getElementById("editor-head").textContent === "untitled-map.txt 12 × 9"', 'the typed map, untitled')
+    driver.find_element(By.ID, 'map-name').click()
+    prompt = driver.switch_to.alert
+    prompt.send_keys('my-maze.txt')
+    prompt.accept()
+    wait_for(driver, 'return window.tarnwickState.mapName === "my-maze.txt"', 'the renamed map')
+    driver.execute_script('window.tarnwick.setPose(4.371234, 2.618765, 47.34567)')
+    exported = {}
+    for value, ending in (('lingo', '-lists.txt'), ('json', '.json'), ('session', '.ls')):
+        Select(driver.find_element(By.ID, 'export')).select_by_value(value)
+        e = wait_for(driver, 'return window.tarnwickState.exported && window.tarnwickState.exported.name === "my-maze%s" && window.tarnwickState.exported' % ending,
+                     'the %s export' % value)
+        exported[ending] = e['text']
+    texts = {}
+    for platform in ('posix', 'windows'):
+        driver.execute_script('window.tarnwick.setPlatform(arguments[0])', platform)
+        driver.find_element(By.ID, 'copy-camera').click()
+        texts[platform] = wait_for(driver, 'const s = window.tarnwickState; return s.camera.includes(%s) && [s.cameraCall, s.camera]'
+                                   % json.dumps('.exe' if platform == 'windows' else 'render'), 'the %s camera' % platform)
+    s = state(driver)
+    p, v = s['pose'], s['view']
+    path = os.path.join(workdir, 'my-maze.txt')
+    with open(path, 'w') as f:
+        f.write(editor.get_attribute('value'))
+    folder = os.path.join(workdir, 'author')
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run([args.author, path, 'my-maze.txt', repr(float(p['x'])), repr(float(p['y'])), repr(float(p['heading'])), str(v['width']), str(v['height']), folder],
+                   check=True)
+    for ending, native in (('-lists.txt', 'lists.txt'), ('.json', 'lists.json'), ('.ls', 'view.ls')):
+        with open(os.path.join(folder, native)) as f:
+            assert exported[ending] == f.read(), 'the page\'s my-maze%s is not the native build\'s' % ending
+    with open(os.path.join(folder, 'camera.txt')) as f:
+        call, render, windows = f.read().splitlines()
+    assert texts['posix'] == [call, render] and texts['windows'] == [call, windows], (texts, call, render, windows)
+    assert native_frames(args, v, [p], workdir) != [], 'no native frame'
+    return call, windows
+
+
+def check_faulty_drops(driver):
+    """A picture or a bad map dropped changes nothing: the editor, the name and the view stay; a good one is taken."""
+    before = state(driver)
+    text = driver.execute_script('return document.getElementById("map-text").value')
+    png = b'\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR' + bytes(range(256))
+    for name, data, said in (('photo.png', png, 'photo.png: not a text map'),
+                             ('latin1.txt', b'#####\n#>\xe9.#\n#####\n', 'latin1.txt: not a text map'),
+                             ('bad.txt', b'#####\n#>.q#\n#####\n', 'bad.txt:2:4: unknown character')):
+        drop(driver, name, data)
+        refused = wait_for(driver, 'return window.tarnwickState.dropRefused', 'the refusal of %s' % name)
+        assert refused.startswith(said), refused
+        s = state(driver)
+        assert s['mapName'] == before['mapName'] and s['recordsHash'] == before['recordsHash'], name
+        assert driver.execute_script('return document.getElementById("map-text").value') == text, name
+        driver.execute_script('window.tarnwickState.dropRefused = null')
+    drop(driver, 'dropped.txt', b'#####\n#>..#\n#####\n')
+    wait_for(driver, 'return window.tarnwickState.mapName === "dropped.txt"', 'the dropped map')
+    return 3
 
 
 def check_header_follows_the_map(driver):
@@ -349,11 +453,15 @@ def check_resize_and_camera(driver, args, workdir):
     assert native_frames(args, s['view'], [s['pose']], workdir) == [(s['quadCount'], s['recordsHash'])], 'resized frame'
     driver.find_element(By.ID, 'copy-camera').click()
     camera = wait_for(driver, 'return window.tarnwickState.camera', 'the camera options')
+    # the camera snapped to what the command says: a ten-thousandth of a cell, a hundredth of a degree
+    was, s = s['pose'], state(driver)
     p, v = s['pose'], s['view']
-    js = lambda n: str(int(n)) if float(n).is_integer() else repr(float(n))    # as JavaScript prints a number
-    want = 'tarnwick render --pos %s,%s --heading %s --fov %s --rays %d --size %dx%d' % (
-        js(p['x']), js(p['y']), js(p['heading']), js(v['fov']), v['rays'], v['width'], v['height'])
+    assert (p['x'], p['y'], p['heading']) == (round(was['x'], 4), round(was['y'], 4), round(was['heading'], 2) % 360), (was, p)
+    want = 'tarnwick render --pos %r,%r --heading %r --fov %r --rays %d --size %dx%d' % (
+        float(p['x']), float(p['y']), float(p['heading']), float(v['fov']), v['rays'], v['width'], v['height'])
     assert camera == want, (camera, want)
+    assert s['cameraCall'].startswith('newViewAndPos(gView, '), s['cameraCall']
+    assert native_frames(args, v, [p], workdir) == [(s['quadCount'], s['recordsHash'])], 'the copied pose'
     # the command's numbers are in the command line's ranges
     assert 0 <= p['heading'] < 360 and 2 <= v['width'] <= 8192 and 2 <= v['height'] <= 8192
     driver.set_window_size(*SIZE)
@@ -811,6 +919,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--page', required=True)
     ap.add_argument('--native', required=True)
+    ap.add_argument('--author', required=True)
     ap.add_argument('--out', required=True)
     ap.add_argument('--chromium', default=os.environ.get('TARNWICK_CHROMIUM') or shutil.which('chromium'))
     ap.add_argument('--chromedriver', default=os.environ.get('TARNWICK_CHROMEDRIVER') or shutil.which('chromedriver'))
@@ -842,6 +951,11 @@ def main():
             err = check_error(driver, args, workdir)
             print('map error shown at line %d, column %d (marked): %s' % (err['line'], err['column'], err['text']))
             check_header_follows_the_map(driver)
+            err = check_error_in_view(driver)
+            print('map error at line %d, column %d scrolled into view' % (err['line'], err['column']))
+            call, windows = check_author_map(driver, args, workdir)
+            print('an author\'s own map typed and named: exports and camera as the native build gives them: %s; %s' % (call, windows))
+            print('faulty drops refused, nothing changed: %d' % check_faulty_drops(driver))
             layouts = check_layouts(driver)
             print('layouts: toolbar in one row at 800 px; at 480 px view %dx%d, editor %dx%d' % (
                 tuple(layouts[480]['view']) + tuple(layouts[480]['editor'])))

@@ -32,7 +32,12 @@
 		error			{ line, column, text } of a refused map, else null
 		view			{ width, height, rays, fov, ratio } (width and height in device pixels)
 		inset			{ x0, y0, cell, column0, row0, columns, rows } of the top-down inset
-		camera			the last `tarnwick render` command copied
+		camera			the last command Copy camera gave (for the platform at hand)
+		cameraCall		the last movie call Copy camera gave: newViewAndPos(gView, ...)
+		platform		'windows' or 'posix': which command Copy camera gives
+		mapName			the map's file name: the sample's, a dropped file's, or untitled-map.txt for typed text
+		exported		{ name, text } of the last export (lists, session or JSON)
+		dropRefused		the last dropped file's refusal, or null
 		longestPause	the longest time between two animation frames while a map was generated
 */
 'use strict';
@@ -45,12 +50,14 @@
 		TURN_SPEED: 90,			// degrees per second
 		INSET_CELLS: 41,		// the most cells the inset shows each way, around the camera
 		SAMPLE_NAME: 'sample-maze.txt',	// the built-in sample is examples/sample-maze.txt
+		UNTITLED_NAME: 'untitled-map.txt',	// a map typed or pasted over the sample or a generated one
 	};
 
 	const state = window.tarnwickState = {
 		ready: false, pose: null, quadCount: 0, drawn: 0, leftOut: 0, cut: 0, recordsHash: '',
 		poses: [], hashes: [], counts: [], bare: [], measureBare: false, frameMs: 0, frameTimes: [], error: null,
-		view: null, inset: null, camera: '', mapName: PAGE.SAMPLE_NAME, edited: false, busy: false, longestPause: 0,
+		view: null, inset: null, camera: '', cameraCall: '', mapName: PAGE.SAMPLE_NAME, edited: false, busy: false, longestPause: 0,
+		platform: /Win/.test( navigator.platform || navigator.userAgent ) ? 'windows' : 'posix', exported: null, dropRefused: null,
 		queryTimes: [], drawTimes: [], intervals: [], textures: false, renderer: '', insetShown: true, exitReached: false, link: '',
 	};
 
@@ -419,6 +426,7 @@
 			errorBox.textContent = state.error.text;
 			errorBox.hidden = false;
 			showLines( state.error.line );
+			scrollToError();
 			placeErrorMark();
 			return false;
 		}
@@ -516,6 +524,162 @@
 				requestAnimationFrame( () => { watching = false; } );
 				resize();
 			} );
+	}
+
+	/* ---------------- the author's map and what they take away ---------------- */
+
+	// the name of a map typed or pasted into the editor: a file's or a renamed map's own, else untitled
+	function typedMapName() {
+		return state.mapName === PAGE.SAMPLE_NAME || /^generated-/.test( state.mapName ) ? PAGE.UNTITLED_NAME : state.mapName;
+	}
+
+	// the name the map is saved under and the commands name: none for the built-in sample as it is
+	function mapFileName() {
+		return state.mapName === PAGE.SAMPLE_NAME && !state.edited ? '' : state.mapName.replace( /[^A-Za-z0-9._-]/g, '_' );
+	}
+
+	// "my-maze.txt" -> "my-maze" + ending
+	function exportName( ending ) {
+		return ( mapFileName() || PAGE.SAMPLE_NAME ).replace( /\.[^.]*$/, '' ) + ending;
+	}
+
+	function renameMap() {
+		const name = window.prompt( 'Name of this map (the file Save map writes, and the commands name)', state.mapName );
+		if ( name && name.trim() ) {
+			state.mapName = name.trim();
+			showHeader();
+		}
+	}
+
+	// a file's bytes as a map's text: false for what is no text (a NUL byte, or bytes that are not UTF-8)
+	function textOfFile( bytes ) {
+		if ( bytes.includes( 0 ) ) {
+			return null;
+		}
+		try {
+			return new TextDecoder( 'utf-8', { fatal: true } ).decode( bytes );
+		} catch ( e ) {
+			return null;
+		}
+	}
+
+	// a dropped file becomes the map only when it loads; otherwise the editor, the view and the name stay
+	function dropMap( file ) {
+		if ( state.busy ) {
+			return;
+		}
+		file.arrayBuffer().then( ( buffer ) => {
+			const refuse = ( why ) => {
+				state.dropRefused = why;
+				errorBox.textContent = why + ' (the map in the editor is unchanged)';
+				errorBox.hidden = false;
+			};
+			const text = textOfFile( new Uint8Array( buffer ) );
+			if ( text === null ) {
+				refuse( file.name + ': not a text map' );
+				return;
+			}
+			const code = withString( text, ( t ) => withString( file.name, ( n ) => core._PageLoadMap( view, t, n ) ) );
+			if ( code === L.BadMap ) {
+				refuse( lastError().text );
+				return;
+			}
+			check( code, 'PageLoadMap' );
+			state.dropRefused = null;
+			editor.value = text;
+			mapLoaded( text, file.name, false );
+		} );
+	}
+
+	// the error's line and column brought into the editor's view, when they are outside it
+	function scrollToError() {
+		const e = state.error;
+		if ( !e || e.line < 1 || e.column < 1 ) {
+			return;
+		}
+		const style = getComputedStyle( editor );
+		const probe = document.createElement( 'canvas' ).getContext( '2d' );
+		probe.font = style.font;
+		const charWidth = probe.measureText( 'M' ).width;
+		const lineHeight = parseFloat( style.lineHeight );
+		const x = ( e.column - 1 ) * charWidth;
+		const y = ( e.line - 1 ) * lineHeight;
+		const width = editor.clientWidth - parseFloat( style.paddingLeft ) - parseFloat( style.paddingRight );
+		const height = editor.clientHeight - parseFloat( style.paddingTop ) - parseFloat( style.paddingBottom );
+		if ( x < editor.scrollLeft || x + charWidth > editor.scrollLeft + width ) {
+			editor.scrollLeft = Math.max( 0, x - width / 2 );
+		}
+		if ( y < editor.scrollTop || y + lineHeight > editor.scrollTop + height ) {
+			editor.scrollTop = Math.max( 0, y - height / 2 );
+		}
+		gutter.scrollTop = editor.scrollTop;
+	}
+
+	// PageExport's text: what `tarnwick maze` writes for the map with the view's options
+	function exportText( format ) {
+		return withString( mapFileName(), ( n ) => {
+			check( core._PageExport( view, format, n, slot( 0 ) ), 'PageExport' );
+			return core.UTF8ToString( u32( slot( 0 ) ) );
+		} );
+	}
+
+	function exportMap( format ) {
+		const endings = { [ L.ExportLingo ]: '-lists.txt', [ L.ExportSession ]: '.ls', [ L.ExportJson ]: '.json' };
+		const text = exportText( format );
+		const name = exportName( endings[ format ] );
+		state.exported = { name, text };
+		if ( format === L.ExportSession ) {
+			frame();		// the camera was snapped to the pose the session names
+		}
+		download( new Blob( [ text ], { type: 'text/plain' } ), name );
+		statusLine.textContent = 'saved ' + name + ', as tarnwick maze ' + ( mapFileName() || '' ) + ' writes it';
+	}
+
+	function saveMap() {
+		download( new Blob( [ mapText ], { type: 'text/plain' } ), mapFileName() || PAGE.SAMPLE_NAME );
+	}
+
+	// PageCamera's text: the camera snapped to the pose it names
+	function cameraText( which ) {
+		return withString( mapFileName(), ( n ) => {
+			check( core._PageCamera( view, which, n, slot( 0 ) ), 'PageCamera' );
+			return core.UTF8ToString( u32( slot( 0 ) ) );
+		} );
+	}
+
+	// the movie's call for the pose, and the command for the platform at hand that shows the same view
+	function cameraOptions() {
+		state.cameraCall = cameraText( L.CameraCall );
+		state.camera = cameraText( state.platform === 'windows' ? L.CameraWindows : L.CameraRender );
+		frame();
+		return state.cameraCall + '\n' + state.camera;
+	}
+
+	function copyCamera() {
+		const text = cameraOptions();
+		const name = mapFileName();
+		const done = () => {
+			statusLine.textContent = 'copied: ' + state.cameraCall + '   ' + state.camera + ( name ? '   (Save map writes ' + name + ')' : '' );
+		};
+		if ( navigator.clipboard && window.isSecureContext ) {
+			navigator.clipboard.writeText( text ).then( done, () => fallbackCopy( text, done ) );
+		} else {
+			fallbackCopy( text, done );
+		}
+	}
+
+	function fallbackCopy( text, done ) {
+		const t = document.createElement( 'textarea' );
+		t.value = text;
+		document.body.appendChild( t );
+		t.select();
+		try {
+			document.execCommand( 'copy' );
+		} catch ( e ) {
+			// the text is still in the status line to copy by hand
+		}
+		t.remove();
+		done();
 	}
 
 	/* ---------------- size, keys, buttons ---------------- */
@@ -660,47 +824,6 @@
 		}
 	}
 
-	// the name the map is saved under, for a command that runs: none for the built-in sample
-	function mapFileName() {
-		return state.mapName === PAGE.SAMPLE_NAME && !state.edited ? '' : state.mapName.replace( /[^A-Za-z0-9._-]/g, '_' );
-	}
-
-	function cameraOptions() {
-		const p = state.pose;
-		const v = state.view;
-		const name = mapFileName();
-		// JavaScript prints the shortest text that reads back as the same double
-		return 'tarnwick render' + ( name ? ' ' + name : '' ) + ' --pos ' + p.x + ',' + p.y +
-			' --heading ' + p.heading + ' --fov ' + v.fov + ' --rays ' + v.rays + ' --size ' + v.width + 'x' + v.height;
-	}
-
-	function copyCamera() {
-		state.camera = cameraOptions();
-		const name = mapFileName();
-		const done = () => {
-			statusLine.textContent = 'copied: ' + state.camera + ( name ? '   (Save map writes ' + name + ')' : '' );
-		};
-		if ( navigator.clipboard && window.isSecureContext ) {
-			navigator.clipboard.writeText( state.camera ).then( done, () => fallbackCopy( done ) );
-		} else {
-			fallbackCopy( done );
-		}
-	}
-
-	function fallbackCopy( done ) {
-		const t = document.createElement( 'textarea' );
-		t.value = state.camera;
-		document.body.appendChild( t );
-		t.select();
-		try {
-			document.execCommand( 'copy' );
-		} catch ( e ) {
-			// the text is still in the status line to copy by hand
-		}
-		t.remove();
-		done();
-	}
-
 	function download( blob, name ) {
 		const a = document.createElement( 'a' );
 		a.href = URL.createObjectURL( blob );
@@ -715,9 +838,6 @@
 		canvas.toBlob( ( blob ) => download( blob, 'tarnwick-view.png' ), 'image/png' );
 	}
 
-	function saveMap() {
-		download( new Blob( [ mapText ], { type: 'text/plain' } ), mapFileName() || PAGE.SAMPLE_NAME );
-	}
 
 	function wire() {
 		window.addEventListener( 'keydown', onKeyDown );
@@ -727,7 +847,10 @@
 		editor.addEventListener( 'input', () => {
 			clearTimeout( pending );
 			showLines( state.error ? state.error.line : 0 );
-			pending = setTimeout( () => state.busy || loadMap( editor.value, state.mapName, true ), 200 );
+			pending = setTimeout( () => {
+				const name = typedMapName();
+				return state.busy || loadMap( editor.value, name, name !== PAGE.UNTITLED_NAME );
+			}, 200 );
 		} );
 		editor.addEventListener( 'scroll', () => {
 			gutter.scrollTop = editor.scrollTop;
@@ -747,13 +870,21 @@
 					dropImages( images );
 				}
 				if ( file ) {
-					file.text().then( ( text ) => setEditor( text, file.name ) );
+					dropMap( file );
 				}
 			} );
 		}
 		el( 'save-png' ).addEventListener( 'click', savePng );
 		el( 'save-map' ).addEventListener( 'click', saveMap );
 		el( 'copy-camera' ).addEventListener( 'click', copyCamera );
+		el( 'export' ).addEventListener( 'change', ( e ) => {
+			const formats = { lingo: L.ExportLingo, session: L.ExportSession, json: L.ExportJson };
+			if ( e.target.value in formats ) {
+				exportMap( formats[ e.target.value ] );
+			}
+			e.target.value = '';
+		} );
+		el( 'map-name' ).addEventListener( 'click', renameMap );
 		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._PageSampleText ), PAGE.SAMPLE_NAME ) );
 		el( 'load-generated' ).addEventListener( 'click', generateAsAsked );
 		wireExtras();
@@ -1041,6 +1172,8 @@
 		setClip: ( on ) => { check( core._PageSetClip( view, on ? 1 : 0 ), 'PageSetClip' ); frame(); },
 		planWalk,
 		cameraOptions,
+		exportText,
+		setPlatform: ( platform ) => { state.platform = platform; },
 		paintList,
 		mapSize: () => ( { width: mapCells.width, height: mapCells.height } ),
 		mapCells: () => mapCells,

@@ -129,7 +129,8 @@ MoaError MOA_CALL MoaCreate_ClQuilSc( void * instance );
 void MOA_CALL MoaDestroy_ClQuilSc( void * instance );
 MoaError MOA_CALL Build_ClQuilSc_IMoaMmXScript( void * instance, void ** out );
 
-// the message table text: twelve lines, each ended by a line feed
+// the message table text: the xtra line, then each method's lead lines and its own
+// line (QuilScInterface.h), every line ended by a line feed
 extern const char ClQuilSc_MsgTable[];
 
 #endif

@@ -21,6 +21,7 @@
 #ifndef XTRA_QUILSCINTERFACE_H
 #define XTRA_QUILSCINTERFACE_H
 
+#include "../core/TarnwickView.h"
 #include "../host/MoaTypes.h"
 
 #define QUILSC_XTRA_LINE "xtra Tarnwick"
@@ -28,7 +29,10 @@
 // The module's code for a declared argument the host did not deliver (fewer
 // arguments than the method's line declares): the arguments before it are
 // stored, nothing after, and no value is made for it.
-constexpr MoaError kXtraErr_MissingArg = static_cast<MoaError>( 0x80040006u );
+constexpr MoaError kXtraErr_MissingArg = kTnwErrMissingArg;
+
+// the out-of-memory code of both doors is the host's
+static_assert( kTnwErrOutOfMem == kMoaErr_OutOfMem );
 
 #define QUILSC_CALL_METHODS( X ) \
 	X( New, "new", "", "new object me, float alpha, float near, float far, float phi, float theta, float psi, float a, float b, float h" ) \

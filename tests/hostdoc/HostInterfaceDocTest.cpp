@@ -6,6 +6,7 @@
 #include "host/MoaMmValue.h"
 #include "host/MoaRegistry.h"
 #include "xtra/QuilSc.h"
+#include "xtra/QuilScInterface.h"
 #include "xtra/QulReg.h"
 #include "xtra/XtraIds.h"
 
@@ -91,6 +92,17 @@ long Bytes( const std::string & s ) {
 #define SLOT( vtbl, name ) \
 	{ #name, offsetof( vtbl, name ) / MOA_SLOT_SIZE }
 
+// the slots of the scripting interface, its handlers from the interface's rows: a new
+// method's slot must be in the document
+std::map<std::string, size_t> ScriptSlots() {
+	std::map<std::string, size_t> slots = { SLOT( ClQuilSc_IMoaMmXScriptVtbl, QueryInterface ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, AddRef ),
+		SLOT( ClQuilSc_IMoaMmXScriptVtbl, Release ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, Call ) };
+#define HANDLER_SLOT( method, name, lead, line ) slots.insert( SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCH##method ) );
+	QUILSC_HANDLER_METHODS( HANDLER_SLOT )
+#undef HANDLER_SLOT
+	return slots;
+}
+
 TEST( HostInterfaceDoc, SlotTablesAreTheDeclaredOrder ) {
 	const std::string doc = ReadDoc();
 	ASSERT_FALSE( doc.empty() );
@@ -98,7 +110,7 @@ TEST( HostInterfaceDoc, SlotTablesAreTheDeclaredOrder ) {
 		const char * heading;
 		std::map<std::string, size_t> slots;
 	} tables[] = {
-		{ "`ClQuilSc_IMoaMmXScript`", { SLOT( ClQuilSc_IMoaMmXScriptVtbl, QueryInterface ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, AddRef ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, Release ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, Call ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHNewViewAndPos ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHSetPortParameters ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHSetModelVertices ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHSetQuadDB ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHGetQuadList ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHGetQuadListByID ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHSetGridParameters ), SLOT( ClQuilSc_IMoaMmXScriptVtbl, XCHSetGridLookUpTable ) } },
+		{ "`ClQuilSc_IMoaMmXScript`", ScriptSlots() },
 		{ "`ClQulReg_IMoaRegister`", { SLOT( ClQulReg_IMoaRegisterVtbl, QueryInterface ), SLOT( ClQulReg_IMoaRegisterVtbl, AddRef ), SLOT( ClQulReg_IMoaRegisterVtbl, Release ), SLOT( ClQulReg_IMoaRegisterVtbl, Register ) } },
 		{ "`IMoaUnknown`", { SLOT( IMoaUnknownVtbl, QueryInterface ), SLOT( IMoaUnknownVtbl, AddRef ), SLOT( IMoaUnknownVtbl, Release ) } },
 		{ "`IMoaCalloc`", { SLOT( IMoaCallocVtbl, allocate ), SLOT( IMoaCallocVtbl, freeBlock ) } },
@@ -146,6 +158,8 @@ TEST( HostInterfaceDoc, RecordOffsetsAreTheDeclaredOnes ) {
 			EXPECT_EQ( Bytes( row[0] ), long( r.offsets.at( field ) ) ) << r.heading << ": " << field << " at " << row[0];
 		}
 	}
+	EXPECT_NE( doc.find( "| `methodSelector` | 0 to " + std::to_string( kNumSelectors - 1 ) + " in message-table order" ), std::string::npos )
+		<< "the selectors run from 0 to " << kNumSelectors - 1;
 	EXPECT_EQ( sizeof( XtraClassInfoEntry ), 40u );
 	// the header: three pointers the module reads, at their places
 	EXPECT_EQ( offsetof( MoaObjectHeader, pCallback ), sizeof( void * ) );

@@ -3,7 +3,7 @@
 
 	The picture formats' table: every format of one file a picture is
 	written by its row's surface maker and encoder and comes out as a file
-	of that format, each output name finds its row, and the README lists
+	of that format, each output name finds its row, and the READMEs list
 	the formats the rows give.
 
 ===============================================================================
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -89,7 +90,9 @@ TEST( PictureFormats, AFormatWithoutSinglePicturesIsRefused ) {
 	}
 }
 
-// every README line that shows a picture command with its formats lists all of them, as the rows do
+// every README line that shows a picture command with its formats lists all of them, as the rows do,
+// the archives' README names each command's formats, and the command line's conventions name the
+// format each writes to standard output
 TEST( PictureFormats, TheReadmeListsTheFormatsOfTheRows ) {
 	const std::string readme = ReadFile( TARNWICK_SOURCE_DIR "/README.md" );
 	ASSERT_FALSE( readme.empty() );
@@ -108,8 +111,19 @@ TEST( PictureFormats, TheReadmeListsTheFormatsOfTheRows ) {
 		}
 		EXPECT_GT( listed, 0 ) << "the README lists no formats of " << command;
 	}
+	// the archives' README: "`render` (a PNG or SVG ...", "`walk` (a GIF or PNG ..."
+	const std::string archive = ReadFile( TARNWICK_SOURCE_DIR "/release/README.txt.in" );
+	for ( const char * command : { "render", "walk" } ) {
+		const std::string lead = std::string( "`" ) + command + "` (a ";
+		const size_t at = archive.find( lead );
+		ASSERT_NE( at, std::string::npos ) << "release/README.txt.in: no " << lead;
+		const std::string names = FormatNameList( command );
+		EXPECT_EQ( archive.substr( at + lead.size(), names.size() ), names ) << "release/README.txt.in: the formats of " << command;
+		EXPECT_TRUE( std::isspace( static_cast<unsigned char>( archive[at + lead.size() + names.size()] ) ) ) << "release/README.txt.in: the formats of " << command;
+	}
+	const std::string conventions = ReadFile( TARNWICK_SOURCE_DIR "/docs/command-line.md" );
 	for ( const char * command : { "render", "walk" } ) {
 		const std::string toStandardOutput = std::string( "`" ) + command + " -o -` writes " + StandardOutputFormat( command ).name;
-		EXPECT_NE( readme.find( toStandardOutput ), std::string::npos ) << "README: no " << toStandardOutput;
+		EXPECT_NE( conventions.find( toStandardOutput ), std::string::npos ) << "docs/command-line.md: no " << toStandardOutput;
 	}
 }

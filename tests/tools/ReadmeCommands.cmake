@@ -1,7 +1,8 @@
 # Runs every command line of the README's "Using it" block as written, from
 # a folder laid out like a fresh clone (examples/ beside it) with the
-# build's program in place of build/release/bin: each must exit 0 and say
-# nothing on standard error but what a command reports by design.
+# build's program in place of build/release/bin: each must exit 0, say
+# nothing on standard error but what a command reports by design, and
+# leave what it writes in out/, which the clone ignores.
 #   cmake -DREADME= -DEXAMPLES= -DBIN= -DWORK_DIR= -P ReadmeCommands.cmake
 file( READ ${README} text )
 string( FIND "${text}" "## Using it" at )
@@ -40,10 +41,15 @@ if ( count LESS 8 )
 	string( APPEND failed "only ${count} command lines found in \"Using it\"\n" )
 endif()
 foreach ( f sample-lists.txt view.ls view.png view.svg raw.png walk.gif )
-	if ( NOT EXISTS ${WORK_DIR}/${f} )
-		string( APPEND failed "no ${f} after the commands\n" )
+	if ( NOT EXISTS ${WORK_DIR}/out/${f} )
+		string( APPEND failed "no out/${f} after the commands\n" )
 	endif()
 endforeach()
+file( GLOB left RELATIVE ${WORK_DIR} ${WORK_DIR}/* ${WORK_DIR}/.* )
+list( REMOVE_ITEM left build examples out )
+if ( left )
+	string( APPEND failed "written outside out/: ${left}\n" )
+endif()
 if ( failed )
 	message( FATAL_ERROR "README \"Using it\" commands that do not run as written:\n${failed}" )
 endif()

@@ -175,8 +175,8 @@ TEST( TexturedView, CheckerboardWallSeenSquarelyShowsItsTexels ) {
 
 TEST( TexturedView, LinesOfAWallAtSixtyDegreesStayStraight ) {
 	// black above v = 0.25 and below v = 0.75, white between; black left of u = 0.5
-	const int side = 64;
-	auto texel = [side]( int x, int y ) { return y >= side / 4 && y < side * 3 / 4 && x >= side / 2 ? 0xffffffu : 0u; };
+	constexpr int side = 64;
+	auto texel = []( int x, int y ) { return y >= side / 4 && y < side * 3 / 4 && x >= side / 2 ? 0xffffffu : 0u; };
 	const TextureSet textures = AllOn( MadeImage( side, texel ) );
 	const char * room =
 		"#######\n"
@@ -262,7 +262,7 @@ TEST( TexturedView, LinesOfAWallAtSixtyDegreesStayStraight ) {
 
 TEST( TexturedView, EveryPixelShowsThePlaceItsRayMeets ) {
 	// a gradient in u (red) and v (green): a linear picture is the same at every level of its mipmap
-	const int side = 64;
+	constexpr int side = 64;
 	const TextureSet textures = AllOn( MadeImage( side, []( int x, int y ) { return static_cast<uint32_t>( ( 4 * x + 2 ) << 16 | ( 4 * y + 2 ) << 8 | 128 ); } ) );
 	const char * corridor = "###\n#.#\n#.#\n#.#\n#^#\n###\n";
 	const struct {

@@ -347,6 +347,30 @@ tarnwick_case( fp-env-before-input EXIT 2 ERR "^tarnwick run: --fp-env: no float
 foreach ( stage 0x0 0x480 640x0 )
 	tarnwick_case( stage-${stage} EXIT 2 ERR "^tarnwick run: --stage: must be WxH, two whole numbers other than 0" ARGS run --stage ${stage} one.ls )
 endforeach()
+# one rule for every number's value: empty, or with a blank before or after it, refused with the option named
+foreach ( option "maze --scale" "maze --height" "maze --floor-member" "maze --exit-member" "maze --pos" "maze --heading" "maze --fov"
+		"maze --rays" "maze --size" "maze --eye" "walk --frames-per-move" "walk --frames-per-turn" "walk --max-moves" "walk --delay"
+		"run --stage" "run --fail-alloc" "run --fail-value" "run --hollow-conversion" )
+	string( REPLACE " " ";" words "${option}" )
+	list( GET words 0 command )
+	list( GET words 1 name )
+	set( needs "" )
+	set( script "" )
+	if ( command STREQUAL "walk" )
+		set( needs NEEDS RENDER )
+	elseif ( command STREQUAL "run" )
+		set( script one.ls )
+	endif()
+	tarnwick_case( blank-value${name} EXIT 2 ERR "^tarnwick ${command}: ${name}: the value is empty\n" ${needs} SHELL ARGS "exec @T@ ${command} ${name} '' ${script}" )
+	foreach ( padded " 1" "1 " "	2" )
+		string( MAKE_C_IDENTIFIER "${padded}" label )
+		tarnwick_case( padded-value${name}${label} EXIT 2 ERR "^tarnwick ${command}: ${name}: '${padded}' has a blank before or after it\n" ${needs} ARGS ${command} ${name} "${padded}" ${script} )
+	endforeach()
+endforeach()
+# the argument library's remaining complaints in the program's words
+tarnwick_case( option-twice EXIT 2 ERR "^tarnwick maze: --fov: given more than once\n" ARGS maze --fov 3 --fov 4 )
+tarnwick_case( option-twice-run EXIT 2 ERR "^tarnwick run: --door: given more than once\n" ARGS run --door c --door host one.ls )
+tarnwick_case( door-word EXIT 2 ERR "^tarnwick run: --door: 'z' is not one of host, c\n" ARGS run --door z one.ls )
 tarnwick_case( module-empty-run EXIT 2 ERR "^tarnwick run: --module: the module name is empty\n" SHELL ARGS "exec @T@ run --module '' one.ls" )
 tarnwick_case( module-empty-render EXIT 2 ERR "^tarnwick render: --module: the module name is empty\n" NEEDS RENDER SHELL ARGS "exec @T@ render --module ''" )
 

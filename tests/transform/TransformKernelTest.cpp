@@ -2,13 +2,18 @@
 // models of every size around the blocks the fast kernel works in (one
 // block, two, the rest, the blocks it fetches ahead) and for coordinates
 // that round, overflow or are not numbers, and for a model large enough to
-// be written past the caches.
+// be written past the caches; and the kernel that fuses its exact products
+// with its sums against the one that does not, over singles of every
+// exponent and kind.
+#include "core/VectorLanes.h"
 #include "tests/xtra/ViewTestSupport.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace xtra_tests;
 
@@ -86,6 +91,100 @@ TEST_F( TransformKernels, InfiniteAndNotANumberCoordinatesMatchThePlainSums ) {
 	}
 	ASSERT_EQ( setVertices( verts ), 0 );
 	EXPECT_EQ( Mismatches( "special coordinates" ), 0 );
+}
+
+// singles of every biased exponent, both signs, with the least, a random
+// and the greatest fraction: zeros, subnormals, normals, infinities, NaNs
+std::vector<float> EveryExponent( std::mt19937 & rng ) {
+	std::vector<float> values;
+	for ( uint32_t sign = 0; sign < 2; sign++ ) {
+		for ( uint32_t exponent = 0; exponent < 256; exponent++ ) {
+			for ( uint32_t fraction : { 0u, static_cast<uint32_t>( rng() ) & 0x7fffffu, 0x7fffffu } ) {
+				const uint32_t bits = sign << 31 | exponent << 23 | fraction;
+				float f;
+				std::memcpy( &f, &bits, sizeof f );
+				values.push_back( f );
+			}
+		}
+	}
+	return values;
+}
+
+// the model and matrix under both AVX2 kernels, fused and not: the same bits, a NaN matching a NaN
+int FusedMismatches( ClQuilSc & r ) {
+	LimitKernels( LaneKernel::FMA );
+	r.TransformVerts();
+	const std::vector<TransVertex> fused( r.transVerts + 1, r.transVerts + 1 + r.numVerts );
+	LimitKernels( LaneKernel::AVX2 );
+	r.TransformVerts();
+	int bad = 0;
+	for ( int i = 0; i < r.numVerts; i++ ) {
+		const float * got = &fused[i].x;
+		const float * want = &r.transVerts[i + 1].x;
+		for ( int k = 0; k < 4; k++ ) {
+			const bool same = ( want[k] != want[k] && got[k] != got[k] ) || std::memcmp( &want[k], &got[k], sizeof( float ) ) == 0;
+			if ( !same && ++bad <= 3 ) {
+				ADD_FAILURE() << "vertex " << i + 1 << " row " << k << ": fused " << got[k] << " != " << want[k];
+			}
+		}
+	}
+	return bad;
+}
+
+// the kernel ceiling as it was, back at the end of a test
+struct CeilingKept {
+	const LaneKernel was = KernelCeiling();
+	~CeilingKept() { LimitKernels( was ); }
+};
+
+TEST_F( TransformKernels, FusedKernelGivesTheBitsOfTheUnfusedOne ) {
+	const CeilingKept kept;
+	LimitKernels( LaneKernel::FMA );
+	if ( KernelToRun() != LaneKernel::FMA ) {
+		GTEST_SKIP() << "this processor or build has no AVX2 with FMA";
+	}
+	std::mt19937 rng( 35353u );
+	const std::vector<float> every = EveryExponent( rng );
+	// singles a few binades apart, whose products' sums cancel and round
+	std::uniform_int_distribution<uint32_t> near( 0x3c000000u, 0x44000000u );
+	const auto nearOne = [&] {
+		const uint32_t bits = near( rng ) | ( rng() & 1u ) << 31;
+		float f;
+		std::memcpy( &f, &bits, sizeof f );
+		return f;
+	};
+	ASSERT_EQ( callFloats( kSelNew, { 1.0, 1, 100, 0.5, 0.25, 0.125, 1, 2, 3 } ), 0 );
+	// every value of the set as each coordinate, beside values of either
+	// kind; blocks of 32 and a rest
+	const size_t n = every.size();
+	const size_t count = 6 * n + 19;
+	std::vector<std::array<double, 3>> verts;
+	for ( size_t i = 0; i < count; i++ ) {
+		const bool wide = ( i / n ) % 2 == 0;
+		const float x = every[i % n];
+		const float y = wide ? every[( 7 * i + 3 ) % n] : nearOne();
+		const float z = wide ? nearOne() : every[( 13 * i + 5 ) % n];
+		const float xyz[3] = { x, y, z };
+		const size_t turn = ( i / ( 2 * n ) ) % 3;	// each coordinate takes the set's values in turn
+		verts.push_back( { xyz[turn % 3], xyz[( turn + 1 ) % 3], xyz[( turn + 2 ) % 3] } );
+	}
+	ASSERT_EQ( setVertices( verts ), 0 );
+	ASSERT_EQ( rec().numVerts, static_cast<int32_t>( count ) );
+	// matrices of entries from the set, of entries near one, and a camera's
+	for ( int matrix = 0; matrix < 48; matrix++ ) {
+		for ( int e = 0; e < 16; e++ ) {
+			if ( matrix % 3 == 0 ) {
+				rec().transformMx[e] = every[rng() % every.size()];
+			} else if ( matrix % 3 == 1 ) {
+				rec().transformMx[e] = nearOne();
+			} else {
+				rec().transformMx[e] = rng() % 4 == 0 ? every[rng() % every.size()] : nearOne();
+			}
+		}
+		EXPECT_EQ( FusedMismatches( rec() ), 0 ) << "matrix " << matrix;
+	}
+	ASSERT_EQ( callFloats( kSelNewViewAndPos, { 0.7, -0.3, 0.2, 11.0, 1.5, -40.0 } ), 0 );
+	EXPECT_EQ( FusedMismatches( rec() ), 0 ) << "a camera's matrix";
 }
 
 }
