@@ -47,6 +47,7 @@ struct ViewArgs {
 	ViewOptions view;
 	CLI::Option * headingOption = nullptr;
 	CLI::Option * eyeOption = nullptr;
+	CLI::Option * sizeOption = nullptr;
 };
 
 // how the range of a numeric option reads and is checked

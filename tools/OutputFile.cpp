@@ -694,6 +694,12 @@ void SetOutputCommand( const char * command ) {
 	gCommand = std::string( "tarnwick " ) + command;
 }
 
+bool IsWrittenThrough( const std::string & path ) {
+	Target t;
+	std::string why;
+	return path == "-" || ( Resolve( path, t, why ) && t.kind != TargetKind::Regular && t.kind != TargetKind::New );
+}
+
 bool CheckOutputs( const std::vector<std::string> & outputs, const std::vector<std::string> & inputs, std::string & why ) {
 	std::vector<Target> targets( outputs.size() );
 	for ( size_t i = 0; i < outputs.size(); i++ ) {

@@ -91,6 +91,9 @@ void SetOutputCommand( const char * command );
 // output checked against the inputs and the other outputs by identity, before any work
 bool CheckOutputs( const std::vector<std::string> & outputs, const std::vector<std::string> & inputs, std::string & why );
 bool CheckOutputTarget( const std::string & path, const std::vector<std::string> & inputs, std::string & why );
+// the output is written straight through, not replaced: "-", /dev/stdout, /dev/fd/N, a FIFO, a
+// character device (/dev/null), a Windows device name; its name says no format
+bool IsWrittenThrough( const std::string & path );
 // the whole text to path (or "-") through an OutputFile
 bool WriteWholeFile( const std::string & path, const std::string & text, const std::vector<std::string> & inputs, std::string & why );
 // standard output flushed; false with the reason when a write to it failed

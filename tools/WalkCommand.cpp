@@ -143,7 +143,7 @@ struct WalkCommand {
 		std::string why;
 		PictureFormat format = PictureFormat::Gif;
 		std::string path;
-		if ( !FormatOfOutput( "walk", output, format, why ) ) {
+		if ( !FormatOfOutput( "walk", output, std::string(), format, why ) ) {
 			return BadInput( why );
 		}
 		const bool frames = format == PictureFormat::PngFrames;

@@ -87,6 +87,17 @@ enum {
 	kPageShapeSize = 25
 };
 
+// the fields of one entry in PageTexels, in doubles, one for each shape of PagePaintList in its order:
+// how the member's image lies on the shape
+enum {
+	kPageTexelMembRef = 0,	// the record's member reference, which names the image
+	kPageTexelLight = 1,	// the light of the shape's distance, 0 .. 1, by which its image is multiplied; 0: no image coordinates
+	kPageTexelCorners = 2,	// u, v, d for each corner of the shape: the image's coordinates, 0 .. 1 over the quad (u to
+							// the right, v down, the image upright as seen from inside the cell), and the distance in
+							// front of the camera, by which a renderer interpolates the image in perspective
+	kPageTexelSize = 26
+};
+
 // the fields of one entry in PageInset, in doubles: what the top-down inset shows of a record
 enum {
 	kPageInsetKind = 0,	  // one of the kPageKind values below
@@ -149,14 +160,17 @@ PageCode PageSetClip( PageView * view, int clip );
 PageCode PageSetPose( PageView * view, double x, double y, double heading );
 PageCode PageGetPose( const PageView * view, double * x, double * y, double * heading );
 // turns by turn degrees (|turn| <= 360), then moves forward cells (|forward| <= 1) along the new
-// heading. The camera keeps kPageWallMargin hundredths of a cell from every solid cell along the
-// whole path of the step, so it never passes between two solid cells that meet at a corner. A step
-// that would come nearer ends where it may, or slides along the wall (its part along x or along y
-// alone) where that goes farther (kPageBlocked). Out of range: kPageBadArgument, nothing done.
+// heading; PageStep also moves right cells square to it (strafing; the whole step at most one
+// cell, PageWalk is PageStep with right 0). The camera keeps kPageWallMargin hundredths of a cell
+// from every solid cell along the whole path of the step, so it never passes between two solid
+// cells that meet at a corner. A step that would come nearer ends where it may, or slides along the
+// wall (its part along x or along y alone) where that goes farther (kPageBlocked). Out of range:
+// kPageBadArgument, nothing done.
 enum {
 	kPageWallMargin = 30
 };
 PageCode PageWalk( PageView * view, double forward, double turn );
+PageCode PageStep( PageView * view, double forward, double right, double turn );
 
 // newViewAndPos with the camera, then getQuadList; count gets the number of records
 PageCode PageQuery( PageView * view, int * count );
@@ -164,6 +178,8 @@ PageCode PageRecords( const PageView * view, const double ** records, int * coun
 PageCode PageRecordsHash( const PageView * view, const char ** hex );				  // 16 hex digits, FNV-1a 64 of the records
 // kPageShapeSize each; leftOut: records not painted (behind the camera without clipping, or off the stage)
 PageCode PagePaintList( const PageView * view, const double ** shapes, int * count, int * leftOut );
+// kPageTexelSize each, one per shape of PagePaintList
+PageCode PageTexels( const PageView * view, const double ** texels, int * count );
 PageCode PageInset( const PageView * view, const double ** entries, int * count );	// kPageInsetSize each, per record
 // the end of each ray of the sweep, x0, y0, x1, y1, ... in grid cells
 PageCode PageRayEnds( const PageView * view, const double ** ends, int * count );
@@ -172,6 +188,9 @@ PageCode PageRayEnds( const PageView * view, const double ** ends, int * count )
 PageCode PageMapCells( const PageView * view, const unsigned char ** cells, int * width, int * height );
 PageCode PageColourTable( const PageColour ** table, int * count );
 PageCode PageBackground( double * r, double * g, double * b );
+// the built-in image (the starter cast) of a member reference of the colour table: width * height
+// RGBA bytes, row 0 at the top; kPageBadArgument for a reference that has none
+PageCode PageMemberImage( int membRef, const unsigned char ** rgba, int * width, int * height );
 
 // the 16 hex digits of FNV-1a 64 of a text, for folding frame hashes
 PageCode PageHashText( const char * text, const char ** hex );

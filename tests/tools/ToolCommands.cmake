@@ -181,8 +181,8 @@ tarnwick_case( command-usage EXIT 2 ERR "^tarnwick maze: .*Run 'tarnwick maze --
 tarnwick_case( one-form EXIT 2 ERR "^tarnwick maze: give one of --lingo, --session and --json\n$" ARGS maze --lingo --json )
 tarnwick_case( sample-lingo EXIT 0 OUT "^.#dimx: 15, #dimy: 11, #verticesScale: 100.0, .*#members: .#floor: 1, #roof: 2, #north: 3, #east: 4, #south: 5, #west: 6, #marked: 7, #exit: 8..*#grid: ...:." ARGS maze )	# brackets would split the list
 tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^tarnwick run: standard input:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
-tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS render --pos 2.5,10.5 -o x.png )
-tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS walk )
+tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, which has no Cairo; the records of the same view: tarnwick\\.exe maze m\\.txt --pos 2\\.5,10\\.5 --heading -90 --exit-member 17 --session -o view\\.ls && tarnwick\\.exe run --exact view\\.ls; its picture: open the walk page web.index\\.html" NEEDS NORENDER ARGS render m.txt --pos 2.5,10.5 -o x.png --map --records r.txt --heading -90 --exit-member 17 )
+tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web.index\\.html" NEEDS NORENDER ARGS walk )
 tarnwick_case( module-by-name EXIT 1 ERR "^tarnwick run: cannot load module libm.so.6: .*\\./libm.so.6" NEEDS NATIVE ARGS run --module libm.so.6 one.ls )
 
 # ---- numbers out of range: exit 2 before any work ----
@@ -399,9 +399,9 @@ tarnwick_case( same-stdout-twice EXIT 2 ERR "^tarnwick render: the picture and t
 
 # ---- bounds: checked as numbers before any conversion, the option named, before input is read ----
 foreach ( size nanxnan infxinf 1e300x2 2147483648x2 -5x-5 2.5x4 )
-	tarnwick_case( size-${size} EXIT 2 ERR "^tarnwick maze: --size must be whole numbers from 2x2 to 8192x8192\n$" ARGS maze --size ${size} )
+	tarnwick_case( size-${size} EXIT 2 ERR "^tarnwick maze: --size must be whole numbers from 2x2 to 8192x8192\n$" ARGS maze --session --size ${size} )
 endforeach()
-tarnwick_case( size-form EXIT 2 ERR "^tarnwick maze: --size must be WxH, e.g. 640x480\n$" ARGS maze --size 1e400x2 )
+tarnwick_case( size-form EXIT 2 ERR "^tarnwick maze: --size must be WxH, e.g. 640x480\n$" ARGS maze --session --size 1e400x2 )
 foreach ( scale 1e-39 1e-45 0 -1 1e9 nan )
 	tarnwick_case( scale-${scale} EXIT 2 ERR "^tarnwick maze: --scale must be from 1e-38 to below 1e9\n$" ARGS maze --scale ${scale} )
 endforeach()
@@ -412,7 +412,7 @@ endforeach()
 tarnwick_case( heading-huge EXIT 2 ERR "^tarnwick maze: --heading must be a finite number below 1e9 in size\n$" ARGS maze --heading 1e300 )
 tarnwick_case( pos-outside EXIT 2 ERR "^tarnwick maze: --pos: camera position must lie within the grid" ARGS maze --pos 100,100 )
 tarnwick_case( rays-zero EXIT 2 ERR "^tarnwick maze: --rays must be from 1 to 100000\n$" ARGS maze --rays 0 )
-tarnwick_case( options-before-input EXIT 2 ERR "^tarnwick maze: --size must be whole numbers" SHELL ARGS "exec @T@ maze --size 0x0 - < /dev/zero" )
+tarnwick_case( options-before-input EXIT 2 ERR "^tarnwick maze: --size must be whole numbers" SHELL ARGS "exec @T@ maze --session --size 0x0 - < /dev/zero" )
 tarnwick_case( fp-env-before-input EXIT 2 ERR "^tarnwick run: --fp-env: no floating-point environment \"bogus\"" SHELL ARGS "exec @T@ run --fp-env bogus - < /dev/zero" )
 foreach ( stage 0x0 0x480 640x0 )
 	tarnwick_case( stage-${stage} EXIT 2 ERR "^tarnwick run: --stage: must be WxH, two whole numbers other than 0" ARGS run --stage ${stage} one.ls )
@@ -437,6 +437,17 @@ foreach ( option "maze --scale" "maze --height" "maze --floor-member" "maze --ex
 		tarnwick_case( padded-value${name}${label} EXIT 2 ERR "^tarnwick ${command}: ${name}: '${padded}' has a blank before or after it\n" ${needs} ARGS ${command} ${name} "${padded}" ${script} )
 	endforeach()
 endforeach()
+# an option a form does not use is refused; a name that says no format takes --format's, or PNG
+tarnwick_case( maze-size-lingo EXIT 2 ERR "^tarnwick maze: --size sets the stage of --session; --lingo has none\n" ARGS maze --size 800x600 )
+tarnwick_case( maze-size-json EXIT 2 ERR "^tarnwick maze: --size sets the stage of --session; --json has none\n" ARGS maze --json --size 800x600 )
+tarnwick_case( maze-size-session EXIT 0 OUT "setPortParameters\\(400.0, 300.0, 400.0\\)" ARGS maze --session --size 800x600 )
+tarnwick_case( render-dev-null EXIT 0 ERR "^wrote /dev/null: 640 x 480" NEEDS RENDER NATIVE ARGS render -o /dev/null )
+tarnwick_case( render-format-stdout EXIT 0 OUT "^<\\?xml" NEEDS RENDER ARGS render -q --format svg -o - )
+tarnwick_case( render-format-device EXIT 0 OUT "^<\\?xml" NEEDS RENDER NATIVE ARGS render -q --format SVG -o /dev/stdout )
+tarnwick_case( render-format-disagrees EXIT 2 ERR "^tarnwick render: -o disagrees.png names PNG and --format svg\n" NOFILE disagrees.png NEEDS RENDER ARGS render --format svg -o disagrees.png )
+tarnwick_case( render-format-unknown EXIT 2 ERR "^tarnwick render: --format: 'gif' is not one of png, svg\n" NEEDS RENDER ARGS render --format gif )
+tarnwick_case( walk-dev-null EXIT 0 NEEDS RENDER NATIVE ARGS walk -q --max-moves 1 -o /dev/null )
+
 # the argument library's remaining complaints in the program's words
 tarnwick_case( option-twice EXIT 2 ERR "^tarnwick maze: --fov: given more than once\n" ARGS maze --fov 3 --fov 4 )
 tarnwick_case( option-twice-run EXIT 2 ERR "^tarnwick run: --door: given more than once\n" ARGS run --door c --door host one.ls )
