@@ -32,8 +32,11 @@
 #include <climits>
 #include <ctime>
 #include <dirent.h>
-#include <sys/xattr.h>
 #include <unistd.h>
+#if defined( __linux__ ) && !defined( __EMSCRIPTEN__ )
+#define OUTPUTFILE_LINUX 1	// statx (mount points) and extended attributes
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace tools {
@@ -486,9 +489,11 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 		t.group = st.st_gid;
 		// root may write anything: for root a file is read-only when no one may write it
 		t.readOnly = geteuid() == 0 ? ( st.st_mode & 0222 ) == 0 : faccessat( AT_FDCWD, path.c_str(), W_OK, AT_EACCESS ) != 0 && errno == EACCES;
+#if defined( OUTPUTFILE_LINUX )
 		struct statx sx;
 		t.mountPoint = statx( AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx ) == 0 &&
 			( sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT ) != 0;
+#endif
 		return true;
 	}
 }
@@ -496,6 +501,13 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 // the extended attributes of from (its ACL among them, as system.posix_acl_access)
 // onto the descriptor to; false with why when one cannot be kept
 bool CopyAttributes( const std::string & from, int to, const std::string & name, std::string & why ) {
+#if !defined( OUTPUTFILE_LINUX )
+	(void)from;
+	(void)to;
+	(void)name;
+	(void)why;
+	return true;  // a system whose files carry none we know how to copy
+#else
 	std::vector<char> names;
 	for ( ;; ) {
 		const ssize_t size = listxattr( from.c_str(), nullptr, 0 );
@@ -527,6 +539,7 @@ bool CopyAttributes( const std::string & from, int to, const std::string & name,
 		}
 	}
 	return true;
+#endif
 }
 
 // ---- temporary files of killed runs ----
