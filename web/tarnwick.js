@@ -21,6 +21,14 @@
 		bare			with measureBare set: the share of bare background of every
 						frame, outside the inset
 		frameMs, frameTimes	milliseconds of the last frames (query and drawing)
+		queryTimes, drawTimes, intervals	of the last frames apart: the module's query with
+						the lists, the drawing, and the time since the frame before
+						while walking
+		textures		whether the view is drawn with the members' images (else flat colours)
+		renderer		the WebGL renderer that draws the images, or '' for none
+		insetShown		whether the inset and its legend are shown
+		exitReached		whether the camera stands on an exit cell
+		link			the last shared link (the page's address with its fragment)
 		error			{ line, column, text } of a refused map, else null
 		view			{ width, height, rays, fov, ratio } (width and height in device pixels)
 		inset			{ x0, y0, cell, column0, row0, columns, rows } of the top-down inset
@@ -50,6 +58,7 @@
 		poses: [], hashes: [], counts: [], bare: [], measureBare: false, frameMs: 0, frameTimes: [], error: null,
 		view: null, inset: null, camera: '', cameraCall: '', mapName: PAGE.SAMPLE_NAME, edited: false, busy: false, longestPause: 0,
 		platform: /Win/.test( navigator.platform || navigator.userAgent ) ? 'windows' : 'posix', exported: null, dropRefused: null,
+		queryTimes: [], drawTimes: [], intervals: [], textures: false, renderer: '', insetShown: true, exitReached: false, link: '',
 	};
 
 	const el = ( id ) => document.getElementById( id );
@@ -69,6 +78,9 @@
 	let mapImage = null;		// the map, one pixel a cell, made once per map
 	let mapText = '';			// the text the current map was loaded from
 	let pending = 0;
+	let textured = null;		// PageTextures renderer, null without WebGL
+	let source = null;			// { side, seed } of a generated maze while it is not edited
+	let lastFrameAt = 0;		// performance.now() of the last frame drawn while walking
 
 	/* ---------------- the C interface ---------------- */
 
@@ -140,6 +152,10 @@
 	const css = ( c, scale = 1, alpha = 1 ) => 'rgba(' + c.map( ( v ) => byte( v, scale ) ).join( ',' ) + ',' + alpha + ')';
 
 	function drawView( shapes, count ) {
+		if ( state.textures && textured ) {
+			drawTextured( shapes, count );
+			return;
+		}
 		const w = canvas.width;
 		ctx.fillStyle = css( colours.background );
 		ctx.fillRect( 0, 0, w, canvas.height );
@@ -194,6 +210,10 @@
 	}
 
 	function drawInset( p ) {
+		if ( !state.insetShown ) {
+			state.inset = null;
+			return;
+		}
 		const g = insetGeometry( p );
 		// grid x of map column c is c + 1; grid y of map row r is height - r
 		const px = ( gx ) => g.x0 + ( gx - 1 - g.column0 ) * g.cell;
@@ -282,8 +302,8 @@
 		const data = ctx.getImageData( 0, 0, w, h ).data;
 		const bg = colours.background.map( ( v ) => byte( v ) );
 		const g = state.inset;
-		const ix0 = Math.floor( g.x0 - g.cell );
-		const iy1 = Math.ceil( g.y0 + g.cell * ( g.rows + 1 ) );
+		const ix0 = g ? Math.floor( g.x0 - g.cell ) : w;
+		const iy1 = g ? Math.ceil( g.y0 + g.cell * ( g.rows + 1 ) ) : -1;
 		let bare = 0;
 		let total = 0;
 		for ( let y = 0; y < h; y++ ) {
@@ -303,7 +323,7 @@
 
 	const fmt = ( v ) => v.toFixed( 2 );
 
-	function frame() {
+	function frame( walking ) {
 		const t0 = performance.now();
 		check( core._PageQuery( view, slot( 0 ) ), 'PageQuery' );
 		const quadCount = i32( slot( 0 ) );
@@ -311,16 +331,25 @@
 		const drawn = i32( slot( 1 ) );
 		const leftOut = i32( slot( 2 ) );
 		const shapes = doubles( u32( slot( 0 ) ), drawn * L.ShapeSize );
+		const p = pose();
+		check( core._PageRecordsHash( view, slot( 0 ) ), 'PageRecordsHash' );
+		const hash = core.UTF8ToString( u32( slot( 0 ) ) );
+		const t1 = performance.now();
 		let cut = 0;
 		for ( let i = 0; i < drawn; i++ ) {
 			cut += shapes[ i * L.ShapeSize + L.ShapeCut ];
 		}
 		drawView( shapes, drawn );
-		const p = pose();
 		drawInset( p );
-		check( core._PageRecordsHash( view, slot( 0 ) ), 'PageRecordsHash' );
-		const hash = core.UTF8ToString( u32( slot( 0 ) ) );
-		const ms = performance.now() - t0;
+		const t2 = performance.now();
+		const ms = t2 - t0;
+		keep( state.queryTimes, t1 - t0 );
+		keep( state.drawTimes, t2 - t1 );
+		if ( walking && lastFrameAt ) {
+			keep( state.intervals, t0 - lastFrameAt );
+		}
+		lastFrameAt = walking ? t0 : 0;
+		showPlace( p );
 
 		Object.assign( state, { pose: p, quadCount, drawn, leftOut, cut, recordsHash: hash, frameMs: ms } );
 		state.poses.push( p );
@@ -333,11 +362,24 @@
 		if ( state.frameTimes.length > 200 ) {
 			state.frameTimes.shift();
 		}
-		const recent = state.frameTimes.slice( -30 ).sort( ( a, b ) => a - b );
-		const median = recent[ recent.length >> 1 ];
+		const interval = state.intervals.length ? median( state.intervals ).toFixed( 1 ) + ' ms between frames' : 'still';
 		statusLine.textContent = 'x ' + fmt( p.x ) + '  y ' + fmt( p.y ) + '  heading ' + fmt( p.heading ) + '°  ·  ' +
 			quadCount + ' quads returned, ' + drawn + ' drawn' + ( cut ? ' (' + cut + ' cut at the near plane)' : '' ) +
-			( leftOut ? ', ' + leftOut + ' left out' : '' ) + '  ·  ' + median.toFixed( 2 ) + ' ms per frame';
+			( leftOut ? ', ' + leftOut + ' left out' : '' ) + '  ·  query ' + median( state.queryTimes ).toFixed( 2 ) +
+			' ms, drawing ' + median( state.drawTimes ).toFixed( 2 ) + ' ms, ' + interval;
+	}
+
+	// the median of the last 30
+	function median( list ) {
+		const recent = list.slice( -30 ).sort( ( a, b ) => a - b );
+		return recent.length ? recent[ recent.length >> 1 ] : 0;
+	}
+
+	function keep( list, ms ) {
+		list.push( ms );
+		if ( list.length > 200 ) {
+			list.shift();
+		}
 	}
 
 	/* ---------------- the map ---------------- */
@@ -402,6 +444,7 @@
 	}
 
 	function mapLoaded( text, name, edited ) {
+		source = null;
 		state.error = null;
 		state.mapName = name;
 		state.edited = edited;
@@ -436,7 +479,7 @@
 	// keeps answering in between; the view keeps its last picture until the map is in
 	function generate( side, seed ) {
 		if ( state.busy ) {
-			return;
+			return Promise.resolve();
 		}
 		state.busy = true;
 		state.longestPause = 0;
@@ -462,9 +505,12 @@
 			check( core._PageLoadMapStep( view, slot( 0 ) ), 'PageLoadMapStep' );
 			left = i32( slot( 0 ) );
 			statusLine.textContent = 'generating a ' + side + ' × ' + side + ' maze… ' + left + ' steps to go';
-			return left > 0 ? step() : later( () => mapLoaded( text, name, false ) );
+			return left > 0 ? step() : later( () => {
+				mapLoaded( text, name, false );
+				source = { side, seed };
+			} );
 		} );
-		later( () => { text = libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ); } )
+		return later( () => { text = libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ); } )
 			.then( () => later( () => { editor.value = text; } ) )
 			.then( () => later( () => {
 				const code = withString( text, ( t ) => withString( name, ( n ) => core._PageLoadMapBegin( view, t, n, slot( 0 ) ) ) );
@@ -578,6 +624,9 @@
 	}
 
 	function exportMap( format ) {
+		if ( state.busy || !mapCells ) {
+			return;		// no map in the view while one is being made
+		}
 		const endings = { [ L.ExportLingo ]: '-lists.txt', [ L.ExportSession ]: '.ls', [ L.ExportJson ]: '.json' };
 		const text = exportText( format );
 		const name = exportName( endings[ format ] );
@@ -610,6 +659,9 @@
 	}
 
 	function copyCamera() {
+		if ( state.busy || !mapCells ) {
+			return;
+		}
 		const text = cameraOptions();
 		const name = mapFileName();
 		const done = () => {
@@ -658,30 +710,39 @@
 		}
 	}
 
-	// [forward, turn] per second of each key held
+	// [forward, turn, right] per second of each key held; with mouse look A and D strafe
 	const keys = {
-		ArrowUp: [ 1, 0 ], KeyW: [ 1, 0 ],
-		ArrowDown: [ -1, 0 ], KeyS: [ -1, 0 ],
-		ArrowLeft: [ 0, -1 ], KeyA: [ 0, -1 ],
-		ArrowRight: [ 0, 1 ], KeyD: [ 0, 1 ],
+		ArrowUp: [ 1, 0, 0 ], KeyW: [ 1, 0, 0 ],
+		ArrowDown: [ -1, 0, 0 ], KeyS: [ -1, 0, 0 ],
+		ArrowLeft: [ 0, -1, 0 ], KeyA: [ 0, -1, 0 ],
+		ArrowRight: [ 0, 1, 0 ], KeyD: [ 0, 1, 0 ],
+		KeyQ: [ 0, 0, -1 ], KeyE: [ 0, 0, 1 ],
 	};
+	const lookKeys = { KeyA: [ 0, 0, -1 ], KeyD: [ 0, 0, 1 ] };
 	const held = new Map();		// key code -> whether it has moved the camera yet
 	let lastTick = 0;
 	let ticking = false;
+	let looked = 0;				// degrees the mouse turned since the last frame
+	let fixedStep = 0;			// seconds a frame, for tests; 0: the time between frames
 
 	function tick( t ) {
-		if ( held.size === 0 || !mapCells ) {
+		if ( ( held.size === 0 && looked === 0 ) || !mapCells ) {
 			ticking = false;
+			lastFrameAt = 0;
 			return;
 		}
 		// at most a tenth of a second a frame, so a step stays well within a cell; a tap moves one 60th
-		const dt = Math.min( 0.1, Math.max( 1 / 60, ( t - lastTick ) / 1000 ) );
+		const dt = fixedStep || Math.min( 0.1, Math.max( 1 / 60, ( t - lastTick ) / 1000 ) );
 		lastTick = t;
+		const lookMode = PageControls.locked( canvas );
 		let forward = 0;
 		let turn = 0;
+		let right = 0;
 		for ( const [ code, moved ] of held ) {
-			forward += keys[ code ][ 0 ];
-			turn += keys[ code ][ 1 ];
+			const k = ( lookMode && lookKeys[ code ] ) || keys[ code ];
+			forward += k[ 0 ];
+			turn += k[ 1 ];
+			right += k[ 2 ];
 			if ( moved === 'released' ) {
 				held.delete( code );
 			} else {
@@ -689,28 +750,22 @@
 			}
 		}
 		forward = Math.max( -1, Math.min( 1, forward ) ) * PAGE.SPEED * dt;
-		turn = Math.max( -1, Math.min( 1, turn ) ) * PAGE.TURN_SPEED * dt;
-		const code = core._PageWalk( view, forward, turn );
+		turn = Math.max( -1, Math.min( 1, turn ) ) * PAGE.TURN_SPEED * dt + Math.max( -360, Math.min( 360, looked ) );
+		looked = 0;
+		right = Math.max( -1, Math.min( 1, right ) ) * PAGE.SPEED * dt;
+		if ( forward !== 0 && right !== 0 ) {		// diagonally no faster than straight on
+			forward *= Math.SQRT1_2;
+			right *= Math.SQRT1_2;
+		}
+		const code = right === 0 ? core._PageWalk( view, forward, turn ) : core._PageStep( view, forward, right, turn );
 		if ( code !== L.Blocked ) {
 			check( code, 'PageWalk' );
 		}
-		frame();
+		frame( true );
 		requestAnimationFrame( tick );
 	}
 
-	function keyOf( event ) {
-		return keys[ event.code ] ? event.code : keys[ event.key ] ? event.key : null;
-	}
-
-	function onKeyDown( event ) {
-		const code = keyOf( event );
-		if ( !code || event.target === editor || !mapCells ) {
-			return;
-		}
-		event.preventDefault();
-		if ( !held.has( code ) ) {
-			held.set( code, false );
-		}
+	function startTicking() {
 		if ( !ticking ) {
 			ticking = true;
 			lastTick = performance.now();
@@ -718,16 +773,60 @@
 		}
 	}
 
-	function onKeyUp( event ) {
-		const code = keyOf( event );
-		if ( !code || !held.has( code ) ) {
+	function keyOf( event ) {
+		return keys[ event.code ] ? event.code : keys[ event.key ] ? event.key : null;
+	}
+
+	// a key (or what stands for one) held down
+	function press( code ) {
+		if ( !mapCells || state.busy ) {
 			return;
 		}
-		// a key let go before any frame moved it still moves the camera once
+		if ( !held.has( code ) ) {
+			held.set( code, false );
+		}
+		startTicking();
+	}
+
+	// a key let go before any frame moved it still moves the camera once
+	function release( code ) {
+		if ( !held.has( code ) ) {
+			return;
+		}
 		if ( held.get( code ) === true ) {
 			held.delete( code );
 		} else {
 			held.set( code, 'released' );
+		}
+	}
+
+	function look( degrees ) {
+		if ( mapCells && !state.busy ) {
+			looked += degrees;
+			startTicking();
+		}
+	}
+
+	function onKeyDown( event ) {
+		const code = keyOf( event );
+		if ( !code || !mapCells ) {
+			return;
+		}
+		if ( event.target === editor ) {
+			showWalkNote( true );
+			return;
+		}
+		if ( event.target instanceof HTMLInputElement ) {
+			return;
+		}
+		event.preventDefault();
+		press( code );
+	}
+
+	function onKeyUp( event ) {
+		const code = keyOf( event );
+		if ( code ) {
+			release( code );
 		}
 	}
 
@@ -770,7 +869,12 @@
 			target.addEventListener( 'drop', ( e ) => {
 				e.preventDefault();
 				pane.classList.remove( 'dropping' );
-				const file = e.dataTransfer.files[ 0 ];
+				const files = Array.from( e.dataTransfer.files );
+				const images = files.filter( ( f ) => f.type.startsWith( 'image/' ) );
+				const file = files.find( ( f ) => !f.type.startsWith( 'image/' ) );
+				if ( images.length ) {
+					dropImages( images );
+				}
 				if ( file ) {
 					dropMap( file );
 				}
@@ -788,7 +892,240 @@
 		} );
 		el( 'map-name' ).addEventListener( 'click', renameMap );
 		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._PageSampleText ), PAGE.SAMPLE_NAME ) );
-		el( 'load-generated' ).addEventListener( 'click', () => generate( 255, 7 ) );
+		el( 'load-generated' ).addEventListener( 'click', generateAsAsked );
+		wireExtras();
+	}
+
+	/* ---------------- images, overlays, links ---------------- */
+
+	let memberRefs = new Map();		// member kind name -> member reference
+
+	function readTexels( count ) {
+		check( core._PageTexels( view, slot( 0 ), slot( 1 ) ), 'PageTexels' );
+		return doubles( u32( slot( 0 ) ), Math.min( count, i32( slot( 1 ) ) ) * L.TexelSize );
+	}
+
+	function drawTextured( shapes, count ) {
+		const picture = textured.draw( L, shapes, readTexels( count ), count, canvas.width, canvas.height, colours.background );
+		ctx.drawImage( picture, 0, 0 );
+	}
+
+	// the built-in member images into the renderer; the view drawn with them where WebGL serves
+	function startTextures() {
+		check( core._PageColourTable( slot( 0 ), slot( 1 ) ), 'PageColourTable' );
+		const table = u32( slot( 0 ) );
+		for ( let i = 0; i < i32( slot( 1 ) ); i++ ) {
+			const row = table + L.ColourBytes * i;
+			if ( !i32( row + L.ColourIsCell ) ) {
+				memberRefs.set( core.UTF8ToString( u32( row + L.ColourName ) ), i32( row + L.ColourKey ) );
+			}
+		}
+		try {
+			textured = PageTextures.create();
+		} catch ( e ) {
+			textured = null;
+		}
+		if ( !textured ) {
+			el( 'textures' ).disabled = true;
+			el( 'textures' ).title = 'This browser has no WebGL: the view is drawn in flat colours';
+			return;
+		}
+		state.renderer = textured.renderer;
+		for ( const ref of memberRefs.values() ) {
+			if ( core._PageMemberImage( ref, slot( 0 ), slot( 1 ), slot( 2 ) ) === L.Ok ) {
+				const w = i32( slot( 1 ) );
+				const h = i32( slot( 2 ) );
+				const p = u32( slot( 0 ) );
+				textured.setImage( ref, new ImageData( new Uint8ClampedArray( core.HEAPU8.slice( p, p + 4 * w * h ) ), w, h ) );
+			}
+		}
+		state.textures = true;
+		showTextureButton();
+	}
+
+	function showTextureButton() {
+		el( 'textures' ).textContent = state.textures ? 'Flat colours' : 'Images';
+	}
+
+	function setTextures( on ) {
+		state.textures = Boolean( on ) && textured !== null;
+		showTextureButton();
+		if ( mapCells ) {
+			frame();
+		}
+		return state.textures;
+	}
+
+	function showInset( on ) {
+		state.insetShown = Boolean( on );
+		el( 'inset-toggle' ).textContent = state.insetShown ? 'Hide map' : 'Show map';
+		if ( mapCells ) {
+			frame();
+		}
+	}
+
+	// an author's image for a member kind ("north", "floor", ...): false for a name no member has
+	function setMemberImage( name, image ) {
+		const ref = memberRefs.get( name );
+		if ( ref === undefined || !textured ) {
+			return false;
+		}
+		textured.setImage( ref, image );
+		if ( mapCells ) {
+			frame();
+		}
+		return true;
+	}
+
+	// image files dropped on the page, each named by its member kind (north.png, floor.jpg, ...)
+	function dropImages( files ) {
+		const names = [];
+		const refused = [];
+		const loads = files.map( ( file ) => {
+			const name = file.name.replace( /\.[^.]*$/, '' ).toLowerCase();
+			if ( !memberRefs.has( name ) ) {
+				refused.push( file.name );
+				return Promise.resolve();
+			}
+			return createImageBitmap( file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' } ).then( ( bitmap ) => {
+				setMemberImage( name, bitmap );
+				names.push( name );
+			}, () => refused.push( file.name ) );
+		} );
+		return Promise.all( loads ).then( () => {
+			statusLine.textContent = ( names.length ? 'your images for ' + names.join( ', ' ) : 'no image taken' ) +
+				( refused.length ? '; not a member image: ' + refused.join( ', ' ) + ' (name a file by its member: ' +
+					Array.from( memberRefs.keys() ).join( ', ' ) + ')' : '' );
+		} );
+	}
+
+	// the exit reached, and the legend kept under the inset
+	function showPlace( p ) {
+		const column = Math.floor( p.x ) - 1;
+		const row = mapCells.height - Math.floor( p.y );
+		const kind = column >= 0 && column < mapCells.width && row >= 0 && row < mapCells.height ? mapCells.cells[ row * mapCells.width + column ] : 0;
+		state.exitReached = kind === EXIT_CELL;
+		el( 'exit-note' ).hidden = !state.exitReached;
+		const legend = el( 'legend' );
+		legend.hidden = !state.insetShown || !state.inset;
+		if ( !legend.hidden ) {
+			const ratio = state.view ? state.view.ratio : 1;
+			const g = state.inset;
+			legend.style.top = ( g.y0 + g.cell * g.rows + g.cell ) / ratio + 'px';
+			legend.style.right = ( canvas.width - g.x0 - g.cell * g.columns ) / ratio + 'px';
+		}
+	}
+	const EXIT_CELL = 3;
+
+	function fillLegend() {
+		const swatch = ( rgb ) => 'rgb(' + rgb.map( ( v ) => byte( v ) ).join( ',' ) + ')';
+		const rows = [
+			[ swatch( colours.cells[ 0 ] ), 'solid' ], [ swatch( colours.cells[ 1 ] ), 'open' ],
+			[ swatch( colours.cells[ 2 ] ), 'marked' ], [ swatch( colours.cells[ EXIT_CELL ] ), 'exit' ],
+			[ 'rgb(89,179,255)', 'seen this frame' ], [ 'rgb(255,242,115)', 'rays' ], [ 'rgb(242,51,38)', 'you' ],
+		];
+		const legend = el( 'legend' );
+		legend.textContent = '';
+		for ( const [ colour, text ] of rows ) {
+			const item = document.createElement( 'span' );
+			const mark = document.createElement( 'i' );
+			mark.style.background = colour;
+			item.append( mark, text );
+			legend.append( item );
+		}
+	}
+
+	function showWalkNote( on ) {
+		el( 'walk-note' ).hidden = !on;
+	}
+
+	function generateAsAsked() {
+		const number = ( id, lo, hi, fallback ) => {
+			const v = Math.round( Number( el( id ).value ) );
+			return Number.isFinite( v ) ? Math.max( lo, Math.min( hi, v ) ) : fallback;
+		};
+		const side = number( 'gen-side', 5, 256, 255 );
+		const seed = number( 'gen-seed', 0, 4294967295, 7 );
+		el( 'gen-side' ).value = side;
+		el( 'gen-seed' ).value = seed;
+		return generate( side, seed );
+	}
+
+	// the page's address with the maze and the camera in its fragment, copied
+	function shareLink() {
+		const maze = source && !state.edited ? source : { text: mapText };
+		return PageLink.make( maze, state.pose ).then( ( fragment ) => {
+			history.replaceState( null, '', fragment );
+			state.link = location.href;
+			const done = () => { statusLine.textContent = 'link copied: ' + state.link; };
+			if ( navigator.clipboard && window.isSecureContext ) {
+				navigator.clipboard.writeText( state.link ).then( done, done );
+			} else {
+				done();
+			}
+			return state.link;
+		} );
+	}
+
+	// a shared link: its maze, then its camera
+	function openLink( fragment ) {
+		if ( !fragment || fragment === '#' ) {
+			return Promise.resolve();
+		}
+		return PageLink.read( fragment ).then( ( link ) => {
+			if ( !link ) {
+				return;
+			}
+			let loaded;
+			if ( link.maze.text !== undefined ) {
+				editor.value = link.maze.text;
+				loaded = Promise.resolve( loadMap( link.maze.text, 'shared-map.txt', false ) );
+			} else {
+				el( 'gen-side' ).value = link.maze.side;
+				el( 'gen-seed' ).value = link.maze.seed;
+				loaded = generateAsAsked();
+			}
+			return loaded.then( () => {
+				if ( link.pose && mapCells ) {
+					check( core._PageSetPose( view, link.pose.x, link.pose.y, link.pose.heading ), 'PageSetPose' );
+					frame();
+				}
+			} );
+		} ).catch( ( e ) => {
+			statusLine.textContent = 'the link could not be opened: ' + e.message;
+		} );
+	}
+
+	function wireExtras() {
+		fillLegend();
+		el( 'textures' ).addEventListener( 'click', () => setTextures( !state.textures ) );
+		el( 'inset-toggle' ).addEventListener( 'click', () => showInset( !state.insetShown ) );
+		el( 'share-link' ).addEventListener( 'click', shareLink );
+		editor.addEventListener( 'focus', () => showWalkNote( true ) );
+		editor.addEventListener( 'blur', () => showWalkNote( false ) );
+		canvas.addEventListener( 'pointerdown', () => {
+			canvas.focus();
+			showWalkNote( false );
+		} );
+		PageControls.wire( { canvas, pad: el( 'pad' ), lockButton: el( 'mouse-look' ), press, release, look } );
+		window.addEventListener( 'touchstart', () => document.body.classList.add( 'touched' ), { once: true, passive: true } );
+		window.addEventListener( 'hashchange', () => {
+			if ( location.href !== state.link ) {
+				openLink( location.hash );
+			}
+		} );
+	}
+
+	// for tests and the console
+	function texels() {
+		check( core._PagePaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'PagePaintList' );
+		const d = readTexels( i32( slot( 1 ) ) );
+		const list = [];
+		for ( let t = 0; t < d.length; t += L.TexelSize ) {
+			list.push( { membRef: d[ t + L.TexelMembRef ], light: d[ t + L.TexelLight ],
+				corners: Array.from( d.slice( t + L.TexelCorners, t + L.TexelSize ) ) } );
+		}
+		return list;
 	}
 
 	/* ---------------- start ---------------- */
@@ -799,10 +1136,13 @@
 		check( core._PageCreate( 0, slot( 0 ) ), 'PageCreate' );
 		view = u32( slot( 0 ) );
 		colours = readColours();
+		startTextures();
 		wire();
 		resize();
 		setEditor( libraryText( core._PageSampleText ), PAGE.SAMPLE_NAME );
 		canvas.focus();
+		return openLink( location.hash );
+	} ).then( () => {
 		state.ready = true;
 	} ).catch( ( e ) => {
 		statusLine.textContent = 'the module did not start: ' + e.message;
@@ -846,5 +1186,14 @@
 		sampleText: () => libraryText( core._PageSampleText ),
 		generateText: ( side, seed ) => libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ),
 		wallMargin: L.WallMargin / 100,
+		texels,
+		setTextures,
+		showInset,
+		setImage: ( name, image ) => setMemberImage( name, image ),
+		fixedStep: ( seconds ) => { fixedStep = seconds || 0; },
+		shareLink,
+		dragKeys: PageControls.dragKeys,
+		deadZone: PageControls.DEAD_ZONE,
+		memberRef: ( name ) => memberRefs.get( name ),
 	};
 }() );
