@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace tools;
@@ -181,6 +182,33 @@ TEST( MazeMap, DocumentedCellsAndMembersFollowTheTable ) {
 		expected += std::string( "--" ) + k.name + "-member=" + std::to_string( k.defaultMember ) + " ";
 	}
 	EXPECT_EQ( members, expected );
+}
+
+// the authors' guide names every member option with its default, gives each a member of the
+// movie's cast in its table, and compiles with those in its command
+TEST( MazeMap, TheAuthorsGuideNamesEveryMemberOption ) {
+	std::ifstream in( TARNWICK_SOURCE_DIR "/docs/movie-authors.md" );
+	ASSERT_TRUE( in.good() );
+	std::stringstream text;
+	text << in.rdbuf();
+	const std::string doc = text.str();
+	const size_t cast = doc.find( "\n## The cast\n" );
+	ASSERT_NE( cast, std::string::npos );
+	const std::string section = doc.substr( cast, doc.find( "\n### ", cast ) - cast );
+	std::string joined = section;  // the command's lines joined
+	for ( size_t at = joined.find( " \\\n" ); at != std::string::npos; at = joined.find( " \\\n" ) ) {
+		joined.replace( at, 4, " " );
+	}
+	EXPECT_NE( section.find( "by default 1 to " + std::to_string( MemberKinds().size() ) + " (" ), std::string::npos );
+	for ( const MemberKind & k : MemberKinds() ) {
+		const std::string option = std::string( "--" ) + k.name + "-member ";
+		SCOPED_TRACE( option );
+		EXPECT_NE( section.find( "`" + option + std::to_string( k.defaultMember ) + "`" ), std::string::npos ) << "the defaults";
+		const size_t row = section.find( "| `" + option );
+		ASSERT_NE( row, std::string::npos ) << "the table of the cast";
+		const std::string member = section.substr( row + 3 + option.size(), section.find( '`', row + 3 ) - row - 3 - option.size() );
+		EXPECT_NE( joined.find( " " + option + member + " " ), std::string::npos ) << "the command, with member " << member;
+	}
 }
 
 // the README's line on maze maps names every cell character and start mark of the tables
