@@ -224,7 +224,7 @@ int Main( int argc, char ** argv ) {
 int main( int argc, char ** argv ) {
 	// the prefix of a failure that escapes a command
 	std::string prefix = "tarnwick";
-	for ( const char * command : { "run", "maze", "render", "walk" } ) {
+	for ( const char * command : { "run", "maze", "cast", "render", "walk" } ) {
 		if ( argc > 1 && std::strcmp( argv[1], command ) == 0 ) {
 			prefix += std::string( " " ) + command;
 		}

@@ -16,6 +16,7 @@
 
 #include "command/OptionValue.h"
 #include "standin/CallerEnv.h"
+#include "standin/ModuleFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -119,15 +120,33 @@ command::Outcome RunSessionOutcome( const RunOptions & options, std::ostream & o
 	config.failValue = options.failValue;
 	config.hollowConversion = options.hollowConversion;
 	config.noPlayer = options.noPlayer;
+	// readLists reads beside the script, as a movie's script reads beside the movie
+	config.readsLists = true;
+	config.listsFolder = options.file == "-" ? std::string() : std::filesystem::path( options.file ).parent_path().string();
 	SessionRun run( config );
 	if ( !run.Load( why ) ) {
-		command::Outcome failed{ run.ExitCode( options.checkLeaks ), "cannot load module " + config.module + ": " + why };
+		std::string what = "cannot load module " + config.module + ": " + why;
+		if ( options.module.empty() && standin::ModuleFileFault( config.module ) == "no such file" ) {
+			// the module of the program: say every place it was looked for
+			const std::vector<std::string> places = standin::DefaultModulePlaces();
+			what = "cannot load module " + std::filesystem::path( config.module ).filename().string() + ": no such file in any place looked in: ";
+			for ( size_t i = 0; i < places.size(); i++ ) {
+				what += ( i > 0 ? ", " : "" ) + places[i];
+			}
+		}
+		command::Outcome failed{ run.ExitCode( options.checkLeaks ), what };
 		if ( options.checkLeaks ) {
 			err << "tarnwick run: " << failed.why << '\n';
 			failed.why.clear();
 			run.ReportLeaks( err );
 		}
 		return failed;
+	}
+	if ( options.door == "c" ) {
+		const std::vector<std::string> missing = MethodsWithoutEntry( run.module()->methods() );
+		if ( !missing.empty() ) {
+			return command::Failed( "the C door has no entry for the module's method " + missing.front() );
+		}
 	}
 	ModuleTarget moduleTarget( *run.module() );
 	// a view object of a host without a player is centred on the stage origin, as one on a 0 x 0 stage

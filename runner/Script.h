@@ -11,8 +11,9 @@
 	Expressions: 32-bit integers, floats (doubles), strings without escapes,
 	symbols, VOID, PI, linear and property lists, variables, + - * / with
 	the usual precedence and unary minus, method calls written m(v, ...) or
-	v.m(...), and new view objects written new(xtra "NAME", ...) or
-	xtra("NAME").new(...).
+	v.m(...), elements and properties written x[i] or m[#key] (chained,
+	as m[#grid][x][y]), and new view objects written new(xtra "NAME", ...)
+	or xtra("NAME").new(...).
 
 	ReadScript never runs anything and never throws: on the first fault it
 	fills a SyntaxError with the 1-based line and column (in bytes) and what
@@ -51,7 +52,8 @@ enum class NodeKind {
 	Negate,	   // children[0]
 	Binary,	   // op; children[0] op children[1]
 	Call,	   // text: method name as written; children: object first, then the arguments
-	New		   // text: the xtra name; children: the arguments
+	New,	   // text: the xtra name; children: the arguments
+	Index	   // children[0][children[1]]: an element of a list or a property of a property list
 };
 
 struct Node {

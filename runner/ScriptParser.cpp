@@ -62,6 +62,7 @@ private:
 	NodePtr Term( int & depth );
 	NodePtr Unary( int & depth );
 	NodePtr Postfix( int & depth );
+	NodePtr Element( NodePtr of, int & depth );
 	NodePtr Primary( int & depth );
 	NodePtr ListLiteral( int & depth );
 	NodePtr NewObject( int & depth );
@@ -293,9 +294,14 @@ NodePtr Parser::Unary( int & depth ) {
 	return n;
 }
 
+// calls written v.m(...) and elements written x[i], in any order and number
 NodePtr Parser::Postfix( int & depth ) {
 	NodePtr n = Primary( depth );
-	while ( n != nullptr && IsPunct( '.' ) ) {
+	while ( n != nullptr && ( IsPunct( '.' ) || IsPunct( '[' ) ) ) {
+		if ( IsPunct( '[' ) ) {
+			n = Element( std::move( n ), depth );
+			continue;
+		}
 		Next();
 		const Token & name = Peek();
 		if ( name.kind != TokenKind::Ident ) {
@@ -313,6 +319,25 @@ NodePtr Parser::Postfix( int & depth ) {
 		n = std::move( call );
 	}
 	return n;
+}
+
+// of[expr]: one nesting level for the brackets
+NodePtr Parser::Element( NodePtr of, int & depth ) {
+	const Token & open = Peek();
+	if ( !Deeper( open ) ) {
+		return nullptr;
+	}
+	Next();
+	int d = 0;
+	NodePtr key = Expr( d );
+	if ( key == nullptr ) {
+		nesting--;
+		return nullptr;
+	}
+	NodePtr n = Make( NodeKind::Index, open );
+	n->children.push_back( std::move( of ) );
+	n->children.push_back( std::move( key ) );
+	return Close( std::move( n ), ']', "']' after the index", d > depth ? d : depth, depth, open );
 }
 
 /*

@@ -12,12 +12,16 @@
 */
 #include "Session.h"
 
+#include "ListsValue.h"
 #include "ModuleCodes.h"
 
 #include "standin/NameFold.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace runner {
@@ -42,6 +46,63 @@ const char * KindPhrase( standin::ValueKind kind ) {
 
 bool IsNumber( standin::ValueKind kind ) {
 	return kind == standin::ValueKind::Integer || kind == standin::ValueKind::Float;
+}
+
+bool IsList( standin::ValueKind kind ) {
+	return kind == standin::ValueKind::List || kind == standin::ValueKind::PropList;
+}
+
+// a property list's key as the host compares it: symbols without regard to case, numbers and strings by value
+bool SameKey( const standin::Host & host, const MoaMmValue & x, const MoaMmValue & y ) {
+	const standin::ValueKind kx = host.kind( x );
+	if ( kx != host.kind( y ) ) {
+		return false;
+	}
+	switch ( kx ) {
+		case standin::ValueKind::Symbol: return host.sameSymbol( x, y );
+		case standin::ValueKind::Integer: return host.integerOf( x ) == host.integerOf( y );
+		case standin::ValueKind::Float: return host.floatOf( x ) == host.floatOf( y );
+		case standin::ValueKind::String: return host.stringOf( x ) == host.stringOf( y );
+		default: return false;
+	}
+}
+
+// the whole file, refusing one beyond a script's size; false with why
+bool ReadWholeFile( const std::filesystem::path & path, std::string & text, std::string & why ) {
+	std::error_code ec;
+	if ( std::filesystem::is_directory( path, ec ) ) {
+		why = std::strerror( EISDIR );
+		return false;
+	}
+	std::FILE * f = std::fopen( path.string().c_str(), "rb" );
+	if ( f == nullptr ) {
+		why = std::strerror( errno );
+		return false;
+	}
+	text.clear();
+	char buf[65536];
+	bool ok = true;
+	while ( true ) {
+		const size_t n = std::fread( buf, 1, sizeof( buf ), f );
+		text.append( buf, n );
+		if ( text.size() > kMaxScriptBytes ) {
+			why = "file too large (more than " + std::to_string( kMaxScriptBytes ) + " bytes)";
+			ok = false;
+			break;
+		}
+		if ( n < sizeof( buf ) ) {
+			if ( std::ferror( f ) ) {
+				why = "read error";
+				ok = false;
+			}
+			break;
+		}
+	}
+	std::fclose( f );
+	if ( text.compare( 0, 3, "\xEF\xBB\xBF" ) == 0 ) {
+		text.erase( 0, 3 );	 // a UTF-8 byte-order mark, as some editors save one
+	}
+	return ok;
 }
 
 }
@@ -207,6 +268,8 @@ bool Session::Eval( const Node & node, MoaMmValue & result ) {
 			return EvalCall( node, result );
 		case NodeKind::New:
 			return EvalNew( node, result );
+		case NodeKind::Index:
+			return EvalIndex( node, result );
 	}
 	return false;
 }
@@ -292,12 +355,13 @@ bool Session::EvalCall( const Node & node, MoaMmValue & result ) {
 		args.values.push_back( v.Take() );
 	}
 	const standin::Method * method = target.findMethod( node.text );
-	if ( method == nullptr && standin::SameName( node.text, "append" ) ) {
-		return EvalAppend( args.values, result );
-	}
 	if ( method == nullptr ) {
-		Error( "handler not defined: " + node.text );
-		return false;
+		bool known = false;
+		const bool done = EvalBuiltIn( node.text, args.values, result, known );
+		if ( !known ) {
+			Error( "handler not defined: " + node.text );
+		}
+		return done;
 	}
 	if ( args.values.empty() ) {
 		Error( method->name + " called without a view object" );
@@ -329,6 +393,145 @@ bool Session::EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & result ) 
 	}
 	host.append( args[0], args[1] );
 	result = kVoid;
+	return true;
+}
+
+bool Session::EvalIndex( const Node & node, MoaMmValue & result ) {
+	Owned of( host );
+	Owned key( host );
+	if ( !Eval( *node.children[0], of.v ) || !Eval( *node.children[1], key.v ) ) {
+		return false;
+	}
+	return Element( Lookup::Bracket, of.v, key.v, result );
+}
+
+/*
+================
+Session::Element
+
+The element of list that key names, a new reference in out. x[i] takes
+an integer as a position and anything else as a property; getAt a
+position only; getProp and getaProp a property of a property list, a
+position of a linear list. A position past either end fails as "Index
+out of range", but for getaProp; a missing property gives VOID, but for
+getProp, which fails as "Property not found".
+================
+*/
+bool Session::Element( Lookup how, const MoaMmValue & list, const MoaMmValue & key, MoaMmValue & result ) {
+	static const char * const kNames[] = { "[]", "getAt", "getProp", "getaProp" };	// ORDER Lookup
+	const char * what = kNames[static_cast<int>( how )];
+	const bool missingIsVoid = how == Lookup::AProp;
+	const standin::ValueKind kind = host.kind( list );
+	const standin::ValueKind keyKind = host.kind( key );
+	if ( !IsList( kind ) ) {
+		Error( how == Lookup::Bracket ? std::string( "cannot take an element of " ) + KindPhrase( kind )
+									  : std::string( what ) + " needs a list, found " + KindPhrase( kind ) );
+		return false;
+	}
+	const size_t n = host.count( list );
+	const bool byPosition = keyKind == standin::ValueKind::Integer && ( kind == standin::ValueKind::List || how == Lookup::Bracket || how == Lookup::At );
+	if ( byPosition ) {
+		const MoaLong i = host.integerOf( key );
+		if ( i >= 1 && static_cast<size_t>( i ) <= n ) {
+			result = host.retain( host.elementAt( list, static_cast<size_t>( i ) - 1 ) );
+			return true;
+		}
+		if ( missingIsVoid ) {
+			return true;
+		}
+		Error( "Index out of range: " + std::to_string( i ) + " (the list has " + std::to_string( n ) + ( n == 1 ? " element)" : " elements)" ) );
+		return false;
+	}
+	if ( kind == standin::ValueKind::List || how == Lookup::At ) {
+		Error( std::string( how == Lookup::Bracket ? "a list" : what ) + " takes an integer position, not " + KindPhrase( keyKind ) );
+		return false;
+	}
+	for ( size_t i = 0; i < n; i++ ) {
+		if ( SameKey( host, host.keyAt( list, i ), key ) ) {
+			result = host.retain( host.elementAt( list, i ) );
+			return true;
+		}
+	}
+	if ( how != Lookup::Prop ) {
+		return true;
+	}
+	std::string text = "Property not found: ";
+	if ( !FormatValue( host, key, print, text ) ) {
+		text += KindPhrase( keyKind );
+	}
+	Error( text );
+	return false;
+}
+
+// the session's own handlers, when the module has none of the name; known false when there is none either
+bool Session::EvalBuiltIn( const std::string & name, std::vector<MoaMmValue> & args, MoaMmValue & result, bool & known ) {
+	known = true;
+	if ( standin::SameName( name, "append" ) ) {
+		return EvalAppend( args, result );
+	}
+	if ( standin::SameName( name, "count" ) ) {
+		if ( args.size() != 1 || !IsList( host.kind( args[0] ) ) ) {
+			Error( std::string( "count needs a list, found " ) + ( args.empty() ? "nothing" : KindPhrase( host.kind( args[0] ) ) ) );
+			return false;
+		}
+		result = host.makeInteger( static_cast<MoaLong>( host.count( args[0] ) ) );
+		return true;
+	}
+	const struct {
+		const char * name;
+		Lookup how;
+	} lookups[] = { { "getAt", Lookup::At }, { "getProp", Lookup::Prop }, { "getaProp", Lookup::AProp } };
+	for ( const auto & l : lookups ) {
+		if ( standin::SameName( name, l.name ) ) {
+			if ( args.size() != 2 ) {
+				Error( std::string( l.name ) + " takes a list and " + ( l.how == Lookup::At ? "a position" : "a property" ) );
+				return false;
+			}
+			return Element( l.how, args[0], args[1], result );
+		}
+	}
+	if ( standin::SameName( name, "readLists" ) ) {
+		return ReadLists( args, result );
+	}
+	known = false;
+	return false;
+}
+
+/*
+================
+Session::ReadLists
+
+readLists("FILE"): the file, a name relative to the session's folder,
+read whole into one value as a movie's value() reads the compiler's
+lists. A file that cannot be read, or whose text is not one literal, is a
+runtime error that says where.
+================
+*/
+bool Session::ReadLists( std::vector<MoaMmValue> & args, MoaMmValue & result ) {
+	if ( args.size() != 1 || host.kind( args[0] ) != standin::ValueKind::String ) {
+		Error( "readLists takes the name of a lists file, as a string" );
+		return false;
+	}
+	if ( !readsLists ) {
+		Error( "readLists: this session reads no files" );
+		return false;
+	}
+	const std::string name = host.stringOf( args[0] );
+	std::filesystem::path path( name );
+	if ( path.is_relative() && !listsFolder.empty() ) {
+		path = std::filesystem::path( listsFolder ) / path;
+	}
+	std::string text;
+	std::string why;
+	if ( !ReadWholeFile( path, text, why ) ) {
+		Error( "readLists: cannot read " + name + ": " + why );
+		return false;
+	}
+	SyntaxError syntax;
+	if ( !ReadListsValue( host, text, result, syntax ) ) {
+		Error( "readLists: " + name + ":" + std::to_string( syntax.line ) + ":" + std::to_string( syntax.column ) + ": " + syntax.message );
+		return false;
+	}
 	return true;
 }
 

@@ -10,10 +10,20 @@
 	arguments as written, through the method selector that the module's
 	message table declares.
 
-	Besides the module's methods a script may call append(list, value),
-	which adds value at the end of the list (the list is shared, as in the
-	scripting language), so that a long list can be built a statement at
-	a time.
+	Besides the module's methods a script may call, as the scripting
+	language writes them: append(list, value), which adds value at the end
+	of the list (the list is shared, as in the scripting language), so
+	that a long list can be built a statement at a time; count(list);
+	getAt(list, i), getProp(props, key) and getaProp(props, key), and
+	their bracket forms x[i] and m[#key]; and readLists("FILE"), which
+	reads a lists file (`tarnwick maze --lingo`) into one value, as a
+	movie's script reads it with value(). A method of the module's table
+	of the same name comes first.
+
+	Elements and properties are looked up as the host does: an index past
+	either end of a list is "Index out of range", getProp of a property
+	that is not there "Property not found"; getaProp and m[#key] give VOID
+	for a missing property.
 
 	A statement that fails prints one line "-- error: ..." and is abandoned:
 	nothing more of it is printed or assigned, and every value it made is
@@ -64,6 +74,11 @@ public:
 		scriptName = fileName;
 	}
 	size_t Errors() const { return errors; }  // error lines printed so far
+	// readLists reads files of folder (names relative to it); until this is called it reads none
+	void ReadListsFrom( const std::string & folder ) {
+		listsFolder = folder;
+		readsLists = true;
+	}
 
 private:
 	class Owned;
@@ -74,6 +89,17 @@ private:
 	bool EvalCall( const Node & node, MoaMmValue & out );
 	bool EvalNew( const Node & node, MoaMmValue & out );
 	bool EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & out );
+	bool EvalIndex( const Node & node, MoaMmValue & out );
+	bool EvalBuiltIn( const std::string & name, std::vector<MoaMmValue> & args, MoaMmValue & out, bool & known );
+	// how an element is asked for: x[i] or m[#key], getAt, getProp, getaProp (ORDER Lookup: the names in Element)
+	enum class Lookup {
+		Bracket,
+		At,
+		Prop,
+		AProp
+	};
+	bool Element( Lookup how, const MoaMmValue & list, const MoaMmValue & key, MoaMmValue & out );
+	bool ReadLists( std::vector<MoaMmValue> & args, MoaMmValue & out );
 	void Error( const std::string & text, const char * explanation = nullptr );
 	void ErrorCode( const std::string & method, MoaError code );
 
@@ -86,6 +112,8 @@ private:
 	std::ostream * diagnostics = nullptr;
 	std::string scriptName;
 	int line = 0;  // of the statement being run
+	std::string listsFolder;
+	bool readsLists = false;
 };
 
 }

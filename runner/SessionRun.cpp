@@ -40,6 +40,9 @@ void SessionRun::Begin( std::ostream & out, ScriptTarget * target, std::ostream 
 	if ( err != nullptr ) {
 		session->ReportTo( *err, fileName );
 	}
+	if ( config.readsLists ) {
+		session->ReadListsFrom( config.listsFolder );
+	}
 }
 
 void SessionRun::Run( const Statement & statement ) {

@@ -43,6 +43,8 @@ struct SessionConfig {
 	uint64_t failValue = 0;			// the N-th value-creating operation of the session fails; 0 off
 	uint64_t hollowConversion = 0;	// the N-th conversion of the session succeeds without writing; 0 off
 	bool noPlayer = false;			// the host offers no player: a view object has no stage to read
+	bool readsLists = false;		// readLists may read files, of listsFolder ("" the current folder)
+	std::string listsFolder;
 };
 
 // the loaded module as a session sees it; a probe derives from it to observe or guard calls

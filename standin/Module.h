@@ -98,8 +98,11 @@ private:
 	std::unique_ptr<Impl> impl;
 };
 
-// the module built beside the running program (Pellavon.so, or Pellavon.x32 on Windows)
+// the module built beside the running program (Pellavon.so, or Pellavon.x32 on Windows): the first
+// of DefaultModulePlaces that holds a file, else the first of them
 std::string DefaultModulePath();
+// every place the module is looked for, in order: beside the program, and on Windows its Xtras folder
+std::vector<std::string> DefaultModulePlaces();
 
 }
 

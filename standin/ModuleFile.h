@@ -22,7 +22,14 @@
 
 namespace standin {
 
-void * OpenModuleFile( const std::string & path, std::string & why );  // null on failure, with the reason in why
+// null on failure, with the reason in why: what is wrong with the file (ModuleFileFault, and then the
+// platform's loader is never asked), else the loader's own words
+void * OpenModuleFile( const std::string & path, std::string & why );
+// what keeps the file at path from being a module this program loads, read from its headers as the
+// platform's loader reads them: "no such file" (or the system's reason it cannot be read), "damaged:
+// ..." (not a module file, or cut short of its sections), "wrong architecture: ..." (a module of another
+// system or processor than this program's); "" when the headers are sound
+std::string ModuleFileFault( const std::string & path );
 void CloseModuleFile( void * handle );
 // all five exports of an open module; false, with the first one missing in why
 bool FindEntryPoints( void * handle, EntryPoints & entries, std::string & why );

@@ -2,7 +2,7 @@
 ===============================================================================
 
 	The tool subcommands of the tarnwick program (maze compiler, preview
-	renderer, walk-through), added to the program's command line by main.
+	renderer, walk-through, starter cast), added to the program's command line by main.
 
 ===============================================================================
 */
@@ -22,6 +22,7 @@ void RegisterCommands( CLI::App & app, command::Outcome & outcome );
 
 // one command each (render and walk only where Cairo is)
 void RegisterMazeCommand( CLI::App & app, command::Outcome & outcome );
+void RegisterCastCommand( CLI::App & app, command::Outcome & outcome );
 void RegisterRenderCommand( CLI::App & app, command::Outcome & outcome );
 void RegisterWalkCommand( CLI::App & app, command::Outcome & outcome );
 

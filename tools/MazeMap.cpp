@@ -105,6 +105,11 @@ bool ParseMazeMap( std::string_view text, MazeMap & out, MapError & err ) {
 		return Fail( err, lineNumber > 0 ? lineNumber : 1, 1, "the map has no rows" );
 	}
 
+	// the compiler's output handed back to the tools: say what it is, not that its one row is too long
+	const char opening = lines[first].text.front();
+	if ( opening == '[' || opening == '{' ) {
+		return Fail( err, lines[first].number, 1, "compiled lists, not a map: the tools read the map the lists were compiled from" );
+	}
 	MazeMap map;
 	map.width = static_cast<int>( lines[first].text.size() );
 	map.height = static_cast<int>( last - first );

@@ -9,16 +9,95 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tools {
+
+#if defined( __EMSCRIPTEN__ )
+namespace {
+
+/*
+================
+ShortestDigits
+
+Emscripten's C++ library has no floating-point to_chars; its C library's
+printf and strtod round correctly, so the shortest round trip is found
+as to_chars finds it: the fewest significant digits that read back as v,
+of those the nearest to v. digits gets them without a point, and the
+result is the decimal exponent of the first digit. v is finite and not 0.
+================
+*/
+int ShortestDigits( double v, std::string & digits ) {
+	char buf[64];
+	for ( int precision = 1; precision <= 17; precision++ ) {
+		std::snprintf( buf, sizeof( buf ), "%.*e", precision - 1, v );
+		if ( std::strtod( buf, nullptr ) == v || precision == 17 ) {
+			break;
+		}
+	}
+	// "d.ddde+XX": the digits and the exponent
+	digits.clear();
+	const char * p = buf;
+	for ( ; *p != 'e'; p++ ) {
+		if ( *p >= '0' && *p <= '9' ) {
+			digits += *p;
+		}
+	}
+	return std::atoi( p + 1 );
+}
+
+// the shortest round trip of v in fixed notation, without a point for a whole number, as to_chars writes it
+std::string ShortestFixed( double v ) {
+	if ( v == 0.0 ) {
+		return std::signbit( v ) ? "-0" : "0";
+	}
+	std::string digits;
+	const int exponent = ShortestDigits( v, digits );
+	std::string text = v < 0 ? "-" : "";
+	const int count = static_cast<int>( digits.size() );
+	if ( exponent < 0 ) {
+		return text + "0." + std::string( static_cast<size_t>( -exponent - 1 ), '0' ) + digits;
+	}
+	if ( count <= exponent + 1 ) {
+		return text + digits + std::string( static_cast<size_t>( exponent + 1 - count ), '0' );
+	}
+	return text + digits.substr( 0, static_cast<size_t>( exponent + 1 ) ) + "." + digits.substr( static_cast<size_t>( exponent + 1 ) );
+}
+
+// the shortest round trip of v, fixed or scientific ("1e+20", "1.5e-07") whichever is shorter, fixed on a tie
+std::string ShortestGeneral( double v ) {
+	const std::string fixed = ShortestFixed( v );
+	if ( v == 0.0 ) {
+		return fixed;
+	}
+	std::string digits;
+	const int exponent = ShortestDigits( v, digits );
+	std::string scientific = v < 0 ? "-" : "";
+	scientific += digits.substr( 0, 1 );
+	if ( digits.size() > 1 ) {
+		scientific += "." + digits.substr( 1 );
+	}
+	char e[16];
+	std::snprintf( e, sizeof( e ), "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent );
+	scientific += e;
+	return scientific.size() < fixed.size() ? scientific : fixed;
+}
+
+}
+#endif
 
 std::string FormatNumber( double v ) {
 	if ( !std::isfinite( v ) ) {
 		return "0.0";
 	}
+#if defined( __EMSCRIPTEN__ )
+	std::string text = ShortestFixed( v );
+#else
 	char buf[400];
 	std::to_chars_result r = std::to_chars( buf, buf + sizeof( buf ), v, std::chars_format::fixed );
 	std::string text( buf, r.ptr );
+#endif
 	if ( text.find( '.' ) == std::string::npos ) {
 		text += ".0";
 	}
@@ -32,9 +111,13 @@ std::string FormatExact( double v ) {
 	if ( std::isinf( v ) ) {
 		return v > 0 ? "INF" : "-INF";
 	}
+#if defined( __EMSCRIPTEN__ )
+	std::string text = ShortestGeneral( v );
+#else
 	char buf[64];
 	std::to_chars_result r = std::to_chars( buf, buf + sizeof( buf ), v );
 	std::string text( buf, r.ptr );
+#endif
 	if ( text.find_first_of( ".e" ) == std::string::npos ) {
 		text += ".0";
 	}

@@ -76,6 +76,7 @@ bool CutAtNearPlane( const MazeModel & model, int id, const ViewSetup & setup, S
 	const double f = setup.farDist;
 	out.sortDepth = setup.viewScale * ( 2.0 * f * n / ( f - n ) - ( f + n ) / ( f - n ) * out.meanDistance );
 	out.cut = true;
+	out.mapped = MapOfCameraCorners( cx, cy, cd, scale, setup.viewH, setup.viewV, out.toPicture );
 	return true;
 }
 
@@ -98,6 +99,7 @@ void ShapesToPaint( const std::vector<QuadRecord> & records, const ViewSetup & s
 			shape.count = 4;
 			shape.meanDistance = MeanDistance( q, setup );
 			shape.sortDepth = q.depth;
+			shape.mapped = MapOfStageCorners( shape.x, shape.y, shape.toPicture );
 			counts.whole++;
 		} else if ( model != nullptr && CutAtNearPlane( *model, q.id, setup, shape ) ) {
 			shape.record = static_cast<int>( i );

@@ -12,7 +12,10 @@
 	polygon of three to five corners, drawn in the record's place. Without
 	the model such records are left out and counted (the raw records, as
 	`--no-clip` asks). The Cairo painter, the walk and the browser page
-	all paint from this list.
+	all paint from this list. Each shape carries the map of its quad's
+	picture (Textures.h): from the record's corners, or for a cut quad
+	from its corners in front of the camera, so that the picture follows
+	the cut.
 
 ===============================================================================
 */
@@ -20,6 +23,7 @@
 #define TOOLS_NEARCLIP_H
 
 #include "MazeModel.h"
+#include "Textures.h"
 #include "ViewSession.h"
 #include "ViewSetup.h"
 
@@ -37,6 +41,8 @@ struct StageShape {
 	double meanDistance = 0.0;	// in front of the camera, model units, for the light
 	double sortDepth = 0.0;		// #depth, or what the module would give the cut polygon
 	bool cut = false;			// projected again from the model
+	bool mapped = false;		// toPicture holds the map of the whole quad's picture
+	StageToPicture toPicture;
 };
 
 struct ShapeCounts {

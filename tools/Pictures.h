@@ -13,6 +13,7 @@
 #include "MazeMap.h"
 #include "MazeModel.h"
 #include "QuadPainter.h"
+#include "Textures.h"
 #include "ViewSession.h"
 #include "ViewSetup.h"
 
@@ -22,13 +23,27 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace tools {
 
 struct RenderArgs {
 	std::string module;
 	bool inset = false;
-	bool clip = true;  // cut quads with a corner behind the camera at the near plane (--no-clip: the raw records)
+	bool clip = true;	   // cut quads with a corner behind the camera at the near plane (--no-clip: the raw records)
+	bool flat = false;	   // colours, no pictures (--flat)
+	std::string textures;  // a folder of the author's pictures, named by member kind (--textures)
 };
+
+// the starter cast on the members' references, with each picture a folder holds in place of its
+// kind's (NAME.png or NAME.bmp, NAME a member kind: floor, roof, north, ...); folder empty for
+// the starter cast alone; false with why for a folder that cannot be read or holds none of them,
+// or a picture that cannot be read; read gets the files read, which the command's outputs must not be
+bool LoadTextures( const std::string & folder, const MemberRefs & members, TextureSet & out, std::vector<std::string> & read, std::string & why );
+// the options a picture command takes for them: --flat and --textures (with the commands, RenderCommand.cpp)
+void AddTextureOptions( CLI::App * cmd, RenderArgs & args );
 
 // every picture a command writes, as one table: a new format is a row here
 // and, when no existing one fits, its surface maker and encoder
@@ -73,8 +88,10 @@ const OutputFormat & StandardOutputFormat( const char * command );
 // "PNG or SVG": the names of a command's formats, each once, in row order
 std::string FormatNameList( const char * command );
 
-// the format of an output name for command ("-": its first format, to standard output); false with why
-bool FormatOfOutput( const char * command, const std::string & output, PictureFormat & format, std::string & why );
+// the format of an output for command: formatName's ("png", "svg") where it is given and
+// the name agrees; by the name's suffix; and for an output written through ("-", a device,
+// a FIFO) formatName's or the command's first format. False with why
+bool FormatOfOutput( const char * command, const std::string & output, const std::string & formatName, PictureFormat & format, std::string & why );
 // "a .png or .svg file" style list of a command's formats
 std::string OutputFormatList( const char * command );
 
@@ -87,8 +104,10 @@ bool WritePicture( PictureFormat format, int width, int height, const std::funct
 bool WritePng( cairo_surface_t * image, OutputFile & out, std::string & why );
 
 bool OpenSession( ViewSession & session, const RenderArgs & args, const MazeModel & model, const ViewSetup & setup, std::string & why );
+// textures: null for the colours alone
 void DrawFrame( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,
-	const std::vector<QuadRecord> & records, const Palette & palette, bool inset, bool clip, PaintStats & stats );
+	const std::vector<QuadRecord> & records, const Palette & palette, bool inset, bool clip, PaintStats & stats,
+	const TextureSet * textures = nullptr );
 
 }
 

@@ -12,8 +12,37 @@
 
 namespace tools {
 
+namespace {
+
+// the pixels a shape and its outline of lineWidth touch, within the stage; false for none
+bool ShapeBox( const StageShape & p, const ViewSetup & setup, double lineWidth, int box[4] ) {
+	double lo[2] = { p.x[0], p.y[0] }, hi[2] = { p.x[0], p.y[0] };
+	for ( int k = 1; k < p.count; k++ ) {
+		lo[0] = std::min( lo[0], p.x[k] );
+		hi[0] = std::max( hi[0], p.x[k] );
+		lo[1] = std::min( lo[1], p.y[k] );
+		hi[1] = std::max( hi[1], p.y[k] );
+	}
+	const double side[2] = { static_cast<double>( setup.width ), static_cast<double>( setup.height ) };
+	for ( int a = 0; a < 2; a++ ) {
+		const double from = std::floor( lo[a] - lineWidth - 1.0 );
+		const double to = std::ceil( hi[a] + lineWidth + 1.0 );
+		if ( !std::isfinite( from ) || !std::isfinite( to ) ) {
+			return false;
+		}
+		box[a] = static_cast<int>( std::clamp( from, 0.0, side[a] ) );
+		box[a + 2] = static_cast<int>( std::clamp( to, 0.0, side[a] ) );
+		if ( !( box[a] < box[a + 2] ) ) {
+			return false;
+		}
+	}
+	return true;
+}
+
+}
+
 void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewSetup & setup, const Palette & palette,
-	PaintStats & stats, const MazeModel * clipModel ) {
+	PaintStats & stats, const MazeModel * clipModel, const TextureSet * textures ) {
 	stats = PaintStats();
 	std::vector<StageShape> shapes;
 	ShapeCounts counts;
@@ -21,6 +50,16 @@ void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewS
 	stats.behind = counts.behind;
 	stats.offStage = counts.offStage;
 	stats.clipped = counts.cut;
+
+	// the pictures' pixels, painted shape by shape where the shape will be filled
+	cairo_surface_t * scratch = nullptr;
+	if ( textures != nullptr && !textures->empty() && cairo_surface_get_type( cairo_get_target( cr ) ) == CAIRO_SURFACE_TYPE_IMAGE ) {
+		scratch = cairo_image_surface_create( CAIRO_FORMAT_ARGB32, setup.width, setup.height );
+		if ( cairo_surface_status( scratch ) != CAIRO_STATUS_SUCCESS ) {
+			cairo_surface_destroy( scratch );
+			scratch = nullptr;
+		}
+	}
 
 	cairo_save( cr );
 	const Rgb background = Palette::background();
@@ -30,19 +69,39 @@ void PaintView( cairo_t * cr, const std::vector<QuadRecord> & quads, const ViewS
 	cairo_set_line_width( cr, lineWidth );
 	cairo_set_line_join( cr, CAIRO_LINE_JOIN_ROUND );
 	for ( const StageShape & p : shapes ) {
-		const Rgb fill = LitColour( palette.colourOf( quads[p.record].membRef ), p.meanDistance, setup );
+		const int membRef = quads[p.record].membRef;
+		const Texture * texture = scratch != nullptr && p.mapped ? textures->of( membRef ) : nullptr;
 		cairo_move_to( cr, p.x[0], p.y[0] );
 		for ( int k = 1; k < p.count; k++ ) {
 			cairo_line_to( cr, p.x[k], p.y[k] );
 		}
 		cairo_close_path( cr );
-		cairo_set_source_rgb( cr, fill.r, fill.g, fill.b );
-		cairo_fill_preserve( cr );
-		cairo_set_source_rgb( cr, fill.r * 0.55, fill.g * 0.55, fill.b * 0.55 );
-		cairo_stroke( cr );
+		int box[4];
+		if ( texture != nullptr && ShapeBox( p, setup, lineWidth, box ) ) {
+			// the outline in the picture too: it closes the seams between neighbours that smoothing leaves
+			cairo_surface_flush( scratch );
+			uint32_t * pixels = reinterpret_cast<uint32_t *>( cairo_image_surface_get_data( scratch ) );
+			const int stride = cairo_image_surface_get_stride( scratch ) / 4;
+			texture->Paint( pixels, stride, box[0], box[1], box[2], box[3], p.toPicture, LitColour( { 1, 1, 1 }, p.meanDistance, setup ).r );
+			cairo_surface_mark_dirty_rectangle( scratch, box[0], box[1], box[2] - box[0], box[3] - box[1] );
+			cairo_set_source_surface( cr, scratch, 0, 0 );
+			cairo_fill_preserve( cr );
+			cairo_stroke( cr );
+		} else if ( texture != nullptr ) {
+			cairo_new_path( cr );  // wholly off the stage
+		} else {
+			const Rgb fill = LitColour( palette.colourOf( membRef ), p.meanDistance, setup );
+			cairo_set_source_rgb( cr, fill.r, fill.g, fill.b );
+			cairo_fill_preserve( cr );
+			cairo_set_source_rgb( cr, fill.r * 0.55, fill.g * 0.55, fill.b * 0.55 );
+			cairo_stroke( cr );
+		}
 		stats.drawn++;
 	}
 	cairo_restore( cr );
+	if ( scratch != nullptr ) {
+		cairo_surface_destroy( scratch );
+	}
 }
 
 void PaintInset( cairo_t * cr, const MazeMap & map, const MazeModel & model, const ViewSetup & setup,

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -33,6 +34,12 @@ using command::Failed;
 using command::Outcome;
 
 namespace {
+
+// a failed write to the GIF's stream says what every output says of it ("cannot write
+// standard output: Broken pipe"); any other failure keeps the writer's words
+std::string GifFailure( const GifWriter & gif, const std::string & output, const std::string & why ) {
+	return "cannot write " + StreamName( output ) + ": " + ( gif.writeError() != 0 ? std::string( std::strerror( gif.writeError() ) ) : why );
+}
 
 // "frames/%03d.png" with the frame number; only %d, %0Nd and %% are allowed
 bool FramePath( const std::string & pattern, int64_t frame, std::string & out ) {
@@ -124,7 +131,7 @@ struct WalkCommand {
 		std::string why;
 		PictureFormat format = PictureFormat::Gif;
 		std::string path;
-		if ( !FormatOfOutput( "walk", output, format, why ) ) {
+		if ( !FormatOfOutput( "walk", output, std::string(), format, why ) ) {
 			return BadInput( why );
 		}
 		const bool frames = format == PictureFormat::PngFrames;
@@ -139,7 +146,14 @@ struct WalkCommand {
 		if ( loaded.code != 0 ) {
 			return loaded;
 		}
-		const std::vector<std::string> inputs = InputsOf( maze );
+		std::vector<std::string> inputs = InputsOf( maze );
+		TextureSet textures;
+		if ( render.flat && !render.textures.empty() ) {
+			return BadInput( "give one of --flat and --textures" );
+		}
+		if ( !render.flat && ( !LoadTextures( render.textures, maze.maze.members, textures, inputs, why ) || !CheckOutputs( { frames ? path : output }, inputs, why ) ) ) {
+			return BadInput( why );
+		}
 		WalkPlanner planner( map, walk );
 		const int64_t total = planner.frameCount();
 		if ( frames && !FramesClearOfInputs( output, total, inputs, why ) ) {
@@ -173,7 +187,7 @@ struct WalkCommand {
 				break;
 			}
 			PaintStats stats;
-			DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats );
+			DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats, render.flat ? nullptr : &textures );
 			behind += stats.behind;
 			clipped += stats.clipped;
 			cairo_surface_flush( surface );
@@ -185,7 +199,7 @@ struct WalkCommand {
 				const uint32_t * pixels = reinterpret_cast<const uint32_t *>( cairo_image_surface_get_data( surface ) );
 				const int stride = cairo_image_surface_get_stride( surface ) / 4;
 				if ( !gif.AddFrame( pixels, stride, delay, why ) ) {
-					why = "cannot write " + output + ": " + why;
+					why = GifFailure( gif, output, why );
 					failed = true;
 				}
 			}
@@ -197,7 +211,7 @@ struct WalkCommand {
 		cairo_surface_destroy( surface );
 		if ( !failed && !frames ) {
 			if ( !gif.Close( why ) ) {
-				why = "cannot write " + output + ": " + why;
+				why = GifFailure( gif, output, why );
 				failed = true;
 			} else if ( !animation.Commit( why ) ) {
 				failed = true;
@@ -239,6 +253,7 @@ void RegisterWalkCommand( CLI::App & app, command::Outcome & outcome ) {
 		"--clip", [walkCommand]() { walkCommand->render.clip = true; }, "cut quads with a corner behind the camera from the model (the default)" );
 	walk->add_flag_callback(
 		"--no-clip", [walkCommand]() { walkCommand->render.clip = false; }, "leave quads with a corner behind the camera out" );
+	AddTextureOptions( walk, walkCommand->render );
 	AddNumberOption( walk, "--frames-per-move", walkCommand->walk.framesPerMove, "frames from one cell to the next" )->capture_default_str();
 	AddNumberOption( walk, "--frames-per-turn", walkCommand->walk.framesPerTurn, "frames per quarter turn" )->capture_default_str();
 	AddNumberOption( walk, "--max-moves", walkCommand->walk.maxMoves, "the most cells the walk moves" )->capture_default_str();

@@ -8,9 +8,11 @@
 #include "PageInterface.h"
 #include "MazeGenerator.h"
 #include "PaintRules.h"
+#include "TexturedShapes.h"
 
 #include "tools/MazeMap.h"
 #include "tools/MazeModel.h"
+#include "tools/MazeText.h"
 #include "tools/NearClip.h"
 #include "tools/SampleMaze.h"
 #include "tools/ViewSession.h"
@@ -21,10 +23,12 @@
 #include "xtra/QulXTR.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -48,11 +52,14 @@ struct PageView {
 	tools::MazeModel model;
 	tools::ViewOptions options;	 // size, rays and fov; the pose lives in setup
 	tools::ViewSetup setup;
-	double heading = 0.0;  // degrees in [0, 360)
-	bool clip = true;	   // cut at the near plane what has a corner behind the camera
+	double heading = 0.0;	// degrees in [0, 360)
+	double snappedX = 0.0;	// the cells the camera was last placed from by SnapPose
+	double snappedY = 0.0;
+	bool clip = true;  // cut at the near plane what has a corner behind the camera
 	std::vector<tools::QuadRecord> quads;
 	std::vector<double> records;  // kPageRecordSize per record
 	std::vector<double> shapes;	  // kPageShapeSize per drawable record
+	std::vector<double> texels;	  // kPageTexelSize per shape
 	int leftOut = 0;
 	std::vector<double> inset;
 	std::vector<double> rays;
@@ -62,6 +69,7 @@ struct PageView {
 	int errorLine = 0;
 	int errorColumn = 0;
 	std::string errorText;
+	std::string handedOut;	// PageExport's and PageCamera's text
 };
 
 namespace {
@@ -78,6 +86,7 @@ static_assert( kPageKindFloor == static_cast<int>( tools::QuadKind::Floor ) && k
 	"inset kinds" );
 static_assert( kPageShapeCorners + 2 * kPageShapeMaxCorners == kPageShapeSize && kPageShapeMaxCorners == tools::kMaxShapeCorners,
 	"shape layout" );
+static_assert( kPageTexelCorners + 3 * kPageShapeMaxCorners == kPageTexelSize, "texel layout" );
 
 constexpr double kWallMargin = static_cast<int>( kPageWallMargin ) / 100.0;	 // cells the camera keeps from a solid cell
 constexpr double kMaxTurn = 360.0;											 // degrees a walk turns at most, either way
@@ -172,6 +181,31 @@ bool SegmentMeetsBox( const double p[2], const double d[2], const double lo[2], 
 	return from < to && from < 1.0 && to > 0.0;
 }
 
+// whether the segment p + t d, 0 < t <= 1, meets the closed box lo .. hi: touching its
+// edge or corner counts, standing on it at the start does not
+bool SegmentTouchesBox( const double p[2], const double d[2], const double lo[2], const double hi[2] ) {
+	double from = 0.0;
+	double to = 1.0;
+	bool moved = false;
+	for ( int k = 0; k < 2; k++ ) {
+		if ( d[k] == 0.0 ) {
+			if ( !( p[k] >= lo[k] && p[k] <= hi[k] ) ) {
+				return false;
+			}
+			continue;
+		}
+		moved = true;
+		double t1 = ( lo[k] - p[k] ) / d[k];
+		double t2 = ( hi[k] - p[k] ) / d[k];
+		if ( t1 > t2 ) {
+			std::swap( t1, t2 );
+		}
+		from = std::max( from, t1 );
+		to = std::min( to, t2 );
+	}
+	return moved && from <= to && to > 0.0;
+}
+
 double DistanceToCell( double x, double y, int gx, int gy ) {
 	const double dx = std::max( { gx - x, 0.0, x - ( gx + 1.0 ) } );
 	const double dy = std::max( { gy - y, 0.0, y - ( gy + 1.0 ) } );
@@ -187,7 +221,9 @@ Whether the camera, a square of half side kWallMargin, can slide from
 miss every solid cell grown by the margin. Two solid cells that meet at a
 corner grow into each other there, so no path passes between them. A cell
 the camera is already nearer than the margin to (placed there by a pose)
-only stops a path that enters it or comes nearer still.
+only stops a path that touches it or comes nearer still: two such cells
+that meet at a corner leave no gap there, so a path from a pose between
+them cannot slip through the point where they meet.
 ================
 */
 bool PathClear( const tools::MazeMap & map, double x0, double y0, double x1, double y1 ) {
@@ -213,7 +249,7 @@ bool PathClear( const tools::MazeMap & map, double x0, double y0, double x1, dou
 			}
 			const double cellLo[2] = { static_cast<double>( gx ), static_cast<double>( gy ) };
 			const double cellHi[2] = { gx + 1.0, gy + 1.0 };
-			if ( SegmentMeetsBox( p, d, cellLo, cellHi ) || DistanceToCell( x1, y1, gx, gy ) < DistanceToCell( x0, y0, gx, gy ) ) {
+			if ( SegmentTouchesBox( p, d, cellLo, cellHi ) || DistanceToCell( x1, y1, gx, gy ) < DistanceToCell( x0, y0, gx, gy ) ) {
 				return false;
 			}
 		}
@@ -244,6 +280,77 @@ tools::ViewOptions AtCurrentPose( const PageView * view ) {
 	options.hasHeading = true;
 	options.heading = view->heading;
 	return options;
+}
+
+/*
+===============================================================================
+
+	What the author takes away: the compiler's texts and the camera
+
+===============================================================================
+*/
+
+// the nearest double to v rounded to a multiple of 1 / perUnit (a power of ten)
+double Rounded( double v, double perUnit ) {
+	return std::round( v * perUnit ) / perUnit;
+}
+
+// the camera moved to the pose rounded as the author is given it, placed as the tools place it
+// from the same numbers typed on their command line
+void SnapPose( PageView * view ) {
+	// kept within the grid: a camera a hair from its far edge rounds down, not off it
+	const auto within = []( double v, int cells ) {
+		const double r = Rounded( v, 1e4 );
+		return r < cells + 1.0 ? r : std::floor( v * 1e4 ) / 1e4;
+	};
+	const double x = within( view->setup.gridX(), view->model.dimx );
+	const double y = within( view->setup.gridY(), view->model.dimy );
+	view->heading = Wrapped( Rounded( view->heading, 1e2 ) );
+	tools::PlaceCamera( view->setup, x, y, view->heading );
+	view->snappedX = x;
+	view->snappedY = y;
+}
+
+// the shortest fixed decimal that reads back as the single-precision number the module keeps of v
+std::string SingleText( double v ) {
+	const float single = static_cast<float>( v );
+	char buf[128];
+	// the fewest decimals that read back as the same single (nine significant digits always do)
+	for ( int decimals = 1;; decimals++ ) {
+#if defined( __EMSCRIPTEN__ )
+		// emscripten's C++ library has no floating-point to_chars; its printf rounds correctly
+		const int n = std::snprintf( buf, sizeof( buf ), "%.*f", decimals, static_cast<double>( single ) );
+		const char * end = buf + ( n > 0 && n < static_cast<int>( sizeof( buf ) ) ? n : 0 );
+#else
+		const char * end = std::to_chars( buf, buf + sizeof( buf ), static_cast<double>( single ), std::chars_format::fixed, decimals ).ptr;
+#endif
+		if ( static_cast<float>( std::strtod( std::string( static_cast<const char *>( buf ), end ).c_str(), nullptr ) ) == single || decimals >= 60 ) {
+			return std::string( static_cast<const char *>( buf ), end );
+		}
+	}
+}
+
+// the options the tools take for the view where the camera stands: --pos, --heading, --fov, --rays, --size
+// (built by appending: g++ 12 warns falsely about literal + string when it optimises)
+std::string ViewOptionsText( const PageView * view ) {
+	std::string s;
+	s.append( " --pos " ).append( tools::FormatNumber( view->snappedX ) ).append( "," ).append( tools::FormatNumber( view->snappedY ) );
+	s.append( " --heading " ).append( tools::FormatNumber( view->heading ) );
+	s.append( " --fov " ).append( tools::FormatNumber( view->options.fov ) );
+	s.append( " --rays " ).append( std::to_string( view->options.rays ) );
+	s.append( " --size " ).append( std::to_string( view->options.width ) ).append( "x" ).append( std::to_string( view->options.height ) );
+	return s;
+}
+
+// a map's name as one word of a command line: the characters a shell or cmd.exe takes as they are
+std::string CommandWord( const char * name ) {
+	std::string word;
+	for ( const char * p = name; *p != '\0'; p++ ) {
+		const char c = *p;
+		const bool plain = ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || ( c >= '0' && c <= '9' ) || c == '.' || c == '_' || c == '-';
+		word += plain ? c : '_';
+	}
+	return word;
 }
 
 }
@@ -355,6 +462,7 @@ PageCode PageLoadMapStep( PageView * view, int * left ) {
 		view->quads.clear();
 		view->records.clear();
 		view->shapes.clear();
+		view->texels.clear();
 		view->inset.clear();
 		view->rays.clear();
 		Succeed( view );
@@ -388,6 +496,9 @@ PageCode PageSetView( PageView * view, int width, int height, int rays, double f
 		options.rays = rays;
 		options.fov = fov;
 		std::string why;
+		if ( !tools::CheckViewRanges( options, why ) ) {
+			return Fail( view, kPageBadArgument, why );
+		}
 		if ( !view->hasMap ) {
 			view->options = options;  // checked when a map is loaded
 			Succeed( view );
@@ -425,8 +536,8 @@ PageCode PageSetPose( PageView * view, double x, double y, double heading ) {
 		return Fail( view, kPageBadArgument, "no map" );
 	}
 	const tools::MazeModel & m = view->model;
-	if ( !( x >= 1.0 && x < m.dimx + 1.0 && y >= 1.0 && y < m.dimy + 1.0 ) || !std::isfinite( heading ) ) {
-		return Fail( view, kPageBadArgument, "the camera must stand within the grid, with a finite heading" );
+	if ( !( x >= 1.0 && x < m.dimx + 1.0 && y >= 1.0 && y < m.dimy + 1.0 ) || !( std::fabs( heading ) < tools::kMaxHeading ) ) {
+		return Fail( view, kPageBadArgument, "the camera must stand within the grid, with a heading below 1e9 degrees in size" );
 	}
 	view->heading = Wrapped( heading );
 	tools::PlaceCamera( view->setup, x, y, view->heading );
@@ -445,21 +556,30 @@ PageCode PageGetPose( const PageView * view, double * x, double * y, double * he
 }
 
 PageCode PageWalk( PageView * view, double forward, double turn ) {
+	return PageStep( view, forward, 0.0, turn );
+}
+
+PageCode PageStep( PageView * view, double forward, double right, double turn ) {
 	if ( view == nullptr ) {
 		return kPageBadArgument;
 	}
 	if ( !view->hasMap ) {
 		return Fail( view, kPageBadArgument, "walk: no map" );
 	}
-	if ( !( std::fabs( forward ) <= kMaxStep ) || !( std::fabs( turn ) <= kMaxTurn ) ) {
+	const double length = std::hypot( forward, right );
+	if ( !( length <= kMaxStep ) || !( std::fabs( turn ) <= kMaxTurn ) ) {
 		return Fail( view, kPageBadArgument, "walk: a step is at most one cell and a turn at most 360 degrees, either way" );
 	}
 	const double heading = Wrapped( view->heading + turn );
 	const double radians = heading * tools::kPi / 180.0;
 	const double x0 = view->setup.gridX();
 	const double y0 = view->setup.gridY();
-	const double dx = forward * std::sin( radians );
-	const double dy = forward * std::cos( radians );
+	double dx = forward * std::sin( radians );
+	double dy = forward * std::cos( radians );
+	if ( right != 0.0 ) {
+		dx += right * std::cos( radians );
+		dy -= right * std::sin( radians );
+	}
 	if ( PathClear( view->map, x0, y0, x0 + dx, y0 + dy ) ) {
 		return PageSetPose( view, x0 + dx, y0 + dy, heading );
 	}
@@ -473,14 +593,14 @@ PageCode PageWalk( PageView * view, double forward, double turn ) {
 	}
 	double sx = clear * dx;
 	double sy = clear * dy;
-	double best = clear * std::fabs( forward );
+	double best = clear * length;
 	const double parts[2][2] = { { dx, 0.0 }, { 0.0, dy } };
 	for ( const auto & part : parts ) {
-		const double length = std::fabs( part[0] ) + std::fabs( part[1] );
-		if ( length > best && PathClear( view->map, x0, y0, x0 + part[0], y0 + part[1] ) ) {
+		const double partLength = std::fabs( part[0] ) + std::fabs( part[1] );
+		if ( partLength > best && PathClear( view->map, x0, y0, x0 + part[0], y0 + part[1] ) ) {
 			sx = part[0];
 			sy = part[1];
-			best = length;
+			best = partLength;
 		}
 	}
 	const PageCode code = PageSetPose( view, x0 + sx, y0 + sy, heading );
@@ -537,6 +657,7 @@ PageCode PageQuery( PageView * view, int * count ) {
 		}
 		Hex( h, view->hash );
 		web::PaintList( quads, view->setup, view->clip ? &view->model : nullptr, view->shapes, view->leftOut );
+		web::TexelList( quads, view->setup, view->model, view->shapes, view->texels );
 		web::RayEnds( view->model, view->setup, view->rays );
 		*count = static_cast<int>( quads.size() );
 		Succeed( view );
@@ -570,6 +691,15 @@ PageCode PagePaintList( const PageView * view, const double ** shapes, int * cou
 	*shapes = view->shapes.data();
 	*count = static_cast<int>( view->shapes.size() / kPageShapeSize );
 	*leftOut = view->leftOut;
+	return kPageOk;
+}
+
+PageCode PageTexels( const PageView * view, const double ** texels, int * count ) {
+	if ( view == nullptr || texels == nullptr || count == nullptr ) {
+		return kPageBadArgument;
+	}
+	*texels = view->texels.data();
+	*count = static_cast<int>( view->texels.size() / kPageTexelSize );
 	return kPageOk;
 }
 
@@ -618,6 +748,22 @@ PageCode PageBackground( double * r, double * g, double * b ) {
 	*r = c.r;
 	*g = c.g;
 	*b = c.b;
+	return kPageOk;
+}
+
+PageCode PageMemberImage( int membRef, const unsigned char ** rgba, int * width, int * height ) {
+	if ( rgba == nullptr || width == nullptr || height == nullptr ) {
+		return kPageBadArgument;
+	}
+	const unsigned char * pixels = nullptr;
+	int w = 0;
+	int h = 0;
+	if ( !web::MemberImage( membRef, pixels, w, h ) ) {
+		return kPageBadArgument;
+	}
+	*rgba = pixels;
+	*width = w;
+	*height = h;
 	return kPageOk;
 }
 
@@ -675,6 +821,77 @@ PageCode PagePlanWalk( PageView * view, int maxMoves, const double ** poses, int
 	}
 	*poses = view->poses.data();
 	*count = static_cast<int>( view->poses.size() / 3 );
+	return kPageOk;
+}
+
+PageCode PageExport( PageView * view, int format, const char * name, const char ** text ) {
+	if ( view == nullptr || text == nullptr || format < kPageExportLingo || format > kPageExportJson ) {
+		return kPageBadArgument;
+	}
+	if ( !view->hasMap ) {
+		return Fail( view, kPageBadArgument, "no map" );
+	}
+	try {
+		const std::string source = name != nullptr && *name != '\0' ? std::string( name ) : std::string( "sample" );
+		const tools::MemberRefs members = tools::MazeOptions().members;
+		if ( format == kPageExportSession ) {
+			SnapPose( view );
+			view->handedOut = tools::MazeAsSession( view->model, view->setup, source );
+		} else {
+			// the lists keep the map's own start, as the compiler gives them without --pos
+			tools::ViewOptions options = view->options;
+			options.hasPosition = false;
+			options.hasHeading = false;
+			tools::ViewSetup start;
+			std::string why;
+			if ( !tools::MakeViewSetup( view->map, view->model, options, start, why ) ) {
+				return Fail( view, kPageBadArgument, why );
+			}
+			view->handedOut = format == kPageExportLingo ? tools::MazeAsLingo( view->model, start, members ) : tools::MazeAsJson( view->model, start, members );
+		}
+	} catch ( const std::bad_alloc & ) {
+		return Fail( view, kPageNoMemory, "out of memory" );
+	}
+	*text = view->handedOut.c_str();
+	Succeed( view );
+	return kPageOk;
+}
+
+PageCode PageCamera( PageView * view, int which, const char * name, const char ** text ) {
+	if ( view == nullptr || text == nullptr || which < kPageCameraCall || which > kPageCameraWindows ) {
+		return kPageBadArgument;
+	}
+	if ( !view->hasMap ) {
+		return Fail( view, kPageBadArgument, "no map" );
+	}
+	try {
+		SnapPose( view );
+		const tools::ViewSetup & s = view->setup;
+		std::string map;
+		if ( name != nullptr && *name != '\0' ) {
+			map.append( " " ).append( CommandWord( name ) );
+		}
+		std::string & t = view->handedOut;
+		t.clear();
+		switch ( which ) {
+			case kPageCameraCall:
+				t.append( "newViewAndPos(gView, " ).append( SingleText( s.phi ) ).append( ", " ).append( SingleText( s.theta ) ).append( ", " );
+				t.append( SingleText( s.psi ) ).append( ", " ).append( SingleText( s.a ) ).append( ", " ).append( SingleText( s.b ) ).append( ", " );
+				t.append( SingleText( s.h ) ).append( ")" );
+				break;
+			case kPageCameraRender:
+				t.append( "tarnwick render" ).append( map ).append( ViewOptionsText( view ) );
+				break;
+			default:
+				t.append( "tarnwick.exe maze" ).append( map ).append( " --session" ).append( ViewOptionsText( view ) );
+				t.append( " -o view.ls && tarnwick.exe run --exact view.ls" );
+				break;
+		}
+	} catch ( const std::bad_alloc & ) {
+		return Fail( view, kPageNoMemory, "out of memory" );
+	}
+	*text = view->handedOut.c_str();
+	Succeed( view );
 	return kPageOk;
 }
 }

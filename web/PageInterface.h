@@ -28,7 +28,8 @@
 	last view goes; before that it checks the view's own host alone.
 
 	Ranges, as the command line has them: pictures 2 .. 8192 pixels each
-	way, rays 1 .. 100000, fov in (0, 180) degrees, poses finite, walk
+	way, rays 1 .. 100000, fov from 0.001 to below 180 degrees, poses
+	within the grid with headings below 1e9 degrees in size, walk
 	plans of 0 .. 100000 moves; a step at most one cell and a turn at most
 	one full turn either way. Headings are kept in [0, 360).
 
@@ -86,6 +87,17 @@ enum {
 	kPageShapeSize = 25
 };
 
+// the fields of one entry in PageTexels, in doubles, one for each shape of PagePaintList in its order:
+// how the member's image lies on the shape
+enum {
+	kPageTexelMembRef = 0,	// the record's member reference, which names the image
+	kPageTexelLight = 1,	// the light of the shape's distance, 0 .. 1, by which its image is multiplied; 0: no image coordinates
+	kPageTexelCorners = 2,	// u, v, d for each corner of the shape: the image's coordinates, 0 .. 1 over the quad (u to
+							// the right, v down, the image upright as seen from inside the cell), and the distance in
+							// front of the camera, by which a renderer interpolates the image in perspective
+	kPageTexelSize = 26
+};
+
 // the fields of one entry in PageInset, in doubles: what the top-down inset shows of a record
 enum {
 	kPageInsetKind = 0,	  // one of the kPageKind values below
@@ -134,8 +146,9 @@ PageCode PageLoadMap( PageView * view, const char * text, const char * name );
 // From a successful begin until left is 0 the view has no map (kPageBadArgument for what needs one).
 PageCode PageLoadMapBegin( PageView * view, const char * text, const char * name, int * steps );
 PageCode PageLoadMapStep( PageView * view, int * left );
-// the picture and stage mapping, 2 .. 8192 pixels each way; rays 1 .. 100000; fov in (0, 180) degrees;
-// the camera stays where it is. Before the first map the numbers are kept and checked by PageLoadMap.
+// the picture and stage mapping, 2 .. 8192 pixels each way; rays 1 .. 100000; fov from 0.001 to below
+// 180 degrees, the ranges of the commands; the camera stays where it is. Before the first map the
+// numbers are checked and kept for it.
 PageCode PageSetView( PageView * view, int width, int height, int rays, double fov );
 PageCode PageError( const PageView * view, int * line, int * column, const char ** text );
 
@@ -143,18 +156,21 @@ PageCode PageError( const PageView * view, int * line, int * column, const char 
 // (the default); 0: PagePaintList holds the raw records only and counts the others as left out
 PageCode PageSetClip( PageView * view, int clip );
 
-// the camera must stand inside the grid; any finite heading, kept in [0, 360)
+// the camera must stand inside the grid; a heading below 1e9 degrees in size (as --heading), kept in [0, 360)
 PageCode PageSetPose( PageView * view, double x, double y, double heading );
 PageCode PageGetPose( const PageView * view, double * x, double * y, double * heading );
 // turns by turn degrees (|turn| <= 360), then moves forward cells (|forward| <= 1) along the new
-// heading. The camera keeps kPageWallMargin hundredths of a cell from every solid cell along the
-// whole path of the step, so it never passes between two solid cells that meet at a corner. A step
-// that would come nearer ends where it may, or slides along the wall (its part along x or along y
-// alone) where that goes farther (kPageBlocked). Out of range: kPageBadArgument, nothing done.
+// heading; PageStep also moves right cells square to it (strafing; the whole step at most one
+// cell, PageWalk is PageStep with right 0). The camera keeps kPageWallMargin hundredths of a cell
+// from every solid cell along the whole path of the step, so it never passes between two solid
+// cells that meet at a corner. A step that would come nearer ends where it may, or slides along the
+// wall (its part along x or along y alone) where that goes farther (kPageBlocked). Out of range:
+// kPageBadArgument, nothing done.
 enum {
 	kPageWallMargin = 30
 };
 PageCode PageWalk( PageView * view, double forward, double turn );
+PageCode PageStep( PageView * view, double forward, double right, double turn );
 
 // newViewAndPos with the camera, then getQuadList; count gets the number of records
 PageCode PageQuery( PageView * view, int * count );
@@ -162,6 +178,8 @@ PageCode PageRecords( const PageView * view, const double ** records, int * coun
 PageCode PageRecordsHash( const PageView * view, const char ** hex );				  // 16 hex digits, FNV-1a 64 of the records
 // kPageShapeSize each; leftOut: records not painted (behind the camera without clipping, or off the stage)
 PageCode PagePaintList( const PageView * view, const double ** shapes, int * count, int * leftOut );
+// kPageTexelSize each, one per shape of PagePaintList
+PageCode PageTexels( const PageView * view, const double ** texels, int * count );
 PageCode PageInset( const PageView * view, const double ** entries, int * count );	// kPageInsetSize each, per record
 // the end of each ray of the sweep, x0, y0, x1, y1, ... in grid cells
 PageCode PageRayEnds( const PageView * view, const double ** ends, int * count );
@@ -170,6 +188,9 @@ PageCode PageRayEnds( const PageView * view, const double ** ends, int * count )
 PageCode PageMapCells( const PageView * view, const unsigned char ** cells, int * width, int * height );
 PageCode PageColourTable( const PageColour ** table, int * count );
 PageCode PageBackground( double * r, double * g, double * b );
+// the built-in image (the starter cast) of a member reference of the colour table: width * height
+// RGBA bytes, row 0 at the top; kPageBadArgument for a reference that has none
+PageCode PageMemberImage( int membRef, const unsigned char ** rgba, int * width, int * height );
 
 // the 16 hex digits of FNV-1a 64 of a text, for folding frame hashes
 PageCode PageHashText( const char * text, const char ** hex );
@@ -179,6 +200,36 @@ PageCode PageGenerateMaze( int side, unsigned seed, const char ** text );
 // a left-hand walk of the map as the walk-through plans it, of at most maxMoves moves (0 .. 100000,
 // as `tarnwick walk --max-moves`): x, y, heading per pose
 PageCode PagePlanWalk( PageView * view, int maxMoves, const double ** poses, int * count );
+
+// What the page gives an author to take away, each the text a command of the tools gives for the
+// same map and options, byte for byte. name is the map's file name as the author keeps it (null or
+// "" for the built-in sample, which the commands name by leaving the map out). The text stays valid
+// until the next call on the view.
+//
+// PageExport: the map compiled as `tarnwick maze NAME --lingo` (kPageExportLingo), `--json`
+// (kPageExportJson) or `--session` (kPageExportSession) writes it, with the view's rays and fov;
+// the lists with the map's start, the session at the camera's pose and with the view's size. The
+// session snaps the camera first, as PageCamera does.
+enum {
+	kPageExportLingo = 0,
+	kPageExportSession = 1,
+	kPageExportJson = 2
+};
+PageCode PageExport( PageView * view, int format, const char * name, const char ** text );
+
+// PageCamera: the camera snapped to a pose the author can type (a ten-thousandth of a cell, a
+// hundredth of a degree; the view is then at exactly that pose), and then as the movie's call
+// (kPageCameraCall: `newViewAndPos(gView, phi, 0.0, 0.0, a, b, h)` in the lists' model units and
+// radians, each the shortest decimal of the single-precision number the module keeps), as a
+// `tarnwick render` command (kPageCameraRender), or as the Windows program's line that writes the
+// same view's session and runs it (kPageCameraWindows: `tarnwick.exe maze ... --session -o view.ls`
+// then `tarnwick.exe run --exact view.ls`, one line for cmd.exe).
+enum {
+	kPageCameraCall = 0,
+	kPageCameraRender = 1,
+	kPageCameraWindows = 2
+};
+PageCode PageCamera( PageView * view, int which, const char * name, const char ** text );
 
 #ifdef __cplusplus
 }

@@ -18,6 +18,8 @@
 		--rays N		rays per view (128)
 		--fov DEG		horizontal field of view (60)
 		--moves N		the most moves of the walk (120)
+		--exports		then, where the walk ends, the hash of each of the page's
+						exports (lists, JSON, session) and Copy camera's texts
 
 		web_walk_hash map FILE NAME
 			loads the map text of FILE as the page does; prints "ok", or
@@ -45,6 +47,7 @@ struct Args {
 	double fov = 60.0;
 	int moves = 120;
 	bool frames = false;
+	bool exports = false;
 	const char * posesFile = nullptr;
 	std::string mapName;
 	int side = 0;
@@ -52,7 +55,7 @@ struct Args {
 };
 
 int Usage() {
-	std::fprintf( stderr, "usage: web_walk_hash [--module PATH] [--size WxH] [--rays N] [--fov DEG] [--moves N] [--frames]\n"
+	std::fprintf( stderr, "usage: web_walk_hash [--module PATH] [--size WxH] [--rays N] [--fov DEG] [--moves N] [--frames] [--exports]\n"
 						  "                     [poses FILE] sample | generated SIDE [SEED]\n" );
 	return 2;
 }
@@ -64,6 +67,10 @@ bool ParseArgs( int argc, char ** argv, Args & a ) {
 		const char * v = i + 1 < argc ? argv[i + 1] : nullptr;
 		if ( std::strcmp( o, "--frames" ) == 0 ) {
 			a.frames = true;
+			continue;
+		}
+		if ( std::strcmp( o, "--exports" ) == 0 ) {
+			a.exports = true;
 			continue;
 		}
 		if ( v == nullptr ) {
@@ -127,6 +134,31 @@ bool Frame( PageView * view, double x, double y, double heading, int & count, co
 		PageRecordsHash( view, &hash ) == kPageOk;
 }
 
+}
+
+// what the page hands an author where the camera stands: the exports by hash, the camera as text
+static bool PrintExports( PageView * view ) {
+	const char * const name = "my-maze.txt";
+	const struct {
+		int format;
+		const char * label;
+	} exports[] = { { kPageExportLingo, "lists" }, { kPageExportJson, "json" }, { kPageExportSession, "session" } };
+	for ( const auto & e : exports ) {
+		const char * text = nullptr;
+		const char * hash = nullptr;
+		if ( PageExport( view, e.format, name, &text ) != kPageOk || PageHashText( text, &hash ) != kPageOk ) {
+			return false;
+		}
+		std::printf( "%s: %zu bytes, hash %s\n", e.label, std::strlen( text ), hash );
+	}
+	for ( int which : { kPageCameraCall, kPageCameraRender, kPageCameraWindows } ) {
+		const char * text = nullptr;
+		if ( PageCamera( view, which, name, &text ) != kPageOk ) {
+			return false;
+		}
+		std::printf( "%s\n", text );
+	}
+	return true;
 }
 
 // the error the page shows for a map text
@@ -219,6 +251,9 @@ int main( int argc, char ** argv ) {
 		const char * hash = nullptr;
 		PageHashText( folded.c_str(), &hash );
 		std::printf( "%s: %zu frames, %ld quads, hash %s\n", a.mapName.c_str(), frames, total, hash );
+	}
+	if ( a.exports && !PrintExports( view ) ) {
+		return Fail( view, "exports" );
 	}
 	if ( PageDestroy( view ) != kPageOk ) {
 		std::fprintf( stderr, "web_walk_hash: the host still held values after the walk\n" );

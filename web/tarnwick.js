@@ -21,10 +21,23 @@
 		bare			with measureBare set: the share of bare background of every
 						frame, outside the inset
 		frameMs, frameTimes	milliseconds of the last frames (query and drawing)
+		queryTimes, drawTimes, intervals	of the last frames apart: the module's query with
+						the lists, the drawing, and the time since the frame before
+						while walking
+		textures		whether the view is drawn with the members' images (else flat colours)
+		renderer		the WebGL renderer that draws the images, or '' for none
+		insetShown		whether the inset and its legend are shown
+		exitReached		whether the camera stands on an exit cell
+		link			the last shared link (the page's address with its fragment)
 		error			{ line, column, text } of a refused map, else null
 		view			{ width, height, rays, fov, ratio } (width and height in device pixels)
 		inset			{ x0, y0, cell, column0, row0, columns, rows } of the top-down inset
-		camera			the last `tarnwick render` command copied
+		camera			the last command Copy camera gave (for the platform at hand)
+		cameraCall		the last movie call Copy camera gave: newViewAndPos(gView, ...)
+		platform		'windows' or 'posix': which command Copy camera gives
+		mapName			the map's file name: the sample's, a dropped file's, or untitled-map.txt for typed text
+		exported		{ name, text } of the last export (lists, session or JSON)
+		dropRefused		the last dropped file's refusal, or null
 		longestPause	the longest time between two animation frames while a map was generated
 */
 'use strict';
@@ -37,12 +50,15 @@
 		TURN_SPEED: 90,			// degrees per second
 		INSET_CELLS: 41,		// the most cells the inset shows each way, around the camera
 		SAMPLE_NAME: 'sample-maze.txt',	// the built-in sample is examples/sample-maze.txt
+		UNTITLED_NAME: 'untitled-map.txt',	// a map typed or pasted over the sample or a generated one
 	};
 
 	const state = window.tarnwickState = {
 		ready: false, pose: null, quadCount: 0, drawn: 0, leftOut: 0, cut: 0, recordsHash: '',
 		poses: [], hashes: [], counts: [], bare: [], measureBare: false, frameMs: 0, frameTimes: [], error: null,
-		view: null, inset: null, camera: '', mapName: PAGE.SAMPLE_NAME, edited: false, busy: false, longestPause: 0,
+		view: null, inset: null, camera: '', cameraCall: '', mapName: PAGE.SAMPLE_NAME, edited: false, busy: false, longestPause: 0,
+		platform: /Win/.test( navigator.platform || navigator.userAgent ) ? 'windows' : 'posix', exported: null, dropRefused: null,
+		queryTimes: [], drawTimes: [], intervals: [], textures: false, renderer: '', insetShown: true, exitReached: false, link: '',
 	};
 
 	const el = ( id ) => document.getElementById( id );
@@ -62,6 +78,9 @@
 	let mapImage = null;		// the map, one pixel a cell, made once per map
 	let mapText = '';			// the text the current map was loaded from
 	let pending = 0;
+	let textured = null;		// PageTextures renderer, null without WebGL
+	let source = null;			// { side, seed } of a generated maze while it is not edited
+	let lastFrameAt = 0;		// performance.now() of the last frame drawn while walking
 
 	/* ---------------- the C interface ---------------- */
 
@@ -133,6 +152,10 @@
 	const css = ( c, scale = 1, alpha = 1 ) => 'rgba(' + c.map( ( v ) => byte( v, scale ) ).join( ',' ) + ',' + alpha + ')';
 
 	function drawView( shapes, count ) {
+		if ( state.textures && textured ) {
+			drawTextured( shapes, count );
+			return;
+		}
 		const w = canvas.width;
 		ctx.fillStyle = css( colours.background );
 		ctx.fillRect( 0, 0, w, canvas.height );
@@ -187,6 +210,10 @@
 	}
 
 	function drawInset( p ) {
+		if ( !state.insetShown ) {
+			state.inset = null;
+			return;
+		}
 		const g = insetGeometry( p );
 		// grid x of map column c is c + 1; grid y of map row r is height - r
 		const px = ( gx ) => g.x0 + ( gx - 1 - g.column0 ) * g.cell;
@@ -275,8 +302,8 @@
 		const data = ctx.getImageData( 0, 0, w, h ).data;
 		const bg = colours.background.map( ( v ) => byte( v ) );
 		const g = state.inset;
-		const ix0 = Math.floor( g.x0 - g.cell );
-		const iy1 = Math.ceil( g.y0 + g.cell * ( g.rows + 1 ) );
+		const ix0 = g ? Math.floor( g.x0 - g.cell ) : w;
+		const iy1 = g ? Math.ceil( g.y0 + g.cell * ( g.rows + 1 ) ) : -1;
 		let bare = 0;
 		let total = 0;
 		for ( let y = 0; y < h; y++ ) {
@@ -296,7 +323,7 @@
 
 	const fmt = ( v ) => v.toFixed( 2 );
 
-	function frame() {
+	function frame( walking ) {
 		const t0 = performance.now();
 		check( core._PageQuery( view, slot( 0 ) ), 'PageQuery' );
 		const quadCount = i32( slot( 0 ) );
@@ -304,16 +331,25 @@
 		const drawn = i32( slot( 1 ) );
 		const leftOut = i32( slot( 2 ) );
 		const shapes = doubles( u32( slot( 0 ) ), drawn * L.ShapeSize );
+		const p = pose();
+		check( core._PageRecordsHash( view, slot( 0 ) ), 'PageRecordsHash' );
+		const hash = core.UTF8ToString( u32( slot( 0 ) ) );
+		const t1 = performance.now();
 		let cut = 0;
 		for ( let i = 0; i < drawn; i++ ) {
 			cut += shapes[ i * L.ShapeSize + L.ShapeCut ];
 		}
 		drawView( shapes, drawn );
-		const p = pose();
 		drawInset( p );
-		check( core._PageRecordsHash( view, slot( 0 ) ), 'PageRecordsHash' );
-		const hash = core.UTF8ToString( u32( slot( 0 ) ) );
-		const ms = performance.now() - t0;
+		const t2 = performance.now();
+		const ms = t2 - t0;
+		keep( state.queryTimes, t1 - t0 );
+		keep( state.drawTimes, t2 - t1 );
+		if ( walking && lastFrameAt ) {
+			keep( state.intervals, t0 - lastFrameAt );
+		}
+		lastFrameAt = walking ? t0 : 0;
+		showPlace( p );
 
 		Object.assign( state, { pose: p, quadCount, drawn, leftOut, cut, recordsHash: hash, frameMs: ms } );
 		state.poses.push( p );
@@ -326,11 +362,24 @@
 		if ( state.frameTimes.length > 200 ) {
 			state.frameTimes.shift();
 		}
-		const recent = state.frameTimes.slice( -30 ).sort( ( a, b ) => a - b );
-		const median = recent[ recent.length >> 1 ];
+		const interval = state.intervals.length ? median( state.intervals ).toFixed( 1 ) + ' ms between frames' : 'still';
 		statusLine.textContent = 'x ' + fmt( p.x ) + '  y ' + fmt( p.y ) + '  heading ' + fmt( p.heading ) + '°  ·  ' +
 			quadCount + ' quads returned, ' + drawn + ' drawn' + ( cut ? ' (' + cut + ' cut at the near plane)' : '' ) +
-			( leftOut ? ', ' + leftOut + ' left out' : '' ) + '  ·  ' + median.toFixed( 2 ) + ' ms per frame';
+			( leftOut ? ', ' + leftOut + ' left out' : '' ) + '  ·  query ' + median( state.queryTimes ).toFixed( 2 ) +
+			' ms, drawing ' + median( state.drawTimes ).toFixed( 2 ) + ' ms, ' + interval;
+	}
+
+	// the median of the last 30
+	function median( list ) {
+		const recent = list.slice( -30 ).sort( ( a, b ) => a - b );
+		return recent.length ? recent[ recent.length >> 1 ] : 0;
+	}
+
+	function keep( list, ms ) {
+		list.push( ms );
+		if ( list.length > 200 ) {
+			list.shift();
+		}
 	}
 
 	/* ---------------- the map ---------------- */
@@ -377,6 +426,7 @@
 			errorBox.textContent = state.error.text;
 			errorBox.hidden = false;
 			showLines( state.error.line );
+			scrollToError();
 			placeErrorMark();
 			return false;
 		}
@@ -394,6 +444,7 @@
 	}
 
 	function mapLoaded( text, name, edited ) {
+		source = null;
 		state.error = null;
 		state.mapName = name;
 		state.edited = edited;
@@ -428,7 +479,7 @@
 	// keeps answering in between; the view keeps its last picture until the map is in
 	function generate( side, seed ) {
 		if ( state.busy ) {
-			return;
+			return Promise.resolve();
 		}
 		state.busy = true;
 		state.longestPause = 0;
@@ -454,9 +505,12 @@
 			check( core._PageLoadMapStep( view, slot( 0 ) ), 'PageLoadMapStep' );
 			left = i32( slot( 0 ) );
 			statusLine.textContent = 'generating a ' + side + ' × ' + side + ' maze… ' + left + ' steps to go';
-			return left > 0 ? step() : later( () => mapLoaded( text, name, false ) );
+			return left > 0 ? step() : later( () => {
+				mapLoaded( text, name, false );
+				source = { side, seed };
+			} );
 		} );
-		later( () => { text = libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ); } )
+		return later( () => { text = libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ); } )
 			.then( () => later( () => { editor.value = text; } ) )
 			.then( () => later( () => {
 				const code = withString( text, ( t ) => withString( name, ( n ) => core._PageLoadMapBegin( view, t, n, slot( 0 ) ) ) );
@@ -470,6 +524,168 @@
 				requestAnimationFrame( () => { watching = false; } );
 				resize();
 			} );
+	}
+
+	/* ---------------- the author's map and what they take away ---------------- */
+
+	// the name of a map typed or pasted into the editor: a file's or a renamed map's own, else untitled
+	function typedMapName() {
+		return state.mapName === PAGE.SAMPLE_NAME || /^generated-/.test( state.mapName ) ? PAGE.UNTITLED_NAME : state.mapName;
+	}
+
+	// the name the map is saved under and the commands name: none for the built-in sample as it is
+	function mapFileName() {
+		return state.mapName === PAGE.SAMPLE_NAME && !state.edited ? '' : state.mapName.replace( /[^A-Za-z0-9._-]/g, '_' );
+	}
+
+	// "my-maze.txt" -> "my-maze" + ending
+	function exportName( ending ) {
+		return ( mapFileName() || PAGE.SAMPLE_NAME ).replace( /\.[^.]*$/, '' ) + ending;
+	}
+
+	function renameMap() {
+		const name = window.prompt( 'Name of this map (the file Save map writes, and the commands name)', state.mapName );
+		if ( name && name.trim() ) {
+			state.mapName = name.trim();
+			showHeader();
+		}
+	}
+
+	// a file's bytes as a map's text: false for what is no text (a NUL byte, or bytes that are not UTF-8)
+	function textOfFile( bytes ) {
+		if ( bytes.includes( 0 ) ) {
+			return null;
+		}
+		try {
+			return new TextDecoder( 'utf-8', { fatal: true } ).decode( bytes );
+		} catch ( e ) {
+			return null;
+		}
+	}
+
+	// a dropped file becomes the map only when it loads; otherwise the editor, the view and the name stay
+	function dropMap( file ) {
+		if ( state.busy ) {
+			return;
+		}
+		file.arrayBuffer().then( ( buffer ) => {
+			const refuse = ( why ) => {
+				state.dropRefused = why;
+				errorBox.textContent = why + ' (the map in the editor is unchanged)';
+				errorBox.hidden = false;
+			};
+			const text = textOfFile( new Uint8Array( buffer ) );
+			if ( text === null ) {
+				refuse( file.name + ': not a text map' );
+				return;
+			}
+			const code = withString( text, ( t ) => withString( file.name, ( n ) => core._PageLoadMap( view, t, n ) ) );
+			if ( code === L.BadMap ) {
+				refuse( lastError().text );
+				return;
+			}
+			check( code, 'PageLoadMap' );
+			state.dropRefused = null;
+			editor.value = text;
+			mapLoaded( text, file.name, false );
+		} );
+	}
+
+	// the error's line and column brought into the editor's view, when they are outside it
+	function scrollToError() {
+		const e = state.error;
+		if ( !e || e.line < 1 || e.column < 1 ) {
+			return;
+		}
+		const style = getComputedStyle( editor );
+		const probe = document.createElement( 'canvas' ).getContext( '2d' );
+		probe.font = style.font;
+		const charWidth = probe.measureText( 'M' ).width;
+		const lineHeight = parseFloat( style.lineHeight );
+		const x = ( e.column - 1 ) * charWidth;
+		const y = ( e.line - 1 ) * lineHeight;
+		const width = editor.clientWidth - parseFloat( style.paddingLeft ) - parseFloat( style.paddingRight );
+		const height = editor.clientHeight - parseFloat( style.paddingTop ) - parseFloat( style.paddingBottom );
+		if ( x < editor.scrollLeft || x + charWidth > editor.scrollLeft + width ) {
+			editor.scrollLeft = Math.max( 0, x - width / 2 );
+		}
+		if ( y < editor.scrollTop || y + lineHeight > editor.scrollTop + height ) {
+			editor.scrollTop = Math.max( 0, y - height / 2 );
+		}
+		gutter.scrollTop = editor.scrollTop;
+	}
+
+	// PageExport's text: what `tarnwick maze` writes for the map with the view's options
+	function exportText( format ) {
+		return withString( mapFileName(), ( n ) => {
+			check( core._PageExport( view, format, n, slot( 0 ) ), 'PageExport' );
+			return core.UTF8ToString( u32( slot( 0 ) ) );
+		} );
+	}
+
+	function exportMap( format ) {
+		if ( state.busy || !mapCells ) {
+			return;		// no map in the view while one is being made
+		}
+		const endings = { [ L.ExportLingo ]: '-lists.txt', [ L.ExportSession ]: '.ls', [ L.ExportJson ]: '.json' };
+		const text = exportText( format );
+		const name = exportName( endings[ format ] );
+		state.exported = { name, text };
+		if ( format === L.ExportSession ) {
+			frame();		// the camera was snapped to the pose the session names
+		}
+		download( new Blob( [ text ], { type: 'text/plain' } ), name );
+		statusLine.textContent = 'saved ' + name + ', as tarnwick maze ' + ( mapFileName() || '' ) + ' writes it';
+	}
+
+	function saveMap() {
+		download( new Blob( [ mapText ], { type: 'text/plain' } ), mapFileName() || PAGE.SAMPLE_NAME );
+	}
+
+	// PageCamera's text: the camera snapped to the pose it names
+	function cameraText( which ) {
+		return withString( mapFileName(), ( n ) => {
+			check( core._PageCamera( view, which, n, slot( 0 ) ), 'PageCamera' );
+			return core.UTF8ToString( u32( slot( 0 ) ) );
+		} );
+	}
+
+	// the movie's call for the pose, and the command for the platform at hand that shows the same view
+	function cameraOptions() {
+		state.cameraCall = cameraText( L.CameraCall );
+		state.camera = cameraText( state.platform === 'windows' ? L.CameraWindows : L.CameraRender );
+		frame();
+		return state.cameraCall + '\n' + state.camera;
+	}
+
+	function copyCamera() {
+		if ( state.busy || !mapCells ) {
+			return;
+		}
+		const text = cameraOptions();
+		const name = mapFileName();
+		const done = () => {
+			statusLine.textContent = 'copied: ' + state.cameraCall + '   ' + state.camera + ( name ? '   (Save map writes ' + name + ')' : '' );
+		};
+		if ( navigator.clipboard && window.isSecureContext ) {
+			navigator.clipboard.writeText( text ).then( done, () => fallbackCopy( text, done ) );
+		} else {
+			fallbackCopy( text, done );
+		}
+	}
+
+	function fallbackCopy( text, done ) {
+		const t = document.createElement( 'textarea' );
+		t.value = text;
+		document.body.appendChild( t );
+		t.select();
+		try {
+			document.execCommand( 'copy' );
+		} catch ( e ) {
+			// the text is still in the status line to copy by hand
+		}
+		t.remove();
+		done();
 	}
 
 	/* ---------------- size, keys, buttons ---------------- */
@@ -494,30 +710,39 @@
 		}
 	}
 
-	// [forward, turn] per second of each key held
+	// [forward, turn, right] per second of each key held; with mouse look A and D strafe
 	const keys = {
-		ArrowUp: [ 1, 0 ], KeyW: [ 1, 0 ],
-		ArrowDown: [ -1, 0 ], KeyS: [ -1, 0 ],
-		ArrowLeft: [ 0, -1 ], KeyA: [ 0, -1 ],
-		ArrowRight: [ 0, 1 ], KeyD: [ 0, 1 ],
+		ArrowUp: [ 1, 0, 0 ], KeyW: [ 1, 0, 0 ],
+		ArrowDown: [ -1, 0, 0 ], KeyS: [ -1, 0, 0 ],
+		ArrowLeft: [ 0, -1, 0 ], KeyA: [ 0, -1, 0 ],
+		ArrowRight: [ 0, 1, 0 ], KeyD: [ 0, 1, 0 ],
+		KeyQ: [ 0, 0, -1 ], KeyE: [ 0, 0, 1 ],
 	};
+	const lookKeys = { KeyA: [ 0, 0, -1 ], KeyD: [ 0, 0, 1 ] };
 	const held = new Map();		// key code -> whether it has moved the camera yet
 	let lastTick = 0;
 	let ticking = false;
+	let looked = 0;				// degrees the mouse turned since the last frame
+	let fixedStep = 0;			// seconds a frame, for tests; 0: the time between frames
 
 	function tick( t ) {
-		if ( held.size === 0 || !mapCells ) {
+		if ( ( held.size === 0 && looked === 0 ) || !mapCells ) {
 			ticking = false;
+			lastFrameAt = 0;
 			return;
 		}
 		// at most a tenth of a second a frame, so a step stays well within a cell; a tap moves one 60th
-		const dt = Math.min( 0.1, Math.max( 1 / 60, ( t - lastTick ) / 1000 ) );
+		const dt = fixedStep || Math.min( 0.1, Math.max( 1 / 60, ( t - lastTick ) / 1000 ) );
 		lastTick = t;
+		const lookMode = PageControls.locked( canvas );
 		let forward = 0;
 		let turn = 0;
+		let right = 0;
 		for ( const [ code, moved ] of held ) {
-			forward += keys[ code ][ 0 ];
-			turn += keys[ code ][ 1 ];
+			const k = ( lookMode && lookKeys[ code ] ) || keys[ code ];
+			forward += k[ 0 ];
+			turn += k[ 1 ];
+			right += k[ 2 ];
 			if ( moved === 'released' ) {
 				held.delete( code );
 			} else {
@@ -525,28 +750,22 @@
 			}
 		}
 		forward = Math.max( -1, Math.min( 1, forward ) ) * PAGE.SPEED * dt;
-		turn = Math.max( -1, Math.min( 1, turn ) ) * PAGE.TURN_SPEED * dt;
-		const code = core._PageWalk( view, forward, turn );
+		turn = Math.max( -1, Math.min( 1, turn ) ) * PAGE.TURN_SPEED * dt + Math.max( -360, Math.min( 360, looked ) );
+		looked = 0;
+		right = Math.max( -1, Math.min( 1, right ) ) * PAGE.SPEED * dt;
+		if ( forward !== 0 && right !== 0 ) {		// diagonally no faster than straight on
+			forward *= Math.SQRT1_2;
+			right *= Math.SQRT1_2;
+		}
+		const code = right === 0 ? core._PageWalk( view, forward, turn ) : core._PageStep( view, forward, right, turn );
 		if ( code !== L.Blocked ) {
 			check( code, 'PageWalk' );
 		}
-		frame();
+		frame( true );
 		requestAnimationFrame( tick );
 	}
 
-	function keyOf( event ) {
-		return keys[ event.code ] ? event.code : keys[ event.key ] ? event.key : null;
-	}
-
-	function onKeyDown( event ) {
-		const code = keyOf( event );
-		if ( !code || event.target === editor || !mapCells ) {
-			return;
-		}
-		event.preventDefault();
-		if ( !held.has( code ) ) {
-			held.set( code, false );
-		}
+	function startTicking() {
 		if ( !ticking ) {
 			ticking = true;
 			lastTick = performance.now();
@@ -554,12 +773,26 @@
 		}
 	}
 
-	function onKeyUp( event ) {
-		const code = keyOf( event );
-		if ( !code || !held.has( code ) ) {
+	function keyOf( event ) {
+		return keys[ event.code ] ? event.code : keys[ event.key ] ? event.key : null;
+	}
+
+	// a key (or what stands for one) held down
+	function press( code ) {
+		if ( !mapCells || state.busy ) {
 			return;
 		}
-		// a key let go before any frame moved it still moves the camera once
+		if ( !held.has( code ) ) {
+			held.set( code, false );
+		}
+		startTicking();
+	}
+
+	// a key let go before any frame moved it still moves the camera once
+	function release( code ) {
+		if ( !held.has( code ) ) {
+			return;
+		}
 		if ( held.get( code ) === true ) {
 			held.delete( code );
 		} else {
@@ -567,45 +800,34 @@
 		}
 	}
 
-	// the name the map is saved under, for a command that runs: none for the built-in sample
-	function mapFileName() {
-		return state.mapName === PAGE.SAMPLE_NAME && !state.edited ? '' : state.mapName.replace( /[^A-Za-z0-9._-]/g, '_' );
-	}
-
-	function cameraOptions() {
-		const p = state.pose;
-		const v = state.view;
-		const name = mapFileName();
-		// JavaScript prints the shortest text that reads back as the same double
-		return 'tarnwick render' + ( name ? ' ' + name : '' ) + ' --pos ' + p.x + ',' + p.y +
-			' --heading ' + p.heading + ' --fov ' + v.fov + ' --rays ' + v.rays + ' --size ' + v.width + 'x' + v.height;
-	}
-
-	function copyCamera() {
-		state.camera = cameraOptions();
-		const name = mapFileName();
-		const done = () => {
-			statusLine.textContent = 'copied: ' + state.camera + ( name ? '   (Save map writes ' + name + ')' : '' );
-		};
-		if ( navigator.clipboard && window.isSecureContext ) {
-			navigator.clipboard.writeText( state.camera ).then( done, () => fallbackCopy( done ) );
-		} else {
-			fallbackCopy( done );
+	function look( degrees ) {
+		if ( mapCells && !state.busy ) {
+			looked += degrees;
+			startTicking();
 		}
 	}
 
-	function fallbackCopy( done ) {
-		const t = document.createElement( 'textarea' );
-		t.value = state.camera;
-		document.body.appendChild( t );
-		t.select();
-		try {
-			document.execCommand( 'copy' );
-		} catch ( e ) {
-			// the text is still in the status line to copy by hand
+	function onKeyDown( event ) {
+		const code = keyOf( event );
+		if ( !code || !mapCells ) {
+			return;
 		}
-		t.remove();
-		done();
+		if ( event.target === editor ) {
+			showWalkNote( true );
+			return;
+		}
+		if ( event.target instanceof HTMLInputElement ) {
+			return;
+		}
+		event.preventDefault();
+		press( code );
+	}
+
+	function onKeyUp( event ) {
+		const code = keyOf( event );
+		if ( code ) {
+			release( code );
+		}
 	}
 
 	function download( blob, name ) {
@@ -622,9 +844,6 @@
 		canvas.toBlob( ( blob ) => download( blob, 'tarnwick-view.png' ), 'image/png' );
 	}
 
-	function saveMap() {
-		download( new Blob( [ mapText ], { type: 'text/plain' } ), mapFileName() || PAGE.SAMPLE_NAME );
-	}
 
 	function wire() {
 		window.addEventListener( 'keydown', onKeyDown );
@@ -634,7 +853,10 @@
 		editor.addEventListener( 'input', () => {
 			clearTimeout( pending );
 			showLines( state.error ? state.error.line : 0 );
-			pending = setTimeout( () => state.busy || loadMap( editor.value, state.mapName, true ), 200 );
+			pending = setTimeout( () => {
+				const name = typedMapName();
+				return state.busy || loadMap( editor.value, name, name !== PAGE.UNTITLED_NAME );
+			}, 200 );
 		} );
 		editor.addEventListener( 'scroll', () => {
 			gutter.scrollTop = editor.scrollTop;
@@ -647,17 +869,263 @@
 			target.addEventListener( 'drop', ( e ) => {
 				e.preventDefault();
 				pane.classList.remove( 'dropping' );
-				const file = e.dataTransfer.files[ 0 ];
+				const files = Array.from( e.dataTransfer.files );
+				const images = files.filter( ( f ) => f.type.startsWith( 'image/' ) );
+				const file = files.find( ( f ) => !f.type.startsWith( 'image/' ) );
+				if ( images.length ) {
+					dropImages( images );
+				}
 				if ( file ) {
-					file.text().then( ( text ) => setEditor( text, file.name ) );
+					dropMap( file );
 				}
 			} );
 		}
 		el( 'save-png' ).addEventListener( 'click', savePng );
 		el( 'save-map' ).addEventListener( 'click', saveMap );
 		el( 'copy-camera' ).addEventListener( 'click', copyCamera );
+		el( 'export' ).addEventListener( 'change', ( e ) => {
+			const formats = { lingo: L.ExportLingo, session: L.ExportSession, json: L.ExportJson };
+			if ( e.target.value in formats ) {
+				exportMap( formats[ e.target.value ] );
+			}
+			e.target.value = '';
+		} );
+		el( 'map-name' ).addEventListener( 'click', renameMap );
 		el( 'load-sample' ).addEventListener( 'click', () => setEditor( libraryText( core._PageSampleText ), PAGE.SAMPLE_NAME ) );
-		el( 'load-generated' ).addEventListener( 'click', () => generate( 255, 7 ) );
+		el( 'load-generated' ).addEventListener( 'click', generateAsAsked );
+		wireExtras();
+	}
+
+	/* ---------------- images, overlays, links ---------------- */
+
+	let memberRefs = new Map();		// member kind name -> member reference
+
+	function readTexels( count ) {
+		check( core._PageTexels( view, slot( 0 ), slot( 1 ) ), 'PageTexels' );
+		return doubles( u32( slot( 0 ) ), Math.min( count, i32( slot( 1 ) ) ) * L.TexelSize );
+	}
+
+	function drawTextured( shapes, count ) {
+		const picture = textured.draw( L, shapes, readTexels( count ), count, canvas.width, canvas.height, colours.background );
+		ctx.drawImage( picture, 0, 0 );
+	}
+
+	// the built-in member images into the renderer; the view drawn with them where WebGL serves
+	function startTextures() {
+		check( core._PageColourTable( slot( 0 ), slot( 1 ) ), 'PageColourTable' );
+		const table = u32( slot( 0 ) );
+		for ( let i = 0; i < i32( slot( 1 ) ); i++ ) {
+			const row = table + L.ColourBytes * i;
+			if ( !i32( row + L.ColourIsCell ) ) {
+				memberRefs.set( core.UTF8ToString( u32( row + L.ColourName ) ), i32( row + L.ColourKey ) );
+			}
+		}
+		try {
+			textured = PageTextures.create();
+		} catch ( e ) {
+			textured = null;
+		}
+		if ( !textured ) {
+			el( 'textures' ).disabled = true;
+			el( 'textures' ).title = 'This browser has no WebGL: the view is drawn in flat colours';
+			return;
+		}
+		state.renderer = textured.renderer;
+		for ( const ref of memberRefs.values() ) {
+			if ( core._PageMemberImage( ref, slot( 0 ), slot( 1 ), slot( 2 ) ) === L.Ok ) {
+				const w = i32( slot( 1 ) );
+				const h = i32( slot( 2 ) );
+				const p = u32( slot( 0 ) );
+				textured.setImage( ref, new ImageData( new Uint8ClampedArray( core.HEAPU8.slice( p, p + 4 * w * h ) ), w, h ) );
+			}
+		}
+		state.textures = true;
+		showTextureButton();
+	}
+
+	function showTextureButton() {
+		el( 'textures' ).textContent = state.textures ? 'Flat colours' : 'Images';
+	}
+
+	function setTextures( on ) {
+		state.textures = Boolean( on ) && textured !== null;
+		showTextureButton();
+		if ( mapCells ) {
+			frame();
+		}
+		return state.textures;
+	}
+
+	function showInset( on ) {
+		state.insetShown = Boolean( on );
+		el( 'inset-toggle' ).textContent = state.insetShown ? 'Hide map' : 'Show map';
+		if ( mapCells ) {
+			frame();
+		}
+	}
+
+	// an author's image for a member kind ("north", "floor", ...): false for a name no member has
+	function setMemberImage( name, image ) {
+		const ref = memberRefs.get( name );
+		if ( ref === undefined || !textured ) {
+			return false;
+		}
+		textured.setImage( ref, image );
+		if ( mapCells ) {
+			frame();
+		}
+		return true;
+	}
+
+	// image files dropped on the page, each named by its member kind (north.png, floor.jpg, ...)
+	function dropImages( files ) {
+		const names = [];
+		const refused = [];
+		const loads = files.map( ( file ) => {
+			const name = file.name.replace( /\.[^.]*$/, '' ).toLowerCase();
+			if ( !memberRefs.has( name ) ) {
+				refused.push( file.name );
+				return Promise.resolve();
+			}
+			return createImageBitmap( file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' } ).then( ( bitmap ) => {
+				setMemberImage( name, bitmap );
+				names.push( name );
+			}, () => refused.push( file.name ) );
+		} );
+		return Promise.all( loads ).then( () => {
+			statusLine.textContent = ( names.length ? 'your images for ' + names.join( ', ' ) : 'no image taken' ) +
+				( refused.length ? '; not a member image: ' + refused.join( ', ' ) + ' (name a file by its member: ' +
+					Array.from( memberRefs.keys() ).join( ', ' ) + ')' : '' );
+		} );
+	}
+
+	// the exit reached, and the legend kept under the inset
+	function showPlace( p ) {
+		const column = Math.floor( p.x ) - 1;
+		const row = mapCells.height - Math.floor( p.y );
+		const kind = column >= 0 && column < mapCells.width && row >= 0 && row < mapCells.height ? mapCells.cells[ row * mapCells.width + column ] : 0;
+		state.exitReached = kind === EXIT_CELL;
+		el( 'exit-note' ).hidden = !state.exitReached;
+		const legend = el( 'legend' );
+		legend.hidden = !state.insetShown || !state.inset;
+		if ( !legend.hidden ) {
+			const ratio = state.view ? state.view.ratio : 1;
+			const g = state.inset;
+			legend.style.top = ( g.y0 + g.cell * g.rows + g.cell ) / ratio + 'px';
+			legend.style.right = ( canvas.width - g.x0 - g.cell * g.columns ) / ratio + 'px';
+		}
+	}
+	const EXIT_CELL = 3;
+
+	function fillLegend() {
+		const swatch = ( rgb ) => 'rgb(' + rgb.map( ( v ) => byte( v ) ).join( ',' ) + ')';
+		const rows = [
+			[ swatch( colours.cells[ 0 ] ), 'solid' ], [ swatch( colours.cells[ 1 ] ), 'open' ],
+			[ swatch( colours.cells[ 2 ] ), 'marked' ], [ swatch( colours.cells[ EXIT_CELL ] ), 'exit' ],
+			[ 'rgb(89,179,255)', 'seen this frame' ], [ 'rgb(255,242,115)', 'rays' ], [ 'rgb(242,51,38)', 'you' ],
+		];
+		const legend = el( 'legend' );
+		legend.textContent = '';
+		for ( const [ colour, text ] of rows ) {
+			const item = document.createElement( 'span' );
+			const mark = document.createElement( 'i' );
+			mark.style.background = colour;
+			item.append( mark, text );
+			legend.append( item );
+		}
+	}
+
+	function showWalkNote( on ) {
+		el( 'walk-note' ).hidden = !on;
+	}
+
+	function generateAsAsked() {
+		const number = ( id, lo, hi, fallback ) => {
+			const v = Math.round( Number( el( id ).value ) );
+			return Number.isFinite( v ) ? Math.max( lo, Math.min( hi, v ) ) : fallback;
+		};
+		const side = number( 'gen-side', 5, 256, 255 );
+		const seed = number( 'gen-seed', 0, 4294967295, 7 );
+		el( 'gen-side' ).value = side;
+		el( 'gen-seed' ).value = seed;
+		return generate( side, seed );
+	}
+
+	// the page's address with the maze and the camera in its fragment, copied
+	function shareLink() {
+		const maze = source && !state.edited ? source : { text: mapText };
+		return PageLink.make( maze, state.pose ).then( ( fragment ) => {
+			history.replaceState( null, '', fragment );
+			state.link = location.href;
+			const done = () => { statusLine.textContent = 'link copied: ' + state.link; };
+			if ( navigator.clipboard && window.isSecureContext ) {
+				navigator.clipboard.writeText( state.link ).then( done, done );
+			} else {
+				done();
+			}
+			return state.link;
+		} );
+	}
+
+	// a shared link: its maze, then its camera
+	function openLink( fragment ) {
+		if ( !fragment || fragment === '#' ) {
+			return Promise.resolve();
+		}
+		return PageLink.read( fragment ).then( ( link ) => {
+			if ( !link ) {
+				return;
+			}
+			let loaded;
+			if ( link.maze.text !== undefined ) {
+				editor.value = link.maze.text;
+				loaded = Promise.resolve( loadMap( link.maze.text, 'shared-map.txt', false ) );
+			} else {
+				el( 'gen-side' ).value = link.maze.side;
+				el( 'gen-seed' ).value = link.maze.seed;
+				loaded = generateAsAsked();
+			}
+			return loaded.then( () => {
+				if ( link.pose && mapCells ) {
+					check( core._PageSetPose( view, link.pose.x, link.pose.y, link.pose.heading ), 'PageSetPose' );
+					frame();
+				}
+			} );
+		} ).catch( ( e ) => {
+			statusLine.textContent = 'the link could not be opened: ' + e.message;
+		} );
+	}
+
+	function wireExtras() {
+		fillLegend();
+		el( 'textures' ).addEventListener( 'click', () => setTextures( !state.textures ) );
+		el( 'inset-toggle' ).addEventListener( 'click', () => showInset( !state.insetShown ) );
+		el( 'share-link' ).addEventListener( 'click', shareLink );
+		editor.addEventListener( 'focus', () => showWalkNote( true ) );
+		editor.addEventListener( 'blur', () => showWalkNote( false ) );
+		canvas.addEventListener( 'pointerdown', () => {
+			canvas.focus();
+			showWalkNote( false );
+		} );
+		PageControls.wire( { canvas, pad: el( 'pad' ), lockButton: el( 'mouse-look' ), press, release, look } );
+		window.addEventListener( 'touchstart', () => document.body.classList.add( 'touched' ), { once: true, passive: true } );
+		window.addEventListener( 'hashchange', () => {
+			if ( location.href !== state.link ) {
+				openLink( location.hash );
+			}
+		} );
+	}
+
+	// for tests and the console
+	function texels() {
+		check( core._PagePaintList( view, slot( 0 ), slot( 1 ), slot( 2 ) ), 'PagePaintList' );
+		const d = readTexels( i32( slot( 1 ) ) );
+		const list = [];
+		for ( let t = 0; t < d.length; t += L.TexelSize ) {
+			list.push( { membRef: d[ t + L.TexelMembRef ], light: d[ t + L.TexelLight ],
+				corners: Array.from( d.slice( t + L.TexelCorners, t + L.TexelSize ) ) } );
+		}
+		return list;
 	}
 
 	/* ---------------- start ---------------- */
@@ -668,10 +1136,13 @@
 		check( core._PageCreate( 0, slot( 0 ) ), 'PageCreate' );
 		view = u32( slot( 0 ) );
 		colours = readColours();
+		startTextures();
 		wire();
 		resize();
 		setEditor( libraryText( core._PageSampleText ), PAGE.SAMPLE_NAME );
 		canvas.focus();
+		return openLink( location.hash );
+	} ).then( () => {
 		state.ready = true;
 	} ).catch( ( e ) => {
 		statusLine.textContent = 'the module did not start: ' + e.message;
@@ -707,11 +1178,22 @@
 		setClip: ( on ) => { check( core._PageSetClip( view, on ? 1 : 0 ), 'PageSetClip' ); frame(); },
 		planWalk,
 		cameraOptions,
+		exportText,
+		setPlatform: ( platform ) => { state.platform = platform; },
 		paintList,
 		mapSize: () => ( { width: mapCells.width, height: mapCells.height } ),
 		mapCells: () => mapCells,
 		sampleText: () => libraryText( core._PageSampleText ),
 		generateText: ( side, seed ) => libraryText( ( p ) => core._PageGenerateMaze( side, seed, p ) ),
 		wallMargin: L.WallMargin / 100,
+		texels,
+		setTextures,
+		showInset,
+		setImage: ( name, image ) => setMemberImage( name, image ),
+		fixedStep: ( seconds ) => { fixedStep = seconds || 0; },
+		shareLink,
+		dragKeys: PageControls.dragKeys,
+		deadZone: PageControls.DEAD_ZONE,
+		memberRef: ( name ) => memberRefs.get( name ),
 	};
 }() );

@@ -3,11 +3,17 @@
 #include "ExpectedMsgTable.h"
 
 #include "standin/Module.h"
+#include "standin/ModuleFile.h"
 #include "host/MoaIds.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,6 +135,55 @@ TEST( ModuleLoad, FailuresAreReportedAndLeaveNothingBehind ) {
 		EXPECT_EQ( Module::load( host, standin::DefaultModulePath() + c.suffix, why ), nullptr );
 		EXPECT_FALSE( why.empty() );
 		EXPECT_TRUE( host.alive().clean() ) << ( host.alive().items.empty() ? "" : host.alive().items[0] );
+	}
+}
+
+// a copy of the module, changed by change, in a file of the test's own
+std::string ChangedModule( const char * name, const std::function<void( std::string & )> & change ) {
+	std::ifstream in( standin::DefaultModulePath(), std::ios::binary );
+	std::string bytes( ( std::istreambuf_iterator<char>( in ) ), std::istreambuf_iterator<char>() );
+	change( bytes );
+	const std::string path = ( std::filesystem::temp_directory_path() / name ).string();
+	std::ofstream( path, std::ios::binary ) << bytes;
+	return path;
+}
+
+TEST( ModuleLoad, AFileThatIsNoSoundModuleIsNamedAndNeverLoaded ) {
+	const std::string module = standin::DefaultModulePath();
+	const struct {
+		std::string path;
+		const char * fault;	 // the start of ModuleFileFault's words; "" for none
+	} cases[] = {
+		{ module, "" },
+		{ module + ".missing", "no such file" },
+		{ std::filesystem::temp_directory_path().string(), "a folder, not a module file" },
+		{ ChangedModule( "tw-text.x", []( std::string & b ) { b = "[#dimx: 3]\n"; } ), "damaged: not a module file (11 bytes" },
+		{ ChangedModule( "tw-empty.x", []( std::string & b ) { b.clear(); } ), "damaged: not a module file (0 bytes" },
+		{ ChangedModule( "tw-half.x", []( std::string & b ) { b.resize( b.size() / 2 ); } ), "damaged: cut short, " },
+		// another processor: a PE's COFF machine, an ELF's e_machine
+		{ ChangedModule( "tw-other.x", []( std::string & b ) {
+			 const size_t at = b.compare( 0, 2, "MZ" ) == 0 ? static_cast<unsigned char>( b[0x3C] ) + 256u * static_cast<unsigned char>( b[0x3D] ) + 4 : 18;
+			 b[at] = static_cast<char>( 0xB7 );
+			 b[at + 1] = 0;
+		 } ),
+			"wrong architecture: a " }
+	};
+	for ( const auto & c : cases ) {
+		SCOPED_TRACE( c.path );
+		const std::string fault = standin::ModuleFileFault( c.path );
+		EXPECT_EQ( fault.substr( 0, std::strlen( c.fault ) ), c.fault ) << fault;
+		if ( *c.fault == '\0' ) {
+			continue;
+		}
+		Host host;
+		std::string why;
+		EXPECT_EQ( Module::load( host, c.path, why ), nullptr );
+		EXPECT_NE( why.find( fault ), std::string::npos ) << why;
+		EXPECT_TRUE( host.alive().clean() );
+	}
+	for ( const char * name : { "tw-text.x", "tw-empty.x", "tw-half.x", "tw-other.x" } ) {
+		std::error_code ec;
+		std::filesystem::remove( std::filesystem::temp_directory_path() / name, ec );
 	}
 }
 

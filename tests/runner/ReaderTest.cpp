@@ -45,7 +45,11 @@ const Fault kFaults[] = {
 	{ "x = new(v, 1)", 1, 9, "expected xtra \"NAME\" as the first argument of new, found 'v'" },
 	{ "x = new(xtra Tarnwick)", 1, 14, "expected the xtra's name as a string, found 'Tarnwick'" },
 	{ "x = xtra(\"Tarnwick\")", 1, 21, "expected .new(...) after xtra(\"Tarnwick\"), found end of line" },
-	{ "x = xtra(\"Tarnwick\").go()", 1, 21, "expected .new(...) after xtra(\"Tarnwick\"), found '.'" }
+	{ "x = xtra(\"Tarnwick\").go()", 1, 21, "expected .new(...) after xtra(\"Tarnwick\"), found '.'" },
+	{ "put l[1", 1, 8, "expected ']' after the index, found end of line" },
+	{ "put l[]", 1, 7, "expected an expression, found ']'" },
+	{ "put m[#a: 1]", 1, 9, "expected ']' after the index, found ':'" },
+	{ "l[1]", 1, 1, "expected put, an assignment or a method call" }
 };
 
 TEST( Reader, NamesLineColumnAndWhatWasExpected ) {
@@ -70,11 +74,12 @@ TEST( Reader, AcceptsEveryStatementForm ) {
 		"getQuadList(v)\n"
 		"v.setQuadDB([[1, 2, 3, 4, 101]]).x()\n"
 		"put [[:], [], [#ID: 7, #quad: [[0, 0]]], [\"s\", VOID, #Sym]]\n"
-		"put 1--2";
+		"put 1--2\n"
+		"put m[#grid][x + 1][2].f()[1]";
 	Script script;
 	SyntaxError error;
 	ASSERT_TRUE( ReadScript( text, script, error ) ) << error.line << ":" << error.column << " " << error.message;
-	ASSERT_EQ( script.statements.size(), 7u );
+	ASSERT_EQ( script.statements.size(), 8u );
 	EXPECT_EQ( script.statements[0].kind, StatementKind::Assign );
 	EXPECT_EQ( script.statements[0].name, "v" );
 	EXPECT_EQ( script.statements[0].line, 4 );
@@ -91,6 +96,15 @@ TEST( Reader, AcceptsEveryStatementForm ) {
 	const Node & last = *script.statements[6].expr;	 // "1--2": the comment begins at --
 	EXPECT_EQ( last.kind, NodeKind::Integer );
 	EXPECT_EQ( last.integer, 1 );
+	const Node & element = *script.statements[7].expr;	// ((m[#grid][x + 1][2]).f())[1]
+	ASSERT_EQ( element.kind, NodeKind::Index );
+	EXPECT_EQ( element.children[1]->integer, 1 );
+	ASSERT_EQ( element.children[0]->kind, NodeKind::Call );
+	const Node & inner = *element.children[0]->children[0];
+	ASSERT_EQ( inner.kind, NodeKind::Index );
+	EXPECT_EQ( inner.children[0]->kind, NodeKind::Index );
+	EXPECT_EQ( inner.children[0]->children[1]->kind, NodeKind::Binary );
+	EXPECT_EQ( inner.children[0]->children[0]->children[1]->kind, NodeKind::Symbol );
 }
 
 TEST( Reader, PrecedenceAndNegativeLiterals ) {

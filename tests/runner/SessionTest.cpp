@@ -191,6 +191,42 @@ TEST( Session, CallsAndTheirErrors ) {
 	RunCases( cases, sizeof( cases ) / sizeof( cases[0] ) );
 }
 
+TEST( Session, ElementsAndPropertiesAsTheHostLooksThemUp ) {
+	const Case cases[] = {
+		// positions from 1, properties by key (symbols in any case), chained, on any expression
+		{ "l = [10, [20, 30], #a]\nput l[1]\nput l[2][2]\nput getAt(l, 3)\nput l[1 + 1]\nput [5, 6][2]\nput l.getAt(1)",
+			"-- 10\n-- 30\n-- #a\n-- [20, 30]\n-- 6\n-- 10\n", 0 },
+		{ "m = [#dimx: 12, #Grid: [[[#floor: 3]]], 7: \"seven\"]\nput m[#DIMX]\nput m[#grid][1][1][#floor]\nput m[2]\nput getProp(m, #dimX)\n"
+		  "put getaProp(m, #nothing)\nput m[#nothing]\nput getAt(m, 3)\nput getProp(m, 7)\nput getaProp([4, 5], 2)\nput getaProp([4, 5], 3)",
+			"-- 12\n-- 3\n-- [[[#floor: 3]]]\n-- 12\n-- <Void>\n-- <Void>\n-- \"seven\"\n-- \"seven\"\n-- 5\n-- <Void>\n", 0 },
+		// the host's errors for a wrong position or key; the statement is abandoned, nothing is left alive
+		{ "l = [1, 2, 3]\nput l[4]\nput l[0]\nput getAt(l, -1)\nput getAt([], 1)\nput getProp([#a: 1], #b)\nput getProp([#a: 1], \"a\")\n"
+		  "x = [l[1], l[9]]\nput x",
+			"-- error: Index out of range: 4 (the list has 3 elements)\n"
+			"-- error: Index out of range: 0 (the list has 3 elements)\n"
+			"-- error: Index out of range: -1 (the list has 3 elements)\n"
+			"-- error: Index out of range: 1 (the list has 0 elements)\n"
+			"-- error: Property not found: #b\n"
+			"-- error: Property not found: \"a\"\n"
+			"-- error: Index out of range: 9 (the list has 3 elements)\n"
+			"-- error: variable not set: x\n",
+			8 },
+		{ "l = [1]\nput l[#a]\nput l[1.0]\nput getAt([#a: 1], #a)\nput 5[1]\nput getProp(\"s\", #a)\nput getAt(l)\nput getAt(VOID, 1)",
+			"-- error: a list takes an integer position, not a symbol\n"
+			"-- error: a list takes an integer position, not a float\n"
+			"-- error: getAt takes an integer position, not a symbol\n"
+			"-- error: cannot take an element of an integer\n"
+			"-- error: getProp needs a list, found a string\n"
+			"-- error: getAt takes a list and a position\n"
+			"-- error: getAt needs a list, found VOID\n",
+			7 },
+		// a method of the module's table comes before the session's own of the same name
+		{ "put count([1, 2])\nput getAt(readLists(\"x\"), 1)",
+			"-- error: count called on a list, not a view object\n-- error: readLists: this session reads no files\n", 2 }
+	};
+	RunCases( cases, sizeof( cases ) / sizeof( cases[0] ) );
+}
+
 TEST( Session, ObjectThatCannotBeMade ) {
 	const Case cases[] = {
 		{ "o = new(xtra \"Fake\")\nput o", "-- error: new: 0x80040002\n-- error: variable not set: o\n", 2 }

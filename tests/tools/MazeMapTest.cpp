@@ -54,7 +54,10 @@ TEST( MazeMap, RefusesBadMapsWithLineColumnAndReason ) {
 		{ "comments only", "; nothing here\n\n", 2, 1, "the map has no rows" },
 		{ "comment lines still count", "; a maze\n####\n#.?#\n####\n", 3, 3, "unknown character '?'" + cells },
 		{ "too wide", Rows( 3, std::string( kMaxMazeSide + 1, '#' ) ), 1, kMaxMazeSide + 1, "row longer than 256 cells" },
-		{ "too tall", Rows( kMaxMazeSide + 1, "###" ), kMaxMazeSide + 1, 1, "more than 256 rows" }
+		{ "too tall", Rows( kMaxMazeSide + 1, "###" ), kMaxMazeSide + 1, 1, "more than 256 rows" },
+		{ "the compiler's lists", "; lists\n[#dimx: 3, #dimy: 1, #vertices: [" + std::string( 300, '1' ) + "]]\n", 2, 1, "compiled lists, not a map: the tools read the map the lists were compiled from" },
+		{ "the compiler's JSON", "{\n  \"dimx\": 3,\n", 1, 1, "compiled lists, not a map: the tools read the map the lists were compiled from" },
+		{ "a row that opens with a bracket", "####\n[..#\n####\n", 2, 1, "unknown character '['" + cells }
 	};
 	for ( const BadMap & c : cases ) {
 		MazeMap map;

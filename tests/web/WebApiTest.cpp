@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,84 @@ TEST( WebWalk, NeverPassesBetweenSolidCellsThatMeetAtACorner ) {
 	}
 }
 
+TEST( WebWalk, FromAPoseWithinTheMarginNeverSlipsThroughTheCorner ) {
+	// a pose may put the camera nearer both solid cells than the margin: the path from there
+	// through the corner point (3, 3), or past it, must still end in the start cell
+	const char * const map = "#####\n#>###\n##.##\n#####\n";
+	struct Case {
+		double from[2];
+		double heading;
+		double step;
+	};
+	const Case cases[] = {
+		{ { 2.9, 3.1 }, 135.0, 0.2828427 },	 // through the corner point itself
+		{ { 2.9, 3.1 }, 135.0, 1.0 },
+		{ { 2.99, 3.01 }, 135.0, 0.05 },
+		{ { 2.95, 3.02 }, 120.0, 1.0 },
+		{ { 2.98, 3.05 }, 150.0, 0.5 },
+		{ { 3.0 - 1e-9, 3.0 + 1e-9 }, 135.0, 1e-8 },
+	};
+	for ( const Case & c : cases ) {
+		PageView * view = nullptr;
+		ASSERT_EQ( PageCreate( nullptr, &view ), kPageOk );
+		ASSERT_EQ( PageLoadMap( view, map, "corner.txt" ), kPageOk );
+		ASSERT_EQ( PageSetPose( view, c.from[0], c.from[1], c.heading ), kPageOk );
+		for ( int i = 0; i < 20; i++ ) {
+			const PageCode code = PageWalk( view, c.step, 0.0 );
+			ASSERT_TRUE( code == kPageOk || code == kPageBlocked ) << code;
+			double x = 0.0;
+			double y = 0.0;
+			double heading = 0.0;
+			ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
+			EXPECT_TRUE( x >= 2.0 && x <= 3.0 && y >= 3.0 && y <= 4.0 )
+				<< "from (" << c.from[0] << ", " << c.from[1] << ") step " << c.step << ": (" << x << ", " << y << ") after " << i + 1 << " steps";
+		}
+		EXPECT_EQ( PageDestroy( view ), kPageOk );
+	}
+}
+
+TEST( WebApiRanges, TheCommandsRangesHoldForEveryNumber ) {
+	PageView * view = nullptr;
+	ASSERT_EQ( PageCreate( nullptr, &view ), kPageOk );
+	// refused before a map as after it: the view is then built only from numbers in range
+	for ( int withMap = 0; withMap < 2; withMap++ ) {
+		const struct {
+			int width, height, rays;
+			double fov;
+		} refused[] = {
+			{ 64, 48, 16, 1e-320 },
+			{ 64, 48, 16, 0.0009 },
+			{ 64, 48, 16, 180.0 },
+			{ 64, 48, 16, 0.0 / 0.0 },
+			{ 1, 48, 16, 60.0 },
+			{ 64, 8193, 16, 60.0 },
+			{ 64, 48, 0, 60.0 },
+			{ 64, 48, 100001, 60.0 },
+		};
+		for ( const auto & r : refused ) {
+			EXPECT_EQ( PageSetView( view, r.width, r.height, r.rays, r.fov ), kPageBadArgument ) << r.width << "x" << r.height << " rays " << r.rays << " fov " << r.fov;
+		}
+		EXPECT_EQ( PageSetView( view, 64, 48, 16, 0.001 ), kPageOk );
+		if ( withMap == 0 ) {
+			const char * sample = nullptr;
+			ASSERT_EQ( PageSampleText( &sample ), kPageOk );
+			ASSERT_EQ( PageLoadMap( view, sample, nullptr ), kPageOk );
+		}
+	}
+	for ( double heading : { 1e9, -1e9, 1.0 / 0.0, 0.0 / 0.0 } ) {
+		EXPECT_EQ( PageSetPose( view, 2.5, 10.5, heading ), kPageBadArgument ) << heading;
+	}
+	EXPECT_EQ( PageSetPose( view, 2.5, 10.5, 999999999.0 ), kPageOk );
+	int count = 0;
+	ASSERT_EQ( PageQuery( view, &count ), kPageOk );
+	const double * records = nullptr;
+	ASSERT_EQ( PageRecords( view, &records, &count ), kPageOk );
+	for ( int i = 0; i < count * kPageRecordSize; i++ ) {
+		ASSERT_TRUE( std::isfinite( records[i] ) ) << "field " << i;
+	}
+	EXPECT_EQ( PageDestroy( view ), kPageOk );
+}
+
 TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 	const double inf = 1.0 / 0.0;
 	const double nan = 0.0 / 0.0;
@@ -243,7 +322,7 @@ TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 		{ -1e-300, 0.0 },
 		{ 360.0, 0.0 },
 		{ -0.0, 0.0 },
-		{ 1e300, std::fmod( 1e300, 360.0 ) },
+		{ 999999999.5, std::fmod( 999999999.5, 360.0 ) },  // the largest heading size the commands take
 		{ 359.75, 359.75 },
 	};
 	for ( const auto & w : wraps ) {
@@ -428,6 +507,167 @@ TEST( WebMazes, GeneratedMazesAreFixedBySeedAndLoad ) {
 		const int rooms = ( side - 1 ) / 2;
 		EXPECT_EQ( map.openCount(), rooms * rooms * 2 - 1 );
 	}
+}
+
+// the point of model quad id at image coordinates (u, v), seen from the setup's camera:
+// stage x, stage y and the distance in front of it
+void SeenAt( const tools::MazeModel & model, int id, const tools::ViewSetup & setup, double u, double v, double out[3] ) {
+	const tools::MazeQuad & q = model.quads[id - 1];
+	const tools::MazeVertex & a = model.vertices[q.vertex[0] - 1];	// the image's top left
+	const tools::MazeVertex & b = model.vertices[q.vertex[1] - 1];	// top right
+	const tools::MazeVertex & d = model.vertices[q.vertex[3] - 1];	// bottom left
+	const double p[3] = { a.x + u * ( b.x - a.x ) + v * ( d.x - a.x ), a.y + u * ( b.y - a.y ) + v * ( d.y - a.y ),
+		a.z + u * ( b.z - a.z ) + v * ( d.z - a.z ) };
+	const double sp = std::sin( setup.phi );
+	const double cp = std::cos( setup.phi );
+	const double dx = p[0] - setup.a;
+	const double dz = p[2] - setup.b;
+	const double forward = sp * dx + cp * dz;
+	const double scale = setup.viewScale / std::tan( setup.alpha * 0.5 );
+	out[0] = setup.viewH + scale * ( cp * dx - sp * dz ) / forward;
+	out[1] = setup.viewV + scale * -( p[1] - setup.h ) / forward;
+	out[2] = forward;
+}
+
+TEST( WebImages, EveryShapeCornerIsTheQuadsPointAtItsImageCoordinates ) {
+	// poses square to a wall, along a corridor, at an angle, and close to walls (cut at the near plane)
+	const double poses[][3] = {
+		{ 2.5, 10.5, 90.0 },
+		{ 6.5, 10.5, 0.0 },
+		{ 9.25, 4.5, -30.0 },
+		{ 4.5, 10.25, 135.0 },
+		{ 6.69, 10.5, 60.0 },
+		{ 2.31, 10.31, 225.0 },
+	};
+	tools::MazeMap map;
+	tools::MapError err;
+	ASSERT_TRUE( tools::ParseMazeMap( tools::SampleMazeText(), map, err ) );
+	tools::MazeModel model;
+	tools::CompileMaze( map, tools::MazeOptions(), model );
+	int cutSeen = 0;
+	for ( const auto & pose : poses ) {
+		PageView * view = nullptr;
+		ASSERT_EQ( PageCreate( nullptr, &view ), kPageOk );
+		ASSERT_EQ( PageSetView( view, 320, 200, 64, 75.0 ), kPageOk );
+		ASSERT_EQ( PageLoadMap( view, tools::SampleMazeText(), "sample" ), kPageOk );
+		ASSERT_EQ( PageSetPose( view, pose[0], pose[1], pose[2] ), kPageOk );
+		int count = 0;
+		ASSERT_EQ( PageQuery( view, &count ), kPageOk );
+		const double * records = nullptr;
+		ASSERT_EQ( PageRecords( view, &records, &count ), kPageOk );
+		const double * shapes = nullptr;
+		int drawn = 0;
+		int leftOut = 0;
+		ASSERT_EQ( PagePaintList( view, &shapes, &drawn, &leftOut ), kPageOk );
+		const double * texels = nullptr;
+		int mapped = -1;
+		ASSERT_EQ( PageTexels( view, &texels, &mapped ), kPageOk );
+		ASSERT_EQ( mapped, drawn );
+
+		tools::ViewOptions options;
+		options.width = 320;
+		options.height = 200;
+		options.rays = 64;
+		options.fov = 75.0;
+		options.hasPosition = options.hasHeading = true;
+		options.posX = pose[0];
+		options.posY = pose[1];
+		options.heading = pose[2];
+		tools::ViewSetup setup;
+		std::string why;
+		ASSERT_TRUE( tools::MakeViewSetup( map, model, options, setup, why ) ) << why;
+		for ( int i = 0; i < drawn; i++ ) {
+			const double * s = &shapes[i * kPageShapeSize];
+			const double * t = &texels[i * kPageTexelSize];
+			const double * r = &records[static_cast<int>( s[kPageShapeRecord] ) * kPageRecordSize];
+			cutSeen += s[kPageShapeCut] == 1.0 ? 1 : 0;
+			EXPECT_EQ( t[kPageTexelMembRef], r[kPageRecordMembRef] );
+			EXPECT_GT( t[kPageTexelLight], 0.0 );
+			EXPECT_LE( t[kPageTexelLight], 1.0 );
+			for ( int k = 0; k < s[kPageShapeCount]; k++ ) {
+				const double u = t[kPageTexelCorners + 3 * k];
+				const double v = t[kPageTexelCorners + 3 * k + 1];
+				ASSERT_TRUE( u >= 0.0 && u <= 1.0 && v >= 0.0 && v <= 1.0 ) << u << " " << v;
+				double seen[3];
+				SeenAt( model, static_cast<int>( r[kPageRecordId] ), setup, u, v, seen );
+				// the module's corners are single precision
+				EXPECT_NEAR( seen[0], s[kPageShapeCorners + 2 * k], 1e-3 * ( 1.0 + std::fabs( seen[0] ) ) ) << "pose " << pose[2] << " shape " << i;
+				EXPECT_NEAR( seen[1], s[kPageShapeCorners + 2 * k + 1], 1e-3 * ( 1.0 + std::fabs( seen[1] ) ) ) << "pose " << pose[2] << " shape " << i;
+				EXPECT_NEAR( seen[2], t[kPageTexelCorners + 3 * k + 2], 1e-6 );
+				EXPECT_GE( seen[2], setup.nearDist * ( 1.0 - 1e-12 ) );
+			}
+		}
+		EXPECT_EQ( PageDestroy( view ), kPageOk );
+	}
+	EXPECT_GT( cutSeen, 0 );  // the cut shapes were tried
+}
+
+TEST( WebImages, EveryMemberOfTheColourTableHasAnImage ) {
+	const PageColour * table = nullptr;
+	int count = 0;
+	ASSERT_EQ( PageColourTable( &table, &count ), kPageOk );
+	for ( int i = 0; i < count; i++ ) {
+		if ( table[i].isCell ) {
+			continue;  // the inset's cell kinds: no member
+		}
+		const unsigned char * rgba = nullptr;
+		int w = 0;
+		int h = 0;
+		ASSERT_EQ( PageMemberImage( table[i].key, &rgba, &w, &h ), kPageOk ) << table[i].name;
+		EXPECT_GT( w, 0 );
+		EXPECT_GT( h, 0 );
+		ASSERT_NE( rgba, nullptr );
+		EXPECT_EQ( rgba[4 * w * h - 1], 255 );	// opaque to the last texel
+	}
+	const unsigned char * rgba = nullptr;
+	int w = 0;
+	int h = 0;
+	EXPECT_EQ( PageMemberImage( 12345, &rgba, &w, &h ), kPageBadArgument );
+	EXPECT_EQ( PageMemberImage( 1, nullptr, &w, &h ), kPageBadArgument );
+}
+
+TEST_F( WebApi, StrafingKeepsTheMarginAndAStepWithoutItIsTheWalk ) {
+	// (3.5, 10.5) facing east, in the top corridor: north of it the border, south of it a solid cell
+	const double margin = static_cast<int>( kPageWallMargin ) / 100.0;
+	struct Case {
+		double forward, right, turn;
+		PageCode code;
+		double x, y;
+	};
+	const Case cases[] = {
+		{ 0.0, -0.1, 0.0, kPageOk, 3.5, 10.6 },
+		{ 0.0, -0.5, 0.0, kPageBlocked, 3.5, 11.0 - margin },  // into the north wall, held at the margin
+		{ 0.0, 0.5, 0.0, kPageBlocked, 3.5, 10.0 + margin },   // the south wall
+		{ 0.3, 0.4, 0.0, kPageBlocked, 3.8, 10.5 },			   // the wall in the way: on east alone, as far
+		{ 0.0, 0.25, 90.0, kPageOk, 3.25, 10.5 },			   // turned south first: right is west
+		{ 0.8, 0.8, 0.0, kPageBadArgument, 3.5, 10.5 },		   // more than one cell
+	};
+	for ( const Case & c : cases ) {
+		ASSERT_EQ( PageSetPose( view, 3.5, 10.5, 90.0 ), kPageOk );
+		EXPECT_EQ( PageStep( view, c.forward, c.right, c.turn ), c.code ) << c.forward << " " << c.right;
+		double x = 0.0;
+		double y = 0.0;
+		double heading = 0.0;
+		ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
+		EXPECT_NEAR( x, c.x, 1e-9 ) << c.forward << " " << c.right;
+		EXPECT_NEAR( y, c.y, 1e-9 ) << c.forward << " " << c.right;
+	}
+	// with right 0 a step is the walk, to the bit
+	const double walk[][2] = { { 0.25, 0.0 }, { 0.1, 33.0 }, { -0.2, -71.5 }, { 1.0, 0.0 }, { 0.05, 200.0 } };
+	PageView * other = nullptr;
+	ASSERT_EQ( PageCreate( nullptr, &other ), kPageOk );
+	ASSERT_EQ( PageLoadMap( other, tools::SampleMazeText(), "sample" ), kPageOk );
+	ASSERT_EQ( PageSetPose( view, 2.5, 10.5, 90.0 ), kPageOk );
+	for ( int i = 0; i < 40; i++ ) {
+		const double * w = walk[i % 5];
+		EXPECT_EQ( PageWalk( view, w[0], w[1] ), PageStep( other, w[0], 0.0, w[1] ) );
+		double a[3];
+		double b[3];
+		ASSERT_EQ( PageGetPose( view, &a[0], &a[1], &a[2] ), kPageOk );
+		ASSERT_EQ( PageGetPose( other, &b[0], &b[1], &b[2] ), kPageOk );
+		EXPECT_EQ( std::memcmp( a, b, sizeof( a ) ), 0 ) << i;
+	}
+	EXPECT_EQ( PageDestroy( other ), kPageOk );
 }
 
 }
