@@ -804,6 +804,17 @@ def check_mouse_look(driver, args, workdir):
     assert native_frames(args, s['view'], s['poses'], workdir) == list(zip(s['counts'], s['hashes'])), 'mouse look: page and native differ'
 
 
+def check_context_lost(driver):
+    """The WebGL context lost (a GPU reset): the page goes on in flat colours, every frame drawn."""
+    driver.execute_script('window.tarnwickState.measureBare = true; window.tarnwick.loadMap(window.tarnwick.sampleText(), "sample-maze.txt"); window.tarnwick.loseContext()')
+    driver.find_element(By.ID, 'view').click()
+    hold(driver, Keys.ARROW_UP, 0.5)
+    s = state(driver)
+    assert not s['textures'] and len(s['poses']) > 5, 'textures %r after the context went, %d frames' % (s['textures'], len(s['poses']))
+    assert driver.find_element(By.ID, 'textures').get_attribute('disabled'), 'the switch to pictures still offered'
+    return check_frames(s, 'context lost')
+
+
 def reopen(driver, link):
     driver.get('about:blank')
     driver.get(link)
@@ -981,6 +992,7 @@ def main():
             with open(os.path.join(args.out, 'frame-times.json'), 'w') as f:
                 json.dump(times, f, indent=1)
 
+            print('WebGL context lost: flat colours from then on, at most %.2f%% bare background' % (100 * check_context_lost(driver)))
             driver.get('file://' + os.path.abspath(os.path.join(args.page, 'index.html')))
             wait_for(driver, 'return window.tarnwickState && window.tarnwickState.ready', 'the page from file://')
             assert state(driver)['counts'][0] == first, 'file:// first frame'
