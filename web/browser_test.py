@@ -22,6 +22,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import socketserver
 import statistics
@@ -844,6 +845,10 @@ def check_shared_links(driver):
         if setup:
             assert driver.find_element(By.ID, 'map-text').get_attribute('value') == own, 'the map text did not come back'
         results.append(len(link))
+    # a damaged link: the page starts on the sample and says so
+    after = reopen(driver, link.split('#')[0] + '#map=AAAA-not-deflated&at=1,2,3')
+    assert after['mapName'] == 'sample-maze.txt' and after['pose'] == {'x': 2.5, 'y': 10.5, 'heading': 90}, after['pose']
+    assert 'could not be opened' in driver.find_element(By.ID, 'status').text
     return results
 
 
@@ -905,6 +910,8 @@ def measure_frames(driver, textures, seconds=2.0):
     s = state(driver)
     n = min(len(s['intervals']), len(s['poses']) - before - 1)      # the lists keep the last 200
     assert n > 5, 'only %d frames' % n
+    status = driver.find_element(By.ID, 'status').text
+    assert re.search(r'query [0-9.]+ ms, drawing [0-9.]+ ms, [0-9.]+ ms between frames', status), 'the frame figure: %r' % status
     med = lambda k: statistics.median(s[k][-n:])
     return {'interval': med('intervals'), 'query': med('queryTimes'), 'drawing': med('drawTimes'), 'frames': n,
             'canvas': '%dx%d' % (s['view']['width'], s['view']['height'])}

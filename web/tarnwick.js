@@ -1087,8 +1087,8 @@
 				el( 'gen-seed' ).value = link.maze.seed;
 				loaded = generateAsAsked();
 			}
-			return loaded.then( () => {
-				if ( link.pose && mapCells ) {
+			return loaded.then( ( accepted ) => {
+				if ( accepted !== false && link.pose && mapCells ) {
 					check( core._PageSetPose( view, link.pose.x, link.pose.y, link.pose.heading ), 'PageSetPose' );
 					frame();
 				}
