@@ -260,6 +260,7 @@ def plot(path, r, sizes, machine, title):
 
     ax = axes[0][0]
     for label, key in (("TransformVerts (double sums)", "module"), ("Eigen, AVX2+FMA, aligned (faster form)", "eigen"),
+                       ("Eigen in double, no FMA (the module's bits)", "eigen-double"),
                        ("streaming kernel (12 B in, 16 B out)", "stream"), ("streaming kernel, non-temporal", "stream-nt"),
                        ("module kernel without its arithmetic (reference)", "conversions-only")):
         get = (lambda n: eigen_best(r, n)) if key == "eigen" else (lambda n, key=key: r.get(f"transform/{key}/{n}"))
@@ -271,7 +272,7 @@ def plot(path, r, sizes, machine, title):
     ax = axes[0][1]
     labels = [f"{kind} {side}²" for kind, side in WALKS]
     xs = range(len(WALKS))
-    for offset, subject, label in ((-0.27, "module", "module query"), (0.0, "peer", "strong walk peer"),
+    for offset, subject, label in ((-0.27, "module", "module query"), (0.0, "peer", "strong walk peer (a loop a quadrant)"),
                                    (0.27, "textbook", "textbook traversal (reference)")):
         vals = [walk_rate(r, subject, kind, side) or 0 for kind, side in WALKS]
         ax.bar([x + offset for x in xs], vals, width=0.27, label=label)
@@ -293,6 +294,12 @@ def plot(path, r, sizes, machine, title):
         if p:
             ax.plot([side], [p / 1e3], marker="x", markersize=10, linestyle="none", color="black",
                     label="strong frame peer, 640 rays" if side == 16 else None)
+    pts = [(s, r.get(f"frame/lean-peer/{s}/640") / 1e3) for s in (64, 1024) if r.get(f"frame/lean-peer/{s}/640")]
+    if pts:
+        ax.plot(*zip(*pts), marker="+", markersize=12, linestyle="none", color="red", label="lean frame peer, 640 rays")
+    pts = [(s, r.get(f"frame/module/{s}/640") / 1e3) for s in (16, 64, 1024) if r.get(f"frame/module/{s}/640")]
+    if pts:
+        ax.plot(*zip(*pts), marker="s", linestyle=":", label="module, 640 rays")
     ax.set(title="Frame: newViewAndPos + getQuadList", xlabel="maze side (cells)", ylabel="microseconds per frame",
            xscale="log", yscale="log")
 

@@ -12,11 +12,19 @@
 #                   share/tarnwick/web/ with the web page where there is one;
 #                   the view object's C interface: include/tarnwick/TarnwickView.h,
 #                   lib/libtarnwick_view.so (and .a), lib/pkgconfig/tarnwick-view.pc
-#                   and the CMake package lib/cmake/TarnwickView, the man page
+#                   (and tarnwick-view-static.pc) and the CMake package
+#                   lib/cmake/TarnwickView, the man page
 #                   share/man/man1/tarnwick.1 and the bash completion
 #                   share/bash-completion/completions/tarnwick
-#   (Windows)       beside tarnwick.exe tarnwick_view.dll, its import library
-#                   lib/libtarnwick_view.dll.a and include/tarnwick/TarnwickView.h
+#   (Windows)       beside tarnwick.exe tarnwick_view.dll, in lib/ its import
+#                   library libtarnwick_view.dll.a, the static library
+#                   libtarnwick_view_static.a, tarnwick_view.def (the exports, for
+#                   toolchains that make their own import library) and pkgconfig/,
+#                   and include/tarnwick/TarnwickView.h
+#   (both, from the WebAssembly build where there is one) the ES package
+#                   tarnwick-view/ and the standalone tarnwick_view.wasm: in the
+#                   zip js/tarnwick-view/ and wasm/, in the tar.gz
+#                   share/tarnwick/js/tarnwick-view/ and share/tarnwick/wasm/
 # The program loads the module beside it, or from Xtras/ beside it.
 # Binaries are stripped; the archives name no user or group (owner 0). The version is the project's, as everywhere else.
 # The test release.package makes the archive, unpacks it and runs what came
@@ -30,6 +38,8 @@ if ( TARNWICK_WIN32 )
 	set( TARNWICK_RELEASE_MODULE Xtras )
 	set( TARNWICK_RELEASE_DOC . )
 	set( TARNWICK_RELEASE_WEB web )
+	set( TARNWICK_RELEASE_JS js )
+	set( TARNWICK_RELEASE_WASM wasm )
 	set( TARNWICK_RELEASE_TEXT .txt )			# opens in Notepad
 	set( CPACK_GENERATOR ZIP )
 else()
@@ -38,6 +48,8 @@ else()
 	set( TARNWICK_RELEASE_MODULE bin )
 	set( TARNWICK_RELEASE_DOC share/doc/tarnwick )
 	set( TARNWICK_RELEASE_WEB share/tarnwick/web )
+	set( TARNWICK_RELEASE_JS share/tarnwick/js )
+	set( TARNWICK_RELEASE_WASM share/tarnwick/wasm )
 	set( TARNWICK_RELEASE_TEXT "" )
 	set( CPACK_GENERATOR TGZ )
 endif()
@@ -49,6 +61,10 @@ set( TARNWICK_RELEASE_LICENCE LICENSE${TARNWICK_RELEASE_TEXT} )
 # share/tarnwick/web of the tar.gz; scripts/release.sh builds it and names
 # its files here
 set( TARNWICK_RELEASE_WEB_FILES "" CACHE STRING "built files of the web page for the native archive" )
+# the WebAssembly build's js/ folder (build/wasm/js): the ES package
+# tarnwick-view/ and the standalone tarnwick_view.wasm; scripts/release.sh
+# builds it and names it here
+set( TARNWICK_RELEASE_JS_DIR "" CACHE PATH "the WebAssembly build's js/ folder for the archives" )
 
 install( TARGETS tarnwick RUNTIME DESTINATION ${TARNWICK_RELEASE_BIN} )
 install( TARGETS Pellavon LIBRARY DESTINATION ${TARNWICK_RELEASE_MODULE} RUNTIME DESTINATION ${TARNWICK_RELEASE_MODULE} )
@@ -62,8 +78,34 @@ while ( n LESS 20 )
 endwhile()
 # the C interface of the view object
 install( FILES ${PROJECT_SOURCE_DIR}/core/TarnwickView.h DESTINATION include/tarnwick )
+# the exports as a module-definition file, from the header's declarations
+file( STRINGS ${PROJECT_SOURCE_DIR}/core/TarnwickView.h declared REGEX "^TNW_API " )
+set( def "; The exports of tarnwick_view.dll, for toolchains that make their own import library\nLIBRARY tarnwick_view.dll\nEXPORTS\n" )
+foreach ( line IN LISTS declared )
+	if ( line MATCHES "TNW_CALL (Tnw[A-Za-z0-9]+)\\(" )
+		string( APPEND def "\t${CMAKE_MATCH_1}\n" )
+	endif()
+endforeach()
+file( CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/release/tarnwick_view.def CONTENT "${def}" )
+set( TARNWICK_VIEW_DEF ${PROJECT_BINARY_DIR}/release/tarnwick_view.def CACHE INTERNAL "" )
+# pkg-config: tarnwick-view links the shared library (its import library on
+# Windows), tarnwick-view-static the static one, by its path, so that no
+# linker can take the shared one instead
+if ( TARNWICK_WIN32 )
+	set( TARNWICK_VIEW_STATIC_FILE libtarnwick_view_static.a )
+	set( TARNWICK_VIEW_STATIC_LIBS "-static -lstdc++" )	# the C++ runtime too, so no DLL of it is needed
+else()
+	set( TARNWICK_VIEW_STATIC_FILE libtarnwick_view.a )
+	set( TARNWICK_VIEW_STATIC_LIBS "-lstdc++ -lm" )
+endif()
+configure_file( ${PROJECT_SOURCE_DIR}/cmake/tarnwick-view.pc.in ${PROJECT_BINARY_DIR}/release/tarnwick-view.pc @ONLY )
+configure_file( ${PROJECT_SOURCE_DIR}/cmake/tarnwick-view-static.pc.in ${PROJECT_BINARY_DIR}/release/tarnwick-view-static.pc @ONLY )
+install( FILES ${PROJECT_BINARY_DIR}/release/tarnwick-view.pc ${PROJECT_BINARY_DIR}/release/tarnwick-view-static.pc
+	DESTINATION lib/pkgconfig )
 if ( TARNWICK_WIN32 )
 	install( TARGETS tarnwick_view RUNTIME DESTINATION ${TARNWICK_RELEASE_BIN} ARCHIVE DESTINATION lib )
+	install( TARGETS tarnwick_view_static ARCHIVE DESTINATION lib )
+	install( FILES ${TARNWICK_VIEW_DEF} DESTINATION lib )
 else()
 	include( CMakePackageConfigHelpers )
 	install( TARGETS tarnwick_view tarnwick_view_static EXPORT TarnwickViewTargets
@@ -75,8 +117,10 @@ else()
 		VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion )
 	install( FILES ${PROJECT_BINARY_DIR}/release/TarnwickViewConfig.cmake ${PROJECT_BINARY_DIR}/release/TarnwickViewConfigVersion.cmake
 		DESTINATION lib/cmake/TarnwickView )
-	configure_file( ${PROJECT_SOURCE_DIR}/cmake/tarnwick-view.pc.in ${PROJECT_BINARY_DIR}/release/tarnwick-view.pc @ONLY )
-	install( FILES ${PROJECT_BINARY_DIR}/release/tarnwick-view.pc DESTINATION lib/pkgconfig )
+endif()
+if ( TARNWICK_RELEASE_JS_DIR )
+	install( DIRECTORY ${TARNWICK_RELEASE_JS_DIR}/tarnwick-view DESTINATION ${TARNWICK_RELEASE_JS} )
+	install( FILES ${TARNWICK_RELEASE_JS_DIR}/tarnwick_view.wasm DESTINATION ${TARNWICK_RELEASE_WASM} )
 endif()
 
 configure_file( ${PROJECT_SOURCE_DIR}/release/README.txt.in ${PROJECT_BINARY_DIR}/release/README.txt @ONLY )
@@ -123,6 +167,7 @@ add_test( NAME release.package
 		"-DVERSION=${PROJECT_VERSION}"
 		"-DWIN32=${TARNWICK_WIN32}"
 		"-DWEB=${TARNWICK_RELEASE_WEB_FILES}"
+		"-DJS=${TARNWICK_RELEASE_JS_DIR}"
 		"-DRENDER=${TARNWICK_HAVE_CAIRO}"
 		"-DNM=${TARNWICK_NM}"
 		"-DEMULATOR=${TARNWICK_RELEASE_EMULATOR}"
@@ -141,6 +186,7 @@ if ( TARNWICK_WIN32 )
 			"-DSOURCE=${PROJECT_SOURCE_DIR}/examples/embed"
 			"-DWORK=${PROJECT_BINARY_DIR}/embed-test"
 			"-DCC=${CMAKE_C_COMPILER}"
+			"-DDLLTOOL=${CMAKE_DLLTOOL}"
 			"-DEMULATOR=${TARNWICK_RELEASE_EMULATOR}"
 			-P ${PROJECT_SOURCE_DIR}/cmake/EmbedTestWin32.cmake )
 	set_tests_properties( example.embed PROPERTIES LABELS release )

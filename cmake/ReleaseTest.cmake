@@ -3,7 +3,7 @@
 # unpacked program loads the module beside it and gives the example
 # session's transcript, and natively its renderer draws the sample maze.
 #   cmake -DCPACK= -DCONFIG= -DWORK= -DNAME= -DVERSION= -DWIN32=ON|OFF -DRENDER=ON|OFF
-#         -DNM= -DEMULATOR= -DEXPECTED= -P ReleaseTest.cmake
+#         -DWEB=FILES -DJS=DIR -DNM= -DEMULATOR= -DEXPECTED= -P ReleaseTest.cmake
 
 function( fail why )
 	message( FATAL_ERROR "release archive ${NAME}: ${why}" )
@@ -47,6 +47,33 @@ foreach ( f ${program} ${module} ${doc}/README.txt ${doc}/${licence} ${doc}/CHAN
 		${doc}/docs/movie-authors.md ${doc}/docs/maze-format.md ${doc}/docs/session-format.md
 		${doc}/examples/first-view.ls ${doc}/examples/sample-maze.txt ${doc}/examples/starter-cast/floor.bmp
 		${doc}/examples/starter-cast/exit.bmp ${extras} )
+	if ( NOT EXISTS ${f} )
+		file( RELATIVE_PATH f ${WORK}/unpacked ${f} )
+		fail( "${f} is missing" )
+	endif()
+endforeach()
+
+# the C interface for a packager; on Windows the static library, the
+# module-definition file and pkg-config's files too
+set( view_files ${top}/include/tarnwick/TarnwickView.h ${top}/lib/pkgconfig/tarnwick-view.pc ${top}/lib/pkgconfig/tarnwick-view-static.pc )
+if ( WIN32 )
+	list( APPEND view_files ${top}/tarnwick_view.dll ${top}/lib/libtarnwick_view.dll.a ${top}/lib/libtarnwick_view_static.a
+		${top}/lib/tarnwick_view.def )
+endif()
+# the ES package and the standalone module, when the build was given them
+if ( JS AND WIN32 )
+	set( js ${top}/js/tarnwick-view )
+	list( APPEND view_files ${top}/wasm/tarnwick_view.wasm )
+elseif ( JS )
+	set( js ${top}/share/tarnwick/js/tarnwick-view )
+	list( APPEND view_files ${top}/share/tarnwick/wasm/tarnwick_view.wasm )
+endif()
+if ( JS )
+	foreach ( f package.json TarnwickView.mjs TarnwickView.d.mts TarnwickViewFacts.mjs tarnwick-view-wasm.mjs tarnwick_view.wasm )
+		list( APPEND view_files ${js}/${f} )
+	endforeach()
+endif()
+foreach ( f ${view_files} )
 	if ( NOT EXISTS ${f} )
 		file( RELATIVE_PATH f ${WORK}/unpacked ${f} )
 		fail( "${f} is missing" )

@@ -14,12 +14,13 @@
 #include "ViewCore.h"
 #include "FpEnv.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 static_assert( sizeof( TnwInt32 ) == 4 && sizeof( TnwUint32 ) == 4 );
 static_assert( kTnwErrOutOfMem == static_cast<int32_t>( 0x80040002u ) && kTnwErrBadArgument == static_cast<int32_t>( 0x80040004u ) &&
-	kTnwErrMissingArg == static_cast<int32_t>( 0x80040006u ) );
+	kTnwErrMissingArg == static_cast<int32_t>( 0x80040006u ) && kTnwErrMisaligned == static_cast<int32_t>( 0x80040007u ) );
 
 struct TnwView {
 	ViewCore core;
@@ -27,8 +28,10 @@ struct TnwView {
 	ViewQuad * records;	 // the last query's, in a block of capacity records
 	int32_t numRecords;
 	int32_t capacity;
-	bool outOfRoom;	 // a record of the running query found no room
+	bool outOfRoom;	  // a record of the running query found no room
+	bool misaligned;  // a block of the allocator was off TNW_ALIGNMENT and given back
 };
+static_assert( TNW_ALIGNMENT >= alignof( TnwView ) && TNW_ALIGNMENT >= alignof( TnwQuad ) );
 
 namespace {
 
@@ -40,14 +43,35 @@ void TNW_CALL FreeMallocBlock( void *, void * block ) {
 	std::free( block );
 }
 
+bool Misaligned( const void * block ) {
+	return reinterpret_cast<uintptr_t>( block ) % TNW_ALIGNMENT != 0;
+}
+
+// a block of the view's allocator, or NULL; a misaligned one is given back and noted
+void * TakeBlock( TnwView * view, uint32_t bytes ) {
+	void * block = view->allocator.allocate( view->allocator.context, bytes );
+	if ( block != nullptr && Misaligned( block ) ) {
+		view->allocator.freeBlock( view->allocator.context, block );
+		view->misaligned = true;
+		return nullptr;
+	}
+	return block;
+}
+
 void * CoreAllocate( void * context, uint32_t bytes ) {
-	const TnwAllocator * allocator = static_cast<const TnwAllocator *>( context );
-	return allocator->allocate( allocator->context, bytes );
+	return TakeBlock( static_cast<TnwView *>( context ), bytes );
 }
 
 void CoreFreeBlock( void * context, void * block ) {
-	const TnwAllocator * allocator = static_cast<const TnwAllocator *>( context );
-	allocator->freeBlock( allocator->context, block );
+	const TnwAllocator & allocator = static_cast<TnwView *>( context )->allocator;
+	allocator.freeBlock( allocator.context, block );
+}
+
+// a refused block's code: kTnwErrMisaligned when the refusal was the alignment's
+TnwInt32 Refused( TnwView * view ) {
+	const bool misaligned = view->misaligned;
+	view->misaligned = false;
+	return misaligned ? kTnwErrMisaligned : kTnwErrOutOfMem;
 }
 
 // the records of a query go to the view's own array, grown as they come
@@ -62,7 +86,7 @@ void KeepRecord( ViewSink * sink, const ViewQuad & quad ) {
 		uint32_t bytes = 0;
 		void * block = nullptr;
 		if ( grown <= INT32_MAX && ViewArrayBytes( grown, sizeof( ViewQuad ), &bytes ) ) {
-			block = view->allocator.allocate( view->allocator.context, bytes );
+			block = TakeBlock( view, bytes );
 		}
 		if ( block == nullptr ) {
 			view->outOfRoom = true;
@@ -94,12 +118,17 @@ TnwInt32 Create( const TnwAllocator * allocator, TnwInt32 stageWidth, TnwInt32 s
 	if ( view == nullptr ) {
 		return kTnwErrOutOfMem;
 	}
+	if ( Misaligned( view ) ) {
+		blocks.freeBlock( blocks.context, view );
+		return kTnwErrMisaligned;
+	}
 	view->allocator = blocks;
 	view->records = nullptr;
 	view->numRecords = 0;
 	view->capacity = 0;
 	view->outOfRoom = false;
-	view->core.InitCore( ViewAllocator{ CoreAllocate, CoreFreeBlock, &view->allocator } );
+	view->misaligned = false;
+	view->core.InitCore( ViewAllocator{ CoreAllocate, CoreFreeBlock, view } );
 	// the image centred on the stage, as the module does with the host's stage
 	view->core.viewH = static_cast<float>( static_cast<int32_t>( static_cast<int64_t>( stageWidth ) / 2 ) );
 	view->core.viewV = static_cast<float>( static_cast<int32_t>( static_cast<int64_t>( stageHeight ) / 2 ) );
@@ -157,7 +186,8 @@ TnwInt32 SetModelVertices( TnwView * view, const TnwVertex * vertices, TnwInt32 
 	if ( view == nullptr || count < 0 || ( vertices == nullptr && count > 0 ) ) {
 		return kTnwErrBadArgument;
 	}
-	return view->core.SetModelVertices( count, ReadVertex, const_cast<TnwVertex *>( vertices ) ) ? kTnwOk : kTnwErrOutOfMem;
+	view->misaligned = false;
+	return view->core.SetModelVertices( count, ReadVertex, const_cast<TnwVertex *>( vertices ) ) ? kTnwOk : Refused( view );
 }
 
 void ReadQuad( void * context, int32_t i, int32_t fields[5] ) {
@@ -173,7 +203,8 @@ TnwInt32 SetQuadDB( TnwView * view, const TnwQuadDef * quads, TnwInt32 count ) {
 	if ( view == nullptr || count < 0 || ( quads == nullptr && count > 0 ) ) {
 		return kTnwErrBadArgument;
 	}
-	return view->core.SetQuadDB( count, ReadQuad, const_cast<TnwQuadDef *>( quads ) ) ? kTnwOk : kTnwErrOutOfMem;
+	view->misaligned = false;
+	return view->core.SetQuadDB( count, ReadQuad, const_cast<TnwQuadDef *>( quads ) ) ? kTnwOk : Refused( view );
 }
 
 TnwInt32 SetGridParameters( TnwView * view, const TnwGrid * grid, TnwInt32 count ) {
@@ -215,18 +246,27 @@ TnwInt32 SetGridLookUpTable( TnwView * view, const TnwCell * cells, TnwInt32 col
 	if ( view == nullptr || columns < 0 || rows < 0 || ( cells == nullptr && columns > 0 && rows > 0 ) ) {
 		return kTnwErrBadArgument;
 	}
+	view->misaligned = false;
 	CellArray from = { cells, columns, rows };
 	const bool made = view->core.SetGridLookUpTable( columns > 0 && rows > 0 ? ReadCells : nullptr, &from );
 	// negative dims make no table and are no failure of memory
-	return made || view->core.dimx < 0 || view->core.dimy < 0 ? kTnwOk : kTnwErrOutOfMem;
+	return made || view->core.dimx < 0 || view->core.dimy < 0 ? kTnwOk : Refused( view );
 }
 
 TnwInt32 Query( TnwView * view, bool byID, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords ) {
+	// a failed query gives no records, wherever its outputs can be written
+	if ( records != nullptr ) {
+		*records = nullptr;
+	}
+	if ( numRecords != nullptr ) {
+		*numRecords = 0;
+	}
 	if ( view == nullptr || records == nullptr || numRecords == nullptr ) {
 		return kTnwErrBadArgument;
 	}
 	view->numRecords = 0;
 	view->outOfRoom = false;
+	view->misaligned = false;
 	RecordSink sink;
 	sink.emit = KeepRecord;
 	sink.view = view;
@@ -237,7 +277,7 @@ TnwInt32 Query( TnwView * view, bool byID, TnwInt32 start, TnwInt32 count, const
 	}
 	*records = view->records;
 	*numRecords = view->numRecords;
-	return view->outOfRoom ? kTnwErrOutOfMem : kTnwOk;
+	return view->outOfRoom ? Refused( view ) : kTnwOk;
 }
 
 TnwInt32 GetQuadList( TnwView * view, const TnwQuad ** records, TnwInt32 * count ) {
@@ -246,6 +286,17 @@ TnwInt32 GetQuadList( TnwView * view, const TnwQuad ** records, TnwInt32 * count
 
 TnwInt32 GetQuadListByID( TnwView * view, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords ) {
 	return Query( view, true, start, count, records, numRecords );
+}
+
+const char * CodeText( TnwInt32 code ) {
+	switch ( code ) {
+		case kTnwOk: return "no error";
+		case kTnwErrOutOfMem: return "out of memory: the allocator refused a block";
+		case kTnwErrBadArgument: return "a bad argument: a null view or pointer, or a negative count";
+		case kTnwErrMissingArg: return "fewer values than the method declares";
+		case kTnwErrMisaligned: return "the allocator gave a block off TNW_ALIGNMENT";
+		default: return "unknown code";
+	}
 }
 
 }
@@ -294,5 +345,13 @@ TNW_API TnwInt32 TNW_CALL TnwViewGetQuadList( TnwView * view, const TnwQuad ** r
 
 TNW_API TnwInt32 TNW_CALL TnwViewGetQuadListByID( TnwView * view, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords ) {
 	return FpGuarded( GetQuadListByID, view, start, count, records, numRecords );
+}
+
+TNW_API TnwInt32 TNW_CALL TnwViewVersion( void ) {
+	return TNW_VERSION;
+}
+
+TNW_API const char * TNW_CALL TnwViewCodeText( TnwInt32 code ) {
+	return CodeText( code );
 }
 }

@@ -23,8 +23,13 @@
 		TnwViewFree( view );
 
 	Codes. Every function returns an int32: 0 on success, else one of the
-	module's codes below. No function reads or writes outside the arrays it
-	is given, whatever their contents.
+	codes below, whose text TnwViewCodeText gives. No function reads or
+	writes outside the arrays it is given, whatever their contents.
+
+	Version. TNW_VERSION_MAJOR, _MINOR and _PATCH are the header's;
+	TnwViewVersion() gives the library's as TNW_VERSION makes it, so a
+	program can check that the library it loaded is the one it was built
+	for (the same major number, a minor number at least the header's).
 
 	Partial stores. The four methods that take numbers (New, NewViewAndPos,
 	SetPortParameters, SetGridParameters) take an array and a count: the
@@ -33,12 +38,27 @@
 	nothing else is recomputed, and the result is kTnwErrMissingArg. A
 	caller that stops converting at a bad argument passes the values before
 	it, which is what the module does with a script argument it cannot read.
+	Values beyond the number a method declares are not read and change
+	nothing, as the module ignores a script's extra arguments: a count of
+	12 for TnwViewNew reads 9 values and gives kTnwOk. SetGridParameters
+	reads its four from one TnwGrid whatever the count.
 
 	Ownership. A view is the caller's from TnwViewCreate to TnwViewFree.
 	Input arrays are read during the call only. The records of a query are
-	in storage the view owns: valid until the next query or call that
-	changes the view, and TnwViewFree. All memory comes from the allocator
+	in storage the view owns, valid until the next call of any function on
+	that view (TnwViewFree included). All memory comes from the allocator
 	given to TnwViewCreate (malloc and free when it is NULL).
+
+	Alignment. Every block the allocator gives must start at a multiple of
+	TNW_ALIGNMENT bytes (8, as malloc's blocks do: the records hold
+	doubles). A block that does not is given back at once and the call
+	fails with kTnwErrMisaligned; the view stays as the rule on a refused
+	block leaves it.
+
+	Failure. A query that fails on its arguments gives no records: when
+	records and count are not NULL, *records is NULL and *count 0. A
+	query that ran out of room gives the records that found room and
+	kTnwErrOutOfMem (or kTnwErrMisaligned).
 
 	Threads. A view may be used by one thread at a time; separate views may
 	be used on separate threads at once. Nothing is shared between views.
@@ -79,13 +99,23 @@ extern "C" {
 typedef int TnwInt32;
 typedef unsigned int TnwUint32;
 
+/* the version of this header; TnwViewVersion gives the library's */
+#define TNW_VERSION_MAJOR 1
+#define TNW_VERSION_MINOR 0
+#define TNW_VERSION_PATCH 0
+#define TNW_VERSION ( TNW_VERSION_MAJOR * 10000 + TNW_VERSION_MINOR * 100 + TNW_VERSION_PATCH )
+
 /* codes, the module's own (as 32-bit signed values) */
 #define kTnwOk 0
 #define kTnwErrOutOfMem ( -2147221502 )	   /* 0x80040002: a block could not be had; see each function */
 #define kTnwErrBadArgument ( -2147221500 ) /* 0x80040004: a null view or pointer, a negative count */
 #define kTnwErrMissingArg ( -2147221498 )  /* 0x80040006: fewer values than the method declares */
+#define kTnwErrMisaligned ( -2147221497 )  /* 0x80040007: the allocator gave a block off TNW_ALIGNMENT */
 
-/* the allocator of a view; allocate gives a block of bytes or NULL */
+/* the alignment every block of the allocator must have */
+#define TNW_ALIGNMENT 8
+
+/* the allocator of a view; allocate gives a block of bytes, aligned to TNW_ALIGNMENT, or NULL */
 typedef struct TnwAllocator {
 	void *( TNW_CALL * allocate )( void * context, TnwUint32 bytes );
 	void( TNW_CALL * freeBlock )( void * context, void * block ); /* block is never NULL */
@@ -174,10 +204,18 @@ TNW_API TnwInt32 TNW_CALL TnwViewSetGridParameters( TnwView * view, const TnwGri
 TNW_API TnwInt32 TNW_CALL TnwViewSetGridLookUpTable( TnwView * view, const TnwCell * cells, TnwInt32 columns, TnwInt32 rows );
 /* the quads the camera sees, in the order they are first seen; *records
    points into the view. kTnwErrOutOfMem: records that found no room are
-   missing, the others are there. */
+   missing, the others are there. kTnwErrBadArgument: *records NULL and
+   *count 0 (where they can be written). */
 TNW_API TnwInt32 TNW_CALL TnwViewGetQuadList( TnwView * view, const TnwQuad ** records, TnwInt32 * count );
-/* quads start to start + count (count + 1 of them), within the database */
+/* quads start to start + count (count + 1 of them), within the database;
+   the outputs as GetQuadList's */
 TNW_API TnwInt32 TNW_CALL TnwViewGetQuadListByID( TnwView * view, TnwInt32 start, TnwInt32 count, const TnwQuad ** records, TnwInt32 * numRecords );
+
+/* the library's version, TNW_VERSION as it was built */
+TNW_API TnwInt32 TNW_CALL TnwViewVersion( void );
+/* the text of a code, "unknown code" for one that is none of the above;
+   never NULL, static storage */
+TNW_API const char * TNW_CALL TnwViewCodeText( TnwInt32 code );
 
 #ifdef __cplusplus
 }

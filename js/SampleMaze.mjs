@@ -33,8 +33,28 @@ export function readSampleMaze( text ) {
 // printf's %.4f for the numbers of these records
 const fixed = x => x.toFixed( 4 );
 
-// what embed.c prints, line by line
-export function runSample( tarnwick, maze ) {
+// FNV-1a (32 bits) of records laid out as the header's TnwQuad, 80 bytes
+// each (examples/embed/records-digest.txt, checked natively by core_view_tests)
+export function recordsDigest( records, h = 0x811c9dc5 ) {
+	const data = new DataView( new ArrayBuffer( 80 ) );
+	for ( const q of records ) {
+		data.setInt32( 0, q.id, true );
+		data.setInt32( 4, q.membRef, true );
+		data.setFloat32( 8, q.depth, true );
+		data.setUint32( 12, q.behind, true );
+		q.quad.forEach( ( [ x, y ], c ) => {
+			data.setFloat64( 16 + 16 * c, x, true );
+			data.setFloat64( 24 + 16 * c, y, true );
+		} );
+		for ( let i = 0; i < 80; i++ ) {
+			h = Math.imul( h ^ data.getUint8( i ), 0x01000193 ) >>> 0;
+		}
+	}
+	return h;
+}
+
+// what embed.c prints, line by line; out.digest is the digest of the records of both queries
+export function runSample( tarnwick, maze, out = {} ) {
 	const lines = [];
 	const view = tarnwick.createView( 640, 480 );
 	try {
@@ -54,6 +74,7 @@ export function runSample( tarnwick, maze ) {
 		if ( code !== 0 ) {
 			throw new Error( `getQuadList: ${code}` );
 		}
+		out.digest = recordsDigest( records );
 		lines.push( `${records.length} quads seen from the start of the sample maze` );
 		for ( const q of records ) {
 			lines.push( `#ID ${q.id} #membRef ${q.membRef} #depth ${fixed( q.depth )} #quad` +
@@ -65,6 +86,7 @@ export function runSample( tarnwick, maze ) {
 			throw new Error( 'newViewAndPos failed' );
 		}
 		( { code, records } = view.getQuadList() );
+		out.digest = `0x${recordsDigest( records, out.digest ).toString( 16 ).padStart( 8, '0' )}`;
 		lines.push( `${records.length} quads seen after a quarter turn` );
 	} finally {
 		view.free();

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""TarnwickView.mjs in headless Chromium.
+"""The view object's WebAssembly in headless Chromium.
 
-Serves the built js/ folder on 127.0.0.1 (a free port), opens
-view-test.html, which runs the sample maze through the ES module, and
-compares what it publishes with examples/embed/expected.txt, the output of
-the native C program.
+Serves the built js/ folder on 127.0.0.1 (a free port), opens a page that
+runs the sample maze (view-test.html: through the ES module;
+standalone-test.html: the standalone tarnwick_view.wasm), and compares what
+it publishes with examples/embed/expected.txt, the output of the native C
+program.
 
-    browser_view_test.py --dir BUILD/js --expected FILE [--chromium PATH] [--chromedriver PATH]
+    browser_view_test.py --dir BUILD/js --expected FILE [--page PAGE] [--digest FILE] [--chromium PATH] [--chromedriver PATH]
 """
 import argparse
 import functools
@@ -23,7 +24,8 @@ from selenium.webdriver.chrome.service import Service
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".mjs": "text/javascript"}
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".mjs": "text/javascript",
+                      ".wasm": "application/wasm"}
 
     def log_message(self, *args):
         pass
@@ -33,6 +35,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--dir", required=True)
     ap.add_argument("--expected", required=True)
+    ap.add_argument("--page", default="view-test.html")
+    ap.add_argument("--digest", help="the file whose first word is the records' digest (records-digest.txt)")
     ap.add_argument("--chromium", default=shutil.which("chromium") or "")
     ap.add_argument("--chromedriver", default=shutil.which("chromedriver") or "")
     args = ap.parse_args()
@@ -52,7 +56,7 @@ def main():
         service = Service(executable_path=args.chromedriver) if args.chromedriver else Service()
         driver = webdriver.Chrome(service=service, options=options)
         try:
-            driver.get(f"http://127.0.0.1:{port}/view-test.html")
+            driver.get(f"http://127.0.0.1:{port}/{args.page}")
             state = None
             deadline = time.time() + 60
             while time.time() < deadline:
@@ -74,7 +78,13 @@ def main():
     if state["result"] != expected:
         print(f"FAIL: the records in the browser differ from {args.expected}:\n{state['result']}", file=sys.stderr)
         return 1
-    print("TarnwickView.mjs in Chromium: the sample's records are the native ones")
+    if args.digest:
+        with open(args.digest, encoding="utf-8") as f:
+            digest = f.read().split()[0]
+        if state.get("digest") != digest:
+            print(f"FAIL: the records in the browser digest to {state.get('digest')}, {args.digest} says {digest}", file=sys.stderr)
+            return 1
+    print(f"{args.page} in Chromium: the sample's records are the native ones ({state.get('digest')})")
     return 0
 
 

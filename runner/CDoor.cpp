@@ -9,6 +9,7 @@
 
 #include "core/TarnwickView.h"
 #include "standin/NameFold.h"
+#include "xtra/QuilScLookupCells.h"
 
 #include <new>
 #include <vector>
@@ -18,7 +19,7 @@ namespace runner {
 namespace {
 
 const MoaMmValue kVoid = { 0, 0 };
-const MoaError kMissingArg = static_cast<MoaError>( 0x80040006u );	// a declared argument not delivered, as the module says
+const MoaError kMissingArg = kTnwErrMissingArg;	 // a declared argument not delivered, as the module says
 
 // a view object of the C door: the view and the values its records share
 struct CDoorObject {
@@ -27,6 +28,8 @@ struct CDoorObject {
 	IMoaMmValue * mmValue;
 	IMoaMmList * mmList;
 	TnwView * view;
+	int32_t dimx;  // the grid's dims as the view stores them, for reading a lookup list
+	int32_t dimy;
 	MoaMmValue symID;
 	MoaMmValue zeroFloat;
 	MoaMmValue symQuad;
@@ -40,7 +43,7 @@ CDoorObject * ObjectOf( IMoaMmXScript * iface ) {
 
 MoaError MOA_CALL ObjectQueryInterface( IMoaMmXScript *, const MoaID *, void ** out ) {
 	*out = nullptr;
-	return static_cast<MoaError>( 0x80040004u );
+	return kMoaErr_NoInterface;
 }
 
 MoaUlong MOA_CALL ObjectAddRef( IMoaMmXScript * iface ) {
@@ -215,72 +218,42 @@ MoaError SetGridParameters( CDoorObject * o, const CallArgs & in ) {
 		read++;
 	}
 	TnwViewSetGridParameters( o->view, &grid, read );
+	o->dimx = read >= 1 ? grid.dimx : o->dimx;
+	o->dimy = read >= 2 ? grid.dimy : o->dimy;
 	return err;
 }
 
-// the nested lists as one array of columns x rows cells, the shorter columns
-// padded with empty cells (the table holds 0 where no cell was read)
+// The view makes its cleared table of the current dims first, as the module
+// does before it reads: only when there is one are the cells read, within
+// the dims and as the module reads them (QuilScLookupCells.h), so that the
+// host sees the same values made in the same order through either door. The
+// cells read are then copied into a table made again.
 MoaError SetGridLookUpTable( CDoorObject * o, const CallArgs & in ) {
-	static const char * const kKeys[6] = { "north", "south", "east", "west", "floor", "roof" };
-	IMoaMmValue * mmValue = o->mmValue;
-	IMoaMmList * mmList = o->mmList;
-	if ( !in.has( 1 ) ) {
-		TnwViewSetGridLookUpTable( o->view, nullptr, 0, 0 );
+	const bool made = TnwViewSetGridLookUpTable( o->view, nullptr, 0, 0 ) == kTnwOk && o->dimx >= 0 && o->dimy >= 0;
+	if ( !made || !in.has( 1 ) ) {
 		return 0;
 	}
-	const MoaLong columns = CountList( o, in );
-	std::vector<std::vector<TnwCell>> read( static_cast<size_t>( columns ) );
-	size_t rows = 0;
-	for ( MoaLong i = 1; i <= columns; i++ ) {
-		MoaMmValue column = kVoid;
-		const bool haveColumn = GetAt( mmList, in.at( 1 ), i, &column );
-		const MoaLong cells = mmList->vtbl->countElements( mmList, &column );
-		for ( MoaLong j = 1; j <= cells; j++ ) {
-			MoaMmValue cellValue = kVoid;
-			const bool haveCell = GetAt( mmList, &column, j, &cellValue );
-			MoaLong fields[6] = {};
-			for ( int k = 0; k < 6; k++ ) {
-				MoaMmSymbol symbol = 0;
-				MoaMmValue key = kVoid;
-				MoaMmValue prop = kVoid;
-				MoaLong type = 0;
-				mmValue->vtbl->symbolFromString( mmValue, kKeys[k], &symbol );
-				const bool haveKey = mmValue->vtbl->symbolToValue( mmValue, symbol, &key ) == 0;
-				if ( !haveKey ) {
-					key = kVoid;
-				}
-				const bool found = mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == 0;
-				if ( !found ) {
-					prop = kVoid;
-				}
-				mmValue->vtbl->valueType( mmValue, &prop, &type );
-				if ( !found || type != kMoaMmValueType_Integer || mmValue->vtbl->valueToInteger( mmValue, &prop, &fields[k] ) != 0 ) {
-					fields[k] = 0;
-				}
-				if ( found ) {
-					mmValue->vtbl->releaseValue( mmValue, &prop );
-				}
-				if ( haveKey ) {
-					mmValue->vtbl->releaseValue( mmValue, &key );
-				}
-			}
-			read[static_cast<size_t>( i - 1 )].push_back( TnwCell{ fields[0], fields[1], fields[2], fields[3], fields[4], fields[5] } );
-			if ( haveCell ) {
-				mmValue->vtbl->releaseValue( mmValue, &cellValue );
-			}
-		}
-		rows = read[static_cast<size_t>( i - 1 )].size() > rows ? read[static_cast<size_t>( i - 1 )].size() : rows;
-		if ( haveColumn ) {
-			mmValue->vtbl->releaseValue( mmValue, &column );
-		}
+	struct ReadCell {
+		int32_t x;
+		int32_t y;
+		TnwCell cell;
+	};
+	std::vector<ReadCell> read;
+	int32_t columns = 0;
+	int32_t rows = 0;
+	QuilScReadLookupCells( o->mmValue, o->mmList, in.at( 1 ), o->dimx, o->dimy, [&]( int32_t x, int32_t y, const int32_t * f ) {
+		read.push_back( ReadCell{ x, y, TnwCell{ f[0], f[1], f[2], f[3], f[4], f[5] } } );
+		columns = x > columns ? x : columns;
+		rows = y > rows ? y : rows;
+	} );
+	if ( read.empty() ) {
+		return 0;
 	}
-	std::vector<TnwCell> cells( static_cast<size_t>( columns ) * rows, TnwCell{ 0, 0, 0, 0, 0, 0 } );
-	for ( size_t i = 0; i < read.size(); i++ ) {
-		for ( size_t j = 0; j < read[i].size(); j++ ) {
-			cells[i * rows + j] = read[i][j];
-		}
+	std::vector<TnwCell> cells( static_cast<size_t>( columns ) * static_cast<size_t>( rows ), TnwCell{ 0, 0, 0, 0, 0, 0 } );
+	for ( const ReadCell & c : read ) {
+		cells[static_cast<size_t>( c.x - 1 ) * static_cast<size_t>( rows ) + static_cast<size_t>( c.y - 1 )] = c.cell;
 	}
-	TnwViewSetGridLookUpTable( o->view, cells.data(), columns, static_cast<TnwInt32>( rows ) );
+	TnwViewSetGridLookUpTable( o->view, cells.data(), columns, rows );
 	return 0;
 }
 
@@ -329,6 +302,93 @@ void BuildRecords( CDoorObject * o, const TnwQuad * records, TnwInt32 count, Moa
 	}
 }
 
+MoaError CallNew( CDoorObject * o, const CallArgs & in, MoaMmValue * ) {
+	float values[9];
+	MoaError err = 0;
+	TnwViewNew( o->view, values, ReadFloats( o, in, values, 9, &err ) );
+	return err;
+}
+
+MoaError CallForget( CDoorObject *, const CallArgs &, MoaMmValue * ) {
+	return 0;
+}
+
+MoaError CallNewViewAndPos( CDoorObject * o, const CallArgs & in, MoaMmValue * ) {
+	float values[6];
+	MoaError err = 0;
+	TnwViewNewViewAndPos( o->view, values, ReadFloats( o, in, values, 6, &err ) );
+	return err;
+}
+
+MoaError CallSetPortParameters( CDoorObject * o, const CallArgs & in, MoaMmValue * ) {
+	float values[3];
+	MoaError err = 0;
+	TnwViewSetPortParameters( o->view, values, ReadFloats( o, in, values, 3, &err ) );
+	return err;
+}
+
+MoaError CallSetModelVertices( CDoorObject * o, const CallArgs & in, MoaMmValue * ) {
+	return SetModelVertices( o, in );
+}
+
+MoaError CallSetQuadDB( CDoorObject * o, const CallArgs & in, MoaMmValue * ) {
+	return SetQuadDB( o, in );
+}
+
+MoaError CallSetGridParameters( CDoorObject * o, const CallArgs & in, MoaMmValue * ) {
+	return SetGridParameters( o, in );
+}
+
+MoaError CallSetGridLookUpTable( CDoorObject * o, const CallArgs & in, MoaMmValue * ) {
+	return SetGridLookUpTable( o, in );
+}
+
+MoaError CallGetQuadList( CDoorObject * o, const CallArgs &, MoaMmValue * result ) {
+	const TnwQuad * records = nullptr;
+	TnwInt32 count = 0;
+	o->mmList->vtbl->newList( o->mmList, result );
+	TnwViewGetQuadList( o->view, &records, &count );
+	BuildRecords( o, records, count, result );
+	return 0;
+}
+
+MoaError CallGetQuadListByID( CDoorObject * o, const CallArgs & in, MoaMmValue * result ) {
+	MoaLong start = 0;
+	MoaLong n = 0;
+	MoaError err = ArgInteger( o->mmValue, in, 1, &start );
+	if ( err == 0 ) {
+		err = ArgInteger( o->mmValue, in, 2, &n );
+	}
+	if ( err != 0 ) {
+		return err;
+	}
+	const TnwQuad * records = nullptr;
+	TnwInt32 count = 0;
+	o->mmList->vtbl->newList( o->mmList, result );
+	TnwViewGetQuadListByID( o->view, start, n, &records, &count );
+	BuildRecords( o, records, count, result );
+	return 0;
+}
+
+// one entry for every method of the module, by the name scripts call it
+struct DoorEntry {
+	const char * name;
+	MoaError ( *call )( CDoorObject * o, const CallArgs & in, MoaMmValue * result );
+};
+
+const DoorEntry kDoorEntries[] = {
+	{ "new", CallNew },
+	{ "forget", CallForget },
+	{ "newViewAndPos", CallNewViewAndPos },
+	{ "setPortParameters", CallSetPortParameters },
+	{ "setModelVertices", CallSetModelVertices },
+	{ "setQuadDB", CallSetQuadDB },
+	{ "getQuadList", CallGetQuadList },
+	{ "getQuadListByID", CallGetQuadListByID },
+	{ "setGridParameters", CallSetGridParameters },
+	{ "setGridLookUpTable", CallSetGridLookUpTable },
+};
+
 }
 
 CDoorTarget::CDoorTarget( standin::Host & host, ScriptTarget & module, int32_t stageWidth, int32_t stageHeight )
@@ -339,7 +399,7 @@ MoaError CDoorTarget::createObject( IMoaMmXScript ** out ) {
 	*out = nullptr;
 	CDoorObject * object = new ( std::nothrow ) CDoorObject();
 	if ( object == nullptr ) {
-		return static_cast<MoaError>( 0x80040002u );
+		return kMoaErr_OutOfMem;
 	}
 	IMoaCalloc * calloc = host.calloc();
 	const TnwAllocator allocator = { HostAllocate, HostFreeBlock, calloc };
@@ -368,68 +428,29 @@ MoaError CDoorTarget::createObject( IMoaMmXScript ** out ) {
 
 MoaError CDoorTarget::call( IMoaMmXScript * iface, MoaLong selector, const MoaMmValue * args, MoaLong nargs, MoaMmValue * result ) {
 	if ( iface == nullptr || iface->vtbl != &kObjectVtbl ) {
-		return static_cast<MoaError>( 0x80040004u );  // a view object of the other door
+		return kMoaErr_NoInterface;	 // a view object of the other door
 	}
-	CDoorObject * o = ObjectOf( iface );
-	const CallArgs in = { args, nargs };
-	std::string name;
-	for ( const char * method : { "new", "forget", "newViewAndPos", "setPortParameters", "setModelVertices", "setQuadDB",
-			  "getQuadList", "getQuadListByID", "setGridParameters", "setGridLookUpTable" } ) {
-		const standin::Method * m = module.findMethod( method );
+	for ( const DoorEntry & entry : kDoorEntries ) {
+		const standin::Method * m = module.findMethod( entry.name );
 		if ( m != nullptr && m->selector == selector ) {
-			name = method;
+			return entry.call( ObjectOf( iface ), CallArgs{ args, nargs }, result );
 		}
 	}
-	float values[9];
-	MoaError err = 0;
-	if ( name == "new" ) {
-		TnwViewNew( o->view, values, ReadFloats( o, in, values, 9, &err ) );
-		return err;
-	}
-	if ( name == "newViewAndPos" ) {
-		TnwViewNewViewAndPos( o->view, values, ReadFloats( o, in, values, 6, &err ) );
-		return err;
-	}
-	if ( name == "setPortParameters" ) {
-		TnwViewSetPortParameters( o->view, values, ReadFloats( o, in, values, 3, &err ) );
-		return err;
-	}
-	if ( name == "setModelVertices" ) {
-		return SetModelVertices( o, in );
-	}
-	if ( name == "setQuadDB" ) {
-		return SetQuadDB( o, in );
-	}
-	if ( name == "setGridParameters" ) {
-		return SetGridParameters( o, in );
-	}
-	if ( name == "setGridLookUpTable" ) {
-		return SetGridLookUpTable( o, in );
-	}
-	const TnwQuad * records = nullptr;
-	TnwInt32 count = 0;
-	if ( name == "getQuadList" ) {
-		o->mmList->vtbl->newList( o->mmList, result );
-		TnwViewGetQuadList( o->view, &records, &count );
-		BuildRecords( o, records, count, result );
-		return 0;
-	}
-	if ( name == "getQuadListByID" ) {
-		MoaLong start = 0;
-		MoaLong n = 0;
-		err = ArgInteger( o->mmValue, in, 1, &start );
-		if ( err == 0 ) {
-			err = ArgInteger( o->mmValue, in, 2, &n );
+	return 0;  // selectors past the table
+}
+
+std::vector<std::string> MethodsWithoutEntry( const std::vector<standin::Method> & methods ) {
+	std::vector<std::string> missing;
+	for ( const standin::Method & m : methods ) {
+		bool found = false;
+		for ( const DoorEntry & entry : kDoorEntries ) {
+			found = found || standin::SameName( m.name, entry.name );
 		}
-		if ( err != 0 ) {
-			return err;
+		if ( !found ) {
+			missing.push_back( m.name );
 		}
-		o->mmList->vtbl->newList( o->mmList, result );
-		TnwViewGetQuadListByID( o->view, start, n, &records, &count );
-		BuildRecords( o, records, count, result );
-		return 0;
 	}
-	return 0;  // forget, and selectors past the table
+	return missing;
 }
 
 }

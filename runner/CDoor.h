@@ -13,7 +13,9 @@
 	the C interface, and builds each returned record as the same property
 	list. The view's blocks come from the host's allocator, so the host's
 	accounting sees them. A view object is an IMoaMmXScript of the runner's
-	own, whose last Release frees the view.
+	own, whose last Release frees the view. The door has one entry for each
+	method by name; a module whose table has a method without an entry is
+	refused (MethodsWithoutEntry) before a script runs.
 
 ===============================================================================
 */
@@ -25,6 +27,8 @@
 #include "standin/Host.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace runner {
 
@@ -43,6 +47,9 @@ private:
 	int32_t stageWidth;
 	int32_t stageHeight;
 };
+
+// the methods of a module's table the C door has no entry for (none: it drives them all)
+std::vector<std::string> MethodsWithoutEntry( const std::vector<standin::Method> & methods );
 
 }
 

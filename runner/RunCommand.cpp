@@ -142,6 +142,12 @@ command::Outcome RunSessionOutcome( const RunOptions & options, std::ostream & o
 		}
 		return failed;
 	}
+	if ( options.door == "c" ) {
+		const std::vector<std::string> missing = MethodsWithoutEntry( run.module()->methods() );
+		if ( !missing.empty() ) {
+			return command::Failed( "the C door has no entry for the module's method " + missing.front() );
+		}
+	}
 	ModuleTarget moduleTarget( *run.module() );
 	// a view object of a host without a player is centred on the stage origin, as one on a 0 x 0 stage
 	CDoorTarget cDoor( run.host(), moduleTarget, options.noPlayer ? 0 : options.stageWidth, options.noPlayer ? 0 : options.stageHeight );

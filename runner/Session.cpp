@@ -52,23 +52,6 @@ bool IsList( standin::ValueKind kind ) {
 	return kind == standin::ValueKind::List || kind == standin::ValueKind::PropList;
 }
 
-// how an element is asked for: x[i] or m[#key], getAt, getProp, getaProp
-enum class Lookup {
-	Bracket,
-	At,
-	Prop,
-	AProp
-};
-
-const char * LookupName( Lookup how ) {
-	switch ( how ) {
-		case Lookup::At: return "getAt";
-		case Lookup::Prop: return "getProp";
-		case Lookup::AProp: return "getaProp";
-		default: return "[]";
-	}
-}
-
 // a property list's key as the host compares it: symbols without regard to case, numbers and strings by value
 bool SameKey( const standin::Host & host, const MoaMmValue & x, const MoaMmValue & y ) {
 	const standin::ValueKind kx = host.kind( x );
@@ -419,29 +402,25 @@ bool Session::EvalIndex( const Node & node, MoaMmValue & result ) {
 	if ( !Eval( *node.children[0], of.v ) || !Eval( *node.children[1], key.v ) ) {
 		return false;
 	}
-	return Element( "[]", of.v, key.v, false, result );
+	return Element( Lookup::Bracket, of.v, key.v, result );
 }
 
 /*
 ================
 Session::Element
 
-The element of list that key names, a new reference in out. how is one
-of the Lookup ways, passed as its name: "[]" takes an integer as a
-position and anything else as a property; getAt a position only;
-getProp and getaProp a property of a property list, a position of a
-linear list. A position past either end fails as "Index out of range";
-a missing property gives VOID, but for getProp, which fails as
-"Property not found".
+The element of list that key names, a new reference in out. x[i] takes
+an integer as a position and anything else as a property; getAt a
+position only; getProp and getaProp a property of a property list, a
+position of a linear list. A position past either end fails as "Index
+out of range", but for getaProp; a missing property gives VOID, but for
+getProp, which fails as "Property not found".
 ================
 */
-bool Session::Element( const char * what, const MoaMmValue & list, const MoaMmValue & key, bool missingIsVoid, MoaMmValue & result ) {
-	Lookup how = Lookup::Bracket;
-	for ( Lookup l : { Lookup::At, Lookup::Prop, Lookup::AProp } ) {
-		if ( std::strcmp( what, LookupName( l ) ) == 0 ) {
-			how = l;
-		}
-	}
+bool Session::Element( Lookup how, const MoaMmValue & list, const MoaMmValue & key, MoaMmValue & result ) {
+	static const char * const kNames[] = { "[]", "getAt", "getProp", "getaProp" };	// ORDER Lookup
+	const char * what = kNames[static_cast<int>( how )];
+	const bool missingIsVoid = how == Lookup::AProp;
 	const standin::ValueKind kind = host.kind( list );
 	const standin::ValueKind keyKind = host.kind( key );
 	if ( !IsList( kind ) ) {
@@ -498,13 +477,17 @@ bool Session::EvalBuiltIn( const std::string & name, std::vector<MoaMmValue> & a
 		result = host.makeInteger( static_cast<MoaLong>( host.count( args[0] ) ) );
 		return true;
 	}
-	for ( Lookup l : { Lookup::At, Lookup::Prop, Lookup::AProp } ) {
-		if ( standin::SameName( name, LookupName( l ) ) ) {
+	const struct {
+		const char * name;
+		Lookup how;
+	} lookups[] = { { "getAt", Lookup::At }, { "getProp", Lookup::Prop }, { "getaProp", Lookup::AProp } };
+	for ( const auto & l : lookups ) {
+		if ( standin::SameName( name, l.name ) ) {
 			if ( args.size() != 2 ) {
-				Error( std::string( LookupName( l ) ) + " takes a list and " + ( l == Lookup::At ? "a position" : "a property" ) );
+				Error( std::string( l.name ) + " takes a list and " + ( l.how == Lookup::At ? "a position" : "a property" ) );
 				return false;
 			}
-			return Element( LookupName( l ), args[0], args[1], l == Lookup::AProp, result );
+			return Element( l.how, args[0], args[1], result );
 		}
 	}
 	if ( standin::SameName( name, "readLists" ) ) {

@@ -91,7 +91,14 @@ private:
 	bool EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & out );
 	bool EvalIndex( const Node & node, MoaMmValue & out );
 	bool EvalBuiltIn( const std::string & name, std::vector<MoaMmValue> & args, MoaMmValue & out, bool & known );
-	bool Element( const char * what, const MoaMmValue & list, const MoaMmValue & key, bool missingIsVoid, MoaMmValue & out );
+	// how an element is asked for: x[i] or m[#key], getAt, getProp, getaProp (ORDER Lookup: the names in Element)
+	enum class Lookup {
+		Bracket,
+		At,
+		Prop,
+		AProp
+	};
+	bool Element( Lookup how, const MoaMmValue & list, const MoaMmValue & key, MoaMmValue & out );
 	bool ReadLists( std::vector<MoaMmValue> & args, MoaMmValue & out );
 	void Error( const std::string & text, const char * explanation = nullptr );
 	void ErrorCode( const std::string & method, MoaError code );

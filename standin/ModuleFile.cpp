@@ -233,7 +233,7 @@ void * OpenModuleFile( const std::string & name, std::string & why ) {
 	// would be mapped past the end of the file, and reading it would crash the program
 	const std::string fault = ModuleFileFault( path );
 	if ( !fault.empty() ) {
-		why = path == name ? fault : path + ": " + fault;
+		why = fault == "no such file" ? fault + " " + path : fault;	 // a bare name is a file of the current folder
 		return nullptr;
 	}
 #if defined( _WIN32 )

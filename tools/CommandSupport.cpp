@@ -161,7 +161,7 @@ void AddViewOptions( CLI::App * cmd, ViewArgs & args, const char * defaultSize, 
 	}
 	AddNumberOption( cmd, "--fov", args.view.fov, "horizontal field of view, degrees" )->capture_default_str();
 	AddNumberOption( cmd, "--rays", args.view.rays, "rays per view, numRaysPerView" )->capture_default_str();
-	AddNumberOption( cmd, "--size", args.size, "image size WxH, also the stage mapping" )->capture_default_str();
+	args.sizeOption = AddNumberOption( cmd, "--size", args.size, "image size WxH, also the stage mapping" )->capture_default_str();
 	args.eyeOption = AddNumberOption( cmd, "--eye", args.view.eye, "camera height; default: half the roof height" );
 }
 

@@ -47,6 +47,7 @@ struct ViewArgs {
 	ViewOptions view;
 	CLI::Option * headingOption = nullptr;
 	CLI::Option * eyeOption = nullptr;
+	CLI::Option * sizeOption = nullptr;
 };
 
 // how the range of a numeric option reads and is checked
@@ -73,8 +74,8 @@ constexpr OptionRange kOptionRanges[] = {
 	{ "--height",			RangeForm::FromBelow,	1e-38,			1e9,					0 },
 	{ "-member",			RangeForm::Whole,		-2147483648.0,	2147483647.0,			0 },
 	{ "--pos",				RangeForm::Finite,		0,				0,						',' },
-	{ "--heading",			RangeForm::SizeBelow,	0,				1e9,					0 },
-	{ "--fov",				RangeForm::FromBelow,	0.001,			180,					0 },
+	{ "--heading",			RangeForm::SizeBelow,	0,				kMaxHeading,			0 },
+	{ "--fov",				RangeForm::FromBelow,	kMinFov,		kMaxFov,				0 },
 	{ "--rays",				RangeForm::Whole,		1,				kMaxRays,				0 },
 	{ "--size",				RangeForm::Whole,		kMinImageSide,	kMaxImageSide,			'x' },
 	{ "--eye",				RangeForm::SizeBelow,	0,				1e9,					0 },

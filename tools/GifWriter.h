@@ -56,6 +56,8 @@ public:
 	// delay: hundredths of a second, 0 to kMaxDelay
 	bool AddFrame( const uint32_t * pixels, int stridePixels, int delayCentiseconds, std::string & why );
 	bool Close( std::string & why );
+	// the system's error of a failed write to the stream, 0 when none failed
+	int writeError() const { return writeErrno; }
 	const std::vector<uint8_t> & bytes() const { return buffer; }
 	int framesWritten() const { return written; }  // GIF frames, after merging
 

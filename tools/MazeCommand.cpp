@@ -38,6 +38,10 @@ struct MazeCommand {
 		if ( lingo + session + json > 1 ) {
 			return BadInput( "give one of --lingo, --session and --json" );
 		}
+		// the lists and JSON carry no stage: only the session script maps the view to one
+		if ( !session && view.sizeOption->count() > 0 ) {
+			return BadInput( std::string( "--size sets the stage of --session; " ) + ( json ? "--json" : "--lingo" ) + " has none" );
+		}
 		MazeMap map;
 		MazeModel model;
 		std::string name;
@@ -72,6 +76,7 @@ void RegisterMazeCommand( CLI::App & app, command::Outcome & outcome ) {
 	CLI::App * maze = app.add_subcommand( "maze", "Compile a maze map into the vertex list, quad database and grid lists" );
 	AddMazeOptions( maze, mazeCommand->maze );
 	AddViewOptions( maze, mazeCommand->view, "640x480", true );
+	mazeCommand->view.sizeOption->description( "the stage a --session script maps the view to, WxH (" + RangePhrase( RangeOf( "--size" ) ) + ")" );
 	maze->add_flag( "--lingo", mazeCommand->lingo, "script literals a movie reads with value() (the default)" );
 	maze->add_flag( "--session", mazeCommand->session, "a session script for tarnwick run" );
 	maze->add_flag( "--json", mazeCommand->json, "JSON" );

@@ -19,10 +19,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
 #include <process.h>
+#include <windows.h>
 #else
 #include <climits>
+#include <ctime>
+#include <dirent.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -135,6 +145,8 @@ struct Target {
 	unsigned long long device = 0;	// identity of a regular file (where the system gives one)
 	unsigned long long inode = 0;
 	bool readOnly = false;
+	bool append = false;	  // a Device written at its end: another process's descriptor
+	bool mountPoint = false;  // a Regular file mounted over (a bind mount): written in place
 	unsigned mode = 0;
 	long long owner = -1;
 	long long group = -1;
@@ -155,7 +167,7 @@ std::string BaseName( const std::string & path ) {
 
 #ifdef _WIN32
 
-// a device name's first part in capitals: "nul.txt" is NUL too
+// a device name's first part in capitals: "nul.txt" is NUL too, in any folder
 std::string DeviceBase( const std::string & path ) {
 	std::string base = BaseName( path );
 	base = base.substr( 0, base.find( '.' ) );
@@ -168,29 +180,118 @@ std::string DeviceBase( const std::string & path ) {
 	return base;
 }
 
-// NUL, COM1, ... also with a folder or an extension
-bool IsDeviceName( const std::string & path ) {
-	const std::string base = DeviceBase( path );
-	if ( base == "NUL" || base == "PRN" || base == "AUX" || base == "CONIN$" ) {
+std::string Upper( std::string text ) {
+	for ( char & c : text ) {
+		c = static_cast<char>( std::toupper( static_cast<unsigned char>( c ) ) );
+	}
+	return text;
+}
+
+// PRN, AUX, COM1-9, LPT1-9: ports and printers, never what a user means by an output file
+bool IsPortName( const std::string & base ) {
+	if ( base == "PRN" || base == "AUX" ) {
 		return true;
 	}
 	return base.size() == 4 && ( base.compare( 0, 3, "COM" ) == 0 || base.compare( 0, 3, "LPT" ) == 0 ) && base[3] >= '1' && base[3] <= '9';
 }
 
+// what Windows makes of a name: "\\?\" names a file as it is, with no device names; "\\.\"
+// names a device; any other name whose last part is a device name (with or without an
+// extension) is that device
+enum class WindowsName {
+	File,
+	Console,  // CON, CONOUT$: standard output
+	Null,	  // NUL
+	Pipe,	  // \\.\pipe\NAME
+	Refused	  // a port, a printer, the console's input, another device
+};
+
+WindowsName ClassifyName( const std::string & path, std::string & what ) {
+	const bool verbatim = path.compare( 0, 4, "\\\\?\\" ) == 0 || path.compare( 0, 4, "//?/" ) == 0;
+	const bool device = path.compare( 0, 4, "\\\\.\\" ) == 0 || path.compare( 0, 4, "//./" ) == 0;
+	if ( verbatim ) {
+		return WindowsName::File;
+	}
+	const std::string base = device ? Upper( path.substr( 4 ) ) : DeviceBase( path );
+	if ( device && ( base.compare( 0, 5, "PIPE\\" ) == 0 || base.compare( 0, 5, "PIPE/" ) == 0 ) ) {
+		return WindowsName::Pipe;
+	}
+	if ( base == "CON" || base == "CONOUT$" ) {
+		return WindowsName::Console;
+	}
+	if ( base == "NUL" ) {
+		return WindowsName::Null;
+	}
+	if ( base == "CONIN$" ) {
+		what = "the console's input";
+		return WindowsName::Refused;
+	}
+	if ( IsPortName( base ) ) {
+		what = base.compare( 0, 3, "COM" ) == 0 || base == "AUX" ? "a serial port" : "a printer port";
+		return WindowsName::Refused;
+	}
+	if ( device ) {
+		what = "a device";
+		return WindowsName::Refused;
+	}
+	return WindowsName::File;
+}
+
+// a file's identity: its volume and its index there (regular files on disk only)
+bool IdentifyHandle( HANDLE handle, unsigned long long & device, unsigned long long & inode ) {
+	BY_HANDLE_FILE_INFORMATION info;
+	if ( handle == INVALID_HANDLE_VALUE || handle == nullptr || GetFileType( handle ) != FILE_TYPE_DISK || !GetFileInformationByHandle( handle, &info ) ||
+		( info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ) != 0 ) {
+		return false;
+	}
+	device = info.dwVolumeSerialNumber;
+	inode = ( static_cast<unsigned long long>( info.nFileIndexHigh ) << 32 ) | info.nFileIndexLow;
+	return true;
+}
+
+bool IdentifyDescriptor( int fd, unsigned long long & device, unsigned long long & inode ) {
+	return IdentifyHandle( reinterpret_cast<HANDLE>( _get_osfhandle( fd ) ), device, inode );
+}
+
+bool IdentifyPath( const std::string & path, unsigned long long & device, unsigned long long & inode ) {
+	std::string what;
+	if ( ClassifyName( path, what ) != WindowsName::File ) {
+		return false;
+	}
+	const HANDLE handle = CreateFileA( path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr );
+	if ( handle == INVALID_HANDLE_VALUE ) {
+		return false;
+	}
+	const bool known = IdentifyHandle( handle, device, inode );
+	CloseHandle( handle );
+	return known;
+}
+
+void IdentifyStandardOutput( Target & t ) {
+	t.identified = IdentifyDescriptor( 1, t.device, t.inode );
+}
+
 bool Resolve( const std::string & given, Target & t, std::string & why ) {
 	t = Target();
 	t.path = given;
-	const std::string base = DeviceBase( given );
-	if ( base == "CON" || base == "CONOUT$" ) {
-		// the console, which is where the program's standard output goes (and written
-		// there when it is redirected, as /dev/stdout is elsewhere)
-		t.kind = TargetKind::Descriptor;
-		t.fd = 1;
-		return true;
-	}
-	if ( IsDeviceName( given ) ) {
-		t.kind = TargetKind::Device;
-		return true;
+	std::string what;
+	switch ( ClassifyName( given, what ) ) {
+		case WindowsName::Console:
+			// the console, which is where the program's standard output goes (and written
+			// there when it is redirected, as /dev/stdout is elsewhere)
+			t.kind = TargetKind::Descriptor;
+			t.fd = 1;
+			IdentifyStandardOutput( t );
+			return true;
+		case WindowsName::Null:
+		case WindowsName::Pipe:
+			t.kind = TargetKind::Device;
+			return true;
+		case WindowsName::Refused:
+			why = "cannot write " + given + ": it is " + what + ", not a file";
+			return false;
+		case WindowsName::File:
+			break;
 	}
 	std::error_code ec;
 	const std::filesystem::file_status status = std::filesystem::status( given, ec );
@@ -212,41 +313,88 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 		return false;
 	}
 	t.kind = TargetKind::Regular;
+	t.identified = IdentifyPath( given, t.device, t.inode );
 	t.readOnly = ( status.permissions() & std::filesystem::perms::owner_write ) == std::filesystem::perms::none;
 	return true;
 }
 
-bool SameFile( const Target & a, const std::string & aName, const std::string & b ) {
-	std::error_code ec;
-	return a.kind == TargetKind::Regular && std::filesystem::equivalent( aName, b, ec );
+// by identity, as natively: "-" is standard input
+bool SameFile( const Target & a, const std::string &, const std::string & b ) {
+	unsigned long long device = 0;
+	unsigned long long inode = 0;
+	if ( !a.identified ) {
+		return false;
+	}
+	const bool known = b == "-" ? IdentifyDescriptor( 0, device, inode ) : IdentifyPath( b, device, inode );
+	return known && device == a.device && inode == a.inode;
 }
 
 #else
 
-// /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N: the descriptor N
+// digits only, 1 to 9 of them
+bool Number( const std::string & text, int & value ) {
+	if ( text.empty() || text.size() > 9 ) {
+		return false;
+	}
+	value = 0;
+	for ( char c : text ) {
+		if ( !std::isdigit( static_cast<unsigned char>( c ) ) ) {
+			return false;
+		}
+		value = value * 10 + ( c - '0' );
+	}
+	return true;
+}
+
+// /proc/P/fd/N or /proc/P/task/T/fd/N: process is P as written ("self", "thread-self" or digits)
+bool ProcDescriptorName( const std::string & path, std::string & process, int & fd ) {
+	const std::string proc = "/proc/";
+	if ( path.compare( 0, proc.size(), proc ) != 0 ) {
+		return false;
+	}
+	const size_t slash = path.find( '/', proc.size() );
+	if ( slash == std::string::npos ) {
+		return false;
+	}
+	process = path.substr( proc.size(), slash - proc.size() );
+	std::string rest = path.substr( slash );
+	int task = 0;
+	if ( rest.compare( 0, 6, "/task/" ) == 0 ) {
+		const size_t end = rest.find( '/', 6 );
+		if ( end == std::string::npos || !Number( rest.substr( 6, end - 6 ), task ) ) {
+			return false;
+		}
+		rest = rest.substr( end );
+	}
+	int pid = 0;
+	return rest.compare( 0, 4, "/fd/" ) == 0 && Number( rest.substr( 4 ), fd ) &&
+		( process == "self" || process == "thread-self" || Number( process, pid ) );
+}
+
+// /dev/stdout, /dev/stderr, /dev/fd/N, and /proc/P/fd/N of this process: the descriptor N
 bool DescriptorName( const std::string & path, int & fd ) {
 	if ( path == "/dev/stdout" || path == "/dev/stderr" ) {
 		fd = path == "/dev/stdout" ? 1 : 2;
 		return true;
 	}
-	for ( const char * prefix : { "/dev/fd/", "/proc/self/fd/" } ) {
-		const size_t n = std::strlen( prefix );
-		if ( path.compare( 0, n, prefix ) == 0 && path.size() > n && path.size() <= n + 9 ) {
-			fd = 0;
-			for ( size_t i = n; i < path.size(); i++ ) {
-				if ( !std::isdigit( static_cast<unsigned char>( path[i] ) ) ) {
-					return false;
-				}
-				fd = fd * 10 + ( path[i] - '0' );
-			}
-			return true;
-		}
+	if ( path.compare( 0, 8, "/dev/fd/" ) == 0 ) {
+		return Number( path.substr( 8 ), fd );
 	}
-	return false;
+	std::string process;
+	return ProcDescriptorName( path, process, fd ) && ( process == "self" || process == "thread-self" || process == std::to_string( getpid() ) );
 }
 
+// /proc/P/fd/N of another process: what it names is written through, as that process
+// writes it (appended to a file), never replaced
+bool OtherProcessDescriptor( const std::string & path ) {
+	std::string process;
+	int fd = 0;
+	return ProcDescriptorName( path, process, fd ) && !DescriptorName( path, fd );
+}
+
+// a regular file or a FIFO: two outputs to one FIFO would interleave
 void Identify( const struct stat & st, Target & t ) {
-	if ( S_ISREG( st.st_mode ) ) {
+	if ( S_ISREG( st.st_mode ) || S_ISFIFO( st.st_mode ) ) {
 		t.identified = true;
 		t.device = st.st_dev;
 		t.inode = st.st_ino;
@@ -268,6 +416,21 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 			Identify( st, t );
 			return true;
 		}
+		if ( OtherProcessDescriptor( path ) ) {
+			if ( stat( path.c_str(), &st ) != 0 ) {
+				why = "cannot write " + given + ": " + Reason( errno );
+				return false;
+			}
+			if ( S_ISDIR( st.st_mode ) ) {
+				why = "cannot write " + given + ": " + std::strerror( EISDIR );
+				return false;
+			}
+			t.kind = TargetKind::Device;
+			t.path = path;
+			t.append = true;
+			Identify( st, t );
+			return true;
+		}
 		if ( lstat( path.c_str(), &st ) != 0 ) {
 			if ( errno != ENOENT ) {
 				why = "cannot write " + given + ": " + Reason( errno );
@@ -278,6 +441,12 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 																											 : ENOTDIR;
 			if ( err != 0 ) {
 				why = "cannot write " + given + ": " + Reason( err );
+				return false;
+			}
+			// a folder we may not write: found here, before any work, like every other
+			// refusal of a target, and not only when the file is made
+			if ( faccessat( AT_FDCWD, Folder( path ).c_str(), W_OK | X_OK, AT_EACCESS ) != 0 && ( errno == EACCES || errno == EPERM ) ) {
+				why = "cannot write " + given + ": " + Reason( errno );
 				return false;
 			}
 			t.kind = TargetKind::New;
@@ -303,6 +472,7 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 		}
 		if ( S_ISFIFO( st.st_mode ) || S_ISCHR( st.st_mode ) ) {
 			t.kind = TargetKind::Device;
+			Identify( st, t );
 			return true;
 		}
 		if ( !S_ISREG( st.st_mode ) ) {
@@ -316,8 +486,91 @@ bool Resolve( const std::string & given, Target & t, std::string & why ) {
 		t.group = st.st_gid;
 		// root may write anything: for root a file is read-only when no one may write it
 		t.readOnly = geteuid() == 0 ? ( st.st_mode & 0222 ) == 0 : faccessat( AT_FDCWD, path.c_str(), W_OK, AT_EACCESS ) != 0 && errno == EACCES;
+#if !defined( __EMSCRIPTEN__ )	// WebAssembly's C library has no statx, and its files have no mounts
+		struct statx sx;
+		t.mountPoint = statx( AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx ) == 0 &&
+			( sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT ) != 0;
+#endif
 		return true;
 	}
+}
+
+// the extended attributes of from (its ACL among them, as system.posix_acl_access)
+// onto the descriptor to; false with why when one cannot be kept
+bool CopyAttributes( const std::string & from, int to, const std::string & name, std::string & why ) {
+	std::vector<char> names;
+	for ( ;; ) {
+		const ssize_t size = listxattr( from.c_str(), nullptr, 0 );
+		if ( size < 0 && ( errno == ENOTSUP || errno == ENOSYS ) ) {
+			return true;  // a file system without them
+		}
+		names.resize( size > 0 ? static_cast<size_t>( size ) : 0 );
+		const ssize_t got = size <= 0 ? size : listxattr( from.c_str(), names.data(), names.size() );
+		if ( got >= 0 ) {
+			names.resize( static_cast<size_t>( got ) );
+			break;
+		}
+		if ( errno != ERANGE ) {
+			why = "cannot read the extended attributes of " + name + ": " + Reason( errno );
+			return false;
+		}
+	}
+	std::vector<char> value;
+	for ( size_t at = 0; at < names.size(); at += std::strlen( &names[at] ) + 1 ) {
+		const char * attribute = &names[at];
+		ssize_t size = getxattr( from.c_str(), attribute, nullptr, 0 );
+		value.resize( size > 0 ? static_cast<size_t>( size ) : 0 );
+		if ( size > 0 ) {
+			size = getxattr( from.c_str(), attribute, value.data(), value.size() );
+		}
+		if ( size < 0 || fsetxattr( to, attribute, value.data(), static_cast<size_t>( size ), 0 ) != 0 ) {
+			why = "cannot write " + name + ": its extended attribute " + attribute + " cannot be kept (" + Reason( errno ) + "); the file is left as it was";
+			return false;
+		}
+	}
+	return true;
+}
+
+// ---- temporary files of killed runs ----
+
+// ".tw<pid>-XXXXXX": whose it was
+bool TemporaryName( const char * name, long & pid ) {
+	const size_t n = std::strlen( name );
+	if ( n < 11 || std::strncmp( name, ".tw", 3 ) != 0 || name[n - 7] != '-' ) {
+		return false;
+	}
+	pid = 0;
+	for ( size_t i = 3; i < n - 7; i++ ) {
+		if ( !std::isdigit( static_cast<unsigned char>( name[i] ) ) || i > 12 ) {
+			return false;
+		}
+		pid = pid * 10 + ( name[i] - '0' );
+	}
+	return n - 7 > 3;
+}
+
+const time_t gRunStart = time( nullptr );
+
+// a temporary file of ours in folder, left by a run that is gone (SIGKILL, a power cut):
+// made before this run by a process that no longer exists; removed with a note
+void RemoveStaleTemporaries( const std::string & folder ) {
+	DIR * dir = opendir( folder.c_str() );
+	if ( dir == nullptr ) {
+		return;
+	}
+	while ( const struct dirent * entry = readdir( dir ) ) {
+		long pid = 0;
+		struct stat st;
+		const std::string path = folder + "/" + entry->d_name;
+		if ( !TemporaryName( entry->d_name, pid ) || pid == static_cast<long>( getpid() ) || lstat( path.c_str(), &st ) != 0 ) {
+			continue;
+		}
+		const bool gone = kill( static_cast<pid_t>( pid ), 0 ) != 0 && errno == ESRCH;
+		if ( S_ISREG( st.st_mode ) && st.st_uid == geteuid() && st.st_mtime < gRunStart && gone && unlink( path.c_str() ) == 0 ) {
+			Notice( "removed " + path + ", a temporary file left by an earlier run that was stopped" );
+		}
+	}
+	closedir( dir );
 }
 
 bool SameFile( const Target & a, const std::string &, const std::string & b ) {
@@ -359,7 +612,9 @@ bool ResolveChecked( const std::string & path, const std::vector<std::string> & 
 		t = Target();
 		t.kind = TargetKind::StandardOutput;
 		t.fd = 1;
-#ifndef _WIN32
+#ifdef _WIN32
+		IdentifyStandardOutput( t );
+#else
 		struct stat st;
 		if ( fstat( 1, &st ) == 0 ) {
 			Identify( st, t );
@@ -413,7 +668,8 @@ int MakeTemporary( const std::string & folder, std::string & name, int & slot ) 
 #else
 int MakeTemporary( const std::string & folder, std::string & name, int & slot ) {
 	// mkstemp fills in the table's own copy, so a signal finds the name it made
-	slot = ReserveTemp( folder + "/.twXXXXXX" );
+	RemoveStaleTemporaries( folder );
+	slot = ReserveTemp( folder + "/.tw" + std::to_string( getpid() ) + "-XXXXXX" );
 	if ( slot < 0 ) {
 		errno = ENAMETOOLONG;
 		return -1;
@@ -438,6 +694,12 @@ void SetForceOutputs( bool force ) {
 
 void SetOutputCommand( const char * command ) {
 	gCommand = std::string( "tarnwick " ) + command;
+}
+
+bool IsWrittenThrough( const std::string & path ) {
+	Target t;
+	std::string why;
+	return path == "-" || ( Resolve( path, t, why ) && t.kind != TargetKind::Regular && t.kind != TargetKind::New );
 }
 
 bool CheckOutputs( const std::vector<std::string> & outputs, const std::vector<std::string> & inputs, std::string & why ) {
@@ -509,12 +771,20 @@ bool OutputFile::Open( const std::string & path, const std::vector<std::string> 
 		}
 		return true;
 #else
-		fd = open( t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC );
+		fd = open( t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | ( t.append ? O_APPEND : 0 ) );
 #endif
 	} else {
+#ifdef _WIN32
 		fd = MakeTemporary( Folder( t.path ), tempPath, slot );
-#ifndef _WIN32
-		if ( fd < 0 && ( errno == EACCES || errno == EPERM ) && t.kind == TargetKind::Regular && access( t.path.c_str(), W_OK ) == 0 ) {
+#else
+		if ( t.kind == TargetKind::Regular && t.mountPoint ) {
+			// a file mounted over this name (a bind mount, as of a container's volume) cannot be
+			// replaced by a rename: in place
+			fd = open( t.path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC );
+			if ( fd >= 0 ) {
+				Notice( path + " is written in place: it is a mount point, which cannot be replaced, so a failure would leave it incomplete" );
+			}
+		} else if ( ( fd = MakeTemporary( Folder( t.path ), tempPath, slot ) ) < 0 && ( errno == EACCES || errno == EPERM ) && t.kind == TargetKind::Regular && access( t.path.c_str(), W_OK ) == 0 ) {
 			// no room beside it, but the file itself may be written: in place
 			fd = open( t.path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC );
 			if ( fd >= 0 ) {
@@ -548,6 +818,11 @@ bool OutputFile::Open( const std::string & path, const std::vector<std::string> 
 			}
 			if ( fchmod( fd, mode ) != 0 ) {
 				return fail( "mode" );
+			}
+			if ( t.kind == TargetKind::Regular && !CopyAttributes( t.path, fd, path, why ) ) {
+				close( fd );
+				Discard();
+				return false;
 			}
 		}
 #endif

@@ -65,6 +65,13 @@ bool Outcome( cairo_status_t status, const StreamTarget & target, std::string & 
 	return true;
 }
 
+std::string Lower( std::string s ) {
+	for ( char & c : s ) {
+		c = static_cast<char>( std::tolower( static_cast<unsigned char>( c ) ) );
+	}
+	return s;
+}
+
 // suffix in lower case; s in any
 bool EndsWith( const std::string & s, const char * suffix ) {
 	const size_t n = std::strlen( suffix );
@@ -90,10 +97,31 @@ bool Finish( cairo_surface_t * surface, cairo_status_t status, StreamTarget & ta
 
 }
 
-bool FormatOfOutput( const char * command, const std::string & output, PictureFormat & format, std::string & why ) {
+bool FormatOfOutput( const char * command, const std::string & output, const std::string & formatName, PictureFormat & format, std::string & why ) {
+	const OutputFormat * named = nullptr;
+	if ( !formatName.empty() ) {
+		for ( const OutputFormat & f : kOutputFormats ) {
+			if ( std::string( f.command ) == command && !f.numbered && Lower( f.name ) == Lower( formatName ) ) {
+				named = &f;
+			}
+		}
+		if ( named == nullptr ) {
+			why = "--format must be " + Lower( FormatNameList( command ) );
+			return false;
+		}
+	}
+	// a name that says no format: standard output, a device, a FIFO
+	if ( IsWrittenThrough( output ) ) {
+		format = named != nullptr ? named->format : StandardOutputFormat( command ).format;
+		return true;
+	}
 	const bool numbered = output.find( '%' ) != std::string::npos;
 	for ( const OutputFormat & f : kOutputFormats ) {
-		if ( std::string( f.command ) == command && ( output == "-" ? !f.numbered : f.numbered == numbered && EndsWith( output, f.suffix ) ) ) {
+		if ( std::string( f.command ) == command && f.numbered == numbered && EndsWith( output, f.suffix ) ) {
+			if ( named != nullptr && named->format != f.format ) {
+				why = "-o " + output + " names " + f.name + " and --format " + formatName;
+				return false;
+			}
 			format = f.format;
 			return true;
 		}

@@ -88,8 +88,10 @@ const OutputFormat & StandardOutputFormat( const char * command );
 // "PNG or SVG": the names of a command's formats, each once, in row order
 std::string FormatNameList( const char * command );
 
-// the format of an output name for command ("-": its first format, to standard output); false with why
-bool FormatOfOutput( const char * command, const std::string & output, PictureFormat & format, std::string & why );
+// the format of an output for command: formatName's ("png", "svg") where it is given and
+// the name agrees; by the name's suffix; and for an output written through ("-", a device,
+// a FIFO) formatName's or the command's first format. False with why
+bool FormatOfOutput( const char * command, const std::string & output, const std::string & formatName, PictureFormat & format, std::string & why );
 // "a .png or .svg file" style list of a command's formats
 std::string OutputFormatList( const char * command );
 

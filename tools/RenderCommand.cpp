@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace tools {
 
@@ -47,11 +48,12 @@ struct RenderCommand {
 	RenderArgs render;
 	std::string output = "view.png";
 	std::string records;
+	std::string format;	 // empty: by the output's name
 
 	Outcome Run() {
-		PictureFormat format;
+		PictureFormat pictureFormat;
 		std::string why;
-		if ( !FormatOfOutput( "render", output, format, why ) ) {
+		if ( !FormatOfOutput( "render", output, format, pictureFormat, why ) ) {
 			return BadInput( why );
 		}
 		if ( output == "-" && records == "-" ) {
@@ -92,7 +94,7 @@ struct RenderCommand {
 		OutputFile picture;
 		const bool written = picture.Open( output, inputs, why ) &&
 			WritePicture(
-				format, setup.width, setup.height, [&]( cairo_t * cr ) {
+				pictureFormat, setup.width, setup.height, [&]( cairo_t * cr ) {
 					DrawFrame( cr, map, model, setup, quads, palette, render.inset, render.clip, stats, render.flat ? nullptr : &textures );
 				},
 				picture, why ) &&
@@ -137,6 +139,14 @@ void RegisterRenderCommand( CLI::App & app, command::Outcome & outcome ) {
 	AddMazeOptions( render, renderCommand->maze );
 	AddViewOptions( render, renderCommand->view, "640x480", true );
 	AddOutputOptions( render, renderCommand->maze, renderCommand->output, "image file: " + OutputFormatList( "render" ) + "; - for " + StandardOutputFormat( "render" ).name + " to standard output" );
+	std::vector<std::string> formatNames;
+	for ( const OutputFormat & f : kOutputFormats ) {
+		if ( std::string( f.command ) == "render" && !f.numbered ) {
+			formatNames.push_back( f.suffix + 1 );
+		}
+	}
+	render->add_option( "--format", renderCommand->format, "picture format: " + FormatNameList( "render" ) + "; default: by the output's name, " + StandardOutputFormat( "render" ).name + " where the name says none (-, a device, a FIFO)" )
+		->check( CLI::IsMember( formatNames, CLI::ignore_case ) );
 	render->add_flag( "--map", renderCommand->render.inset, "add a top-down inset: grid, camera, rays, cells that came back" );
 	render->add_flag_callback(
 		"--clip", [renderCommand]() { renderCommand->render.clip = true; }, "cut quads with a corner behind the camera at the near plane, from the model (the default)" );

@@ -39,18 +39,29 @@ void PlaceCamera( ViewSetup & setup, double gridX, double gridY, double headingD
 	setup.phi = PhiOfHeading( headingDegrees );
 }
 
-bool MakeViewSetup( const MazeMap & map, const MazeModel & model, const ViewOptions & options, ViewSetup & out, std::string & why ) {
+bool CheckViewRanges( const ViewOptions & options, std::string & why ) {
 	if ( options.width < kMinImageSide || options.height < kMinImageSide || options.width > kMaxImageSide || options.height > kMaxImageSide ) {
 		why = "image size must be " + std::to_string( kMinImageSide ) + "x" + std::to_string( kMinImageSide ) + " to " +
 			std::to_string( kMaxImageSide ) + "x" + std::to_string( kMaxImageSide );
 		return false;
 	}
-	if ( !( options.fov > 0.0 && options.fov < 180.0 ) ) {
-		why = "field of view must lie between 0 and 180 degrees";
+	if ( !( options.fov >= kMinFov && options.fov < kMaxFov ) ) {
+		why = "field of view must be from 0.001 to below 180 degrees";
 		return false;
 	}
 	if ( options.rays < 1 || options.rays > kMaxRays ) {
 		why = "rays must be 1 to " + std::to_string( kMaxRays );
+		return false;
+	}
+	if ( options.hasHeading && !( std::fabs( options.heading ) < kMaxHeading ) ) {
+		why = "the heading must be a finite number below 1e9 in size";
+		return false;
+	}
+	return true;
+}
+
+bool MakeViewSetup( const MazeMap & map, const MazeModel & model, const ViewOptions & options, ViewSetup & out, std::string & why ) {
+	if ( !CheckViewRanges( options, why ) ) {
 		return false;
 	}
 	if ( !( model.verticesScale > 0.0 ) || !std::isfinite( model.verticesScale ) ) {

@@ -64,7 +64,13 @@ struct ViewSetup {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMinImageSide = 2;  // pixels, each way
 constexpr int kMaxImageSide = 8192;
-constexpr int kMaxRays = 100000;  // numRaysPerView, from 1
+constexpr int kMaxRays = 100000;   // numRaysPerView, from 1
+constexpr double kMinFov = 0.001;  // degrees, up to below kMaxFov
+constexpr double kMaxFov = 180.0;
+constexpr double kMaxHeading = 1e9;	 // degrees either way, below it in size
+
+// false with why set for a picture size, field of view or number of rays out of range
+bool CheckViewRanges( const ViewOptions & options, std::string & why );
 
 double PhiOfHeading( double degrees );	// radians within (-pi, pi]
 

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -33,6 +34,12 @@ using command::Failed;
 using command::Outcome;
 
 namespace {
+
+// a failed write to the GIF's stream says what every output says of it ("cannot write
+// standard output: Broken pipe"); any other failure keeps the writer's words
+std::string GifFailure( const GifWriter & gif, const std::string & output, const std::string & why ) {
+	return "cannot write " + StreamName( output ) + ": " + ( gif.writeError() != 0 ? std::string( std::strerror( gif.writeError() ) ) : why );
+}
 
 // "frames/%03d.png" with the frame number; only %d, %0Nd and %% are allowed
 bool FramePath( const std::string & pattern, int64_t frame, std::string & out ) {
@@ -124,7 +131,7 @@ struct WalkCommand {
 		std::string why;
 		PictureFormat format = PictureFormat::Gif;
 		std::string path;
-		if ( !FormatOfOutput( "walk", output, format, why ) ) {
+		if ( !FormatOfOutput( "walk", output, std::string(), format, why ) ) {
 			return BadInput( why );
 		}
 		const bool frames = format == PictureFormat::PngFrames;
@@ -192,7 +199,7 @@ struct WalkCommand {
 				const uint32_t * pixels = reinterpret_cast<const uint32_t *>( cairo_image_surface_get_data( surface ) );
 				const int stride = cairo_image_surface_get_stride( surface ) / 4;
 				if ( !gif.AddFrame( pixels, stride, delay, why ) ) {
-					why = "cannot write " + output + ": " + why;
+					why = GifFailure( gif, output, why );
 					failed = true;
 				}
 			}
@@ -204,7 +211,7 @@ struct WalkCommand {
 		cairo_surface_destroy( surface );
 		if ( !failed && !frames ) {
 			if ( !gif.Close( why ) ) {
-				why = "cannot write " + output + ": " + why;
+				why = GifFailure( gif, output, why );
 				failed = true;
 			} else if ( !animation.Commit( why ) ) {
 				failed = true;

@@ -181,6 +181,31 @@ bool SegmentMeetsBox( const double p[2], const double d[2], const double lo[2], 
 	return from < to && from < 1.0 && to > 0.0;
 }
 
+// whether the segment p + t d, 0 < t <= 1, meets the closed box lo .. hi: touching its
+// edge or corner counts, standing on it at the start does not
+bool SegmentTouchesBox( const double p[2], const double d[2], const double lo[2], const double hi[2] ) {
+	double from = 0.0;
+	double to = 1.0;
+	bool moved = false;
+	for ( int k = 0; k < 2; k++ ) {
+		if ( d[k] == 0.0 ) {
+			if ( !( p[k] >= lo[k] && p[k] <= hi[k] ) ) {
+				return false;
+			}
+			continue;
+		}
+		moved = true;
+		double t1 = ( lo[k] - p[k] ) / d[k];
+		double t2 = ( hi[k] - p[k] ) / d[k];
+		if ( t1 > t2 ) {
+			std::swap( t1, t2 );
+		}
+		from = std::max( from, t1 );
+		to = std::min( to, t2 );
+	}
+	return moved && from <= to && to > 0.0;
+}
+
 double DistanceToCell( double x, double y, int gx, int gy ) {
 	const double dx = std::max( { gx - x, 0.0, x - ( gx + 1.0 ) } );
 	const double dy = std::max( { gy - y, 0.0, y - ( gy + 1.0 ) } );
@@ -196,7 +221,9 @@ Whether the camera, a square of half side kWallMargin, can slide from
 miss every solid cell grown by the margin. Two solid cells that meet at a
 corner grow into each other there, so no path passes between them. A cell
 the camera is already nearer than the margin to (placed there by a pose)
-only stops a path that enters it or comes nearer still.
+only stops a path that touches it or comes nearer still: two such cells
+that meet at a corner leave no gap there, so a path from a pose between
+them cannot slip through the point where they meet.
 ================
 */
 bool PathClear( const tools::MazeMap & map, double x0, double y0, double x1, double y1 ) {
@@ -222,7 +249,7 @@ bool PathClear( const tools::MazeMap & map, double x0, double y0, double x1, dou
 			}
 			const double cellLo[2] = { static_cast<double>( gx ), static_cast<double>( gy ) };
 			const double cellHi[2] = { gx + 1.0, gy + 1.0 };
-			if ( SegmentMeetsBox( p, d, cellLo, cellHi ) || DistanceToCell( x1, y1, gx, gy ) < DistanceToCell( x0, y0, gx, gy ) ) {
+			if ( SegmentTouchesBox( p, d, cellLo, cellHi ) || DistanceToCell( x1, y1, gx, gy ) < DistanceToCell( x0, y0, gx, gy ) ) {
 				return false;
 			}
 		}
@@ -469,6 +496,9 @@ PageCode PageSetView( PageView * view, int width, int height, int rays, double f
 		options.rays = rays;
 		options.fov = fov;
 		std::string why;
+		if ( !tools::CheckViewRanges( options, why ) ) {
+			return Fail( view, kPageBadArgument, why );
+		}
 		if ( !view->hasMap ) {
 			view->options = options;  // checked when a map is loaded
 			Succeed( view );
@@ -506,8 +536,8 @@ PageCode PageSetPose( PageView * view, double x, double y, double heading ) {
 		return Fail( view, kPageBadArgument, "no map" );
 	}
 	const tools::MazeModel & m = view->model;
-	if ( !( x >= 1.0 && x < m.dimx + 1.0 && y >= 1.0 && y < m.dimy + 1.0 ) || !std::isfinite( heading ) ) {
-		return Fail( view, kPageBadArgument, "the camera must stand within the grid, with a finite heading" );
+	if ( !( x >= 1.0 && x < m.dimx + 1.0 && y >= 1.0 && y < m.dimy + 1.0 ) || !( std::fabs( heading ) < tools::kMaxHeading ) ) {
+		return Fail( view, kPageBadArgument, "the camera must stand within the grid, with a heading below 1e9 degrees in size" );
 	}
 	view->heading = Wrapped( heading );
 	tools::PlaceCamera( view->setup, x, y, view->heading );

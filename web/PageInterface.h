@@ -28,7 +28,8 @@
 	last view goes; before that it checks the view's own host alone.
 
 	Ranges, as the command line has them: pictures 2 .. 8192 pixels each
-	way, rays 1 .. 100000, fov in (0, 180) degrees, poses finite, walk
+	way, rays 1 .. 100000, fov from 0.001 to below 180 degrees, poses
+	within the grid with headings below 1e9 degrees in size, walk
 	plans of 0 .. 100000 moves; a step at most one cell and a turn at most
 	one full turn either way. Headings are kept in [0, 360).
 
@@ -145,8 +146,9 @@ PageCode PageLoadMap( PageView * view, const char * text, const char * name );
 // From a successful begin until left is 0 the view has no map (kPageBadArgument for what needs one).
 PageCode PageLoadMapBegin( PageView * view, const char * text, const char * name, int * steps );
 PageCode PageLoadMapStep( PageView * view, int * left );
-// the picture and stage mapping, 2 .. 8192 pixels each way; rays 1 .. 100000; fov in (0, 180) degrees;
-// the camera stays where it is. Before the first map the numbers are kept and checked by PageLoadMap.
+// the picture and stage mapping, 2 .. 8192 pixels each way; rays 1 .. 100000; fov from 0.001 to below
+// 180 degrees, the ranges of the commands; the camera stays where it is. Before the first map the
+// numbers are checked and kept for it.
 PageCode PageSetView( PageView * view, int width, int height, int rays, double fov );
 PageCode PageError( const PageView * view, int * line, int * column, const char ** text );
 
@@ -154,7 +156,7 @@ PageCode PageError( const PageView * view, int * line, int * column, const char 
 // (the default); 0: PagePaintList holds the raw records only and counts the others as left out
 PageCode PageSetClip( PageView * view, int clip );
 
-// the camera must stand inside the grid; any finite heading, kept in [0, 360)
+// the camera must stand inside the grid; a heading below 1e9 degrees in size (as --heading), kept in [0, 360)
 PageCode PageSetPose( PageView * view, double x, double y, double heading );
 PageCode PageGetPose( const PageView * view, double * x, double * y, double * heading );
 // turns by turn degrees (|turn| <= 360), then moves forward cells (|forward| <= 1) along the new

@@ -623,6 +623,9 @@
 	}
 
 	function exportMap( format ) {
+		if ( state.busy || !mapCells ) {
+			return;		// no map in the view while one is being made
+		}
 		const endings = { [ L.ExportLingo ]: '-lists.txt', [ L.ExportSession ]: '.ls', [ L.ExportJson ]: '.json' };
 		const text = exportText( format );
 		const name = exportName( endings[ format ] );
@@ -655,6 +658,9 @@
 	}
 
 	function copyCamera() {
+		if ( state.busy || !mapCells ) {
+			return;
+		}
 		const text = cameraOptions();
 		const name = mapFileName();
 		const done = () => {

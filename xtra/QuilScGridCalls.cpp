@@ -11,6 +11,7 @@
 */
 #include "QuilSc.h"
 #include "QuilScHandlers.h"
+#include "QuilScLookupCells.h"
 
 /*
 ================
@@ -60,68 +61,15 @@ MoaError MOA_CALL XCHSetGridParameters( ClQuilSc_IMoaMmXScript * iface, MoaMmCal
 ReadLookupList
 
 The cells of the lookup list into the core's cleared table of the current
-dims: at most dimx columns and dimy cells per column, the surplus never
-fetched. A key whose value is not an integer leaves its field 0.
+dims, read as every door reads them (QuilScLookupCells.h).
 ================
 */
-static MoaLong GridCell::*const kCellFields[kNumCellKeys] = {
-	&GridCell::north, &GridCell::south, &GridCell::east, &GridCell::west, &GridCell::floor, &GridCell::roof
-};
-
 static void ReadLookupList( void * context, const ViewCore & view, GridCell * table ) {
 	const HostList & from = *static_cast<const HostList *>( context );
 	ClQuilSc * self = from.self;
-	const MoaMmValue * lookupList = from.list;
-	IMoaMmValue * mmValue = self->pMmValue;
-	IMoaMmList * mmList = self->pMmList;
-	const MoaLong dimx = view.dimx;
-	const MoaLong dimy = view.dimy;
-	MoaLong numColumns = mmList->vtbl->countElements( mmList, lookupList );
-	if ( numColumns > dimx ) {
-		numColumns = dimx;
-	}
-	// a failed getAt or getProp made nothing: its output is neither read nor
-	// released, and a key the host did not make is not asked for
-	for ( MoaLong i = 1; i <= numColumns; i++ ) {
-		MoaMmValue column = { 0, 0 };
-		if ( !ClQuilSc_GetAt( self, lookupList, i, &column ) ) {
-			continue;
-		}
-		MoaLong numCells = mmList->vtbl->countElements( mmList, &column );
-		if ( numCells > dimy ) {
-			numCells = dimy;
-		}
-		for ( MoaLong j = 1; j <= numCells; j++ ) {
-			MoaMmValue cellValue = { 0, 0 };
-			if ( !ClQuilSc_GetAt( self, &column, j, &cellValue ) ) {
-				continue;
-			}
-			GridCell & cell = table[view.gridCoords( i, j )];
-			for ( int k = 0; k < kNumCellKeys; k++ ) {
-				MoaMmSymbol symbol = 0;
-				MoaMmValue key = { 0, 0 };
-				MoaMmValue prop = { 0, 0 };
-				MoaLong type = 0;
-				cell.*kCellFields[k] = 0;
-				mmValue->vtbl->symbolFromString( mmValue, kQuilScCellKeys[k], &symbol );
-				if ( mmValue->vtbl->symbolToValue( mmValue, symbol, &key ) != kMoaErr_NoErr ) {
-					continue;
-				}
-				if ( mmList->vtbl->getProp( mmList, &cellValue, &key, &prop ) == kMoaErr_NoErr ) {
-					if ( mmValue->vtbl->valueType( mmValue, &prop, &type ) == kMoaErr_NoErr && type == kMoaMmValueType_Integer ) {
-						MoaLong id = 0;
-						if ( mmValue->vtbl->valueToInteger( mmValue, &prop, &id ) == kMoaErr_NoErr ) {
-							cell.*kCellFields[k] = id;
-						}
-					}
-					mmValue->vtbl->releaseValue( mmValue, &prop );
-				}
-				mmValue->vtbl->releaseValue( mmValue, &key );
-			}
-			mmValue->vtbl->releaseValue( mmValue, &cellValue );
-		}
-		mmValue->vtbl->releaseValue( mmValue, &column );
-	}
+	QuilScReadLookupCells( self->pMmValue, self->pMmList, from.list, view.dimx, view.dimy, [&]( int32_t x, int32_t y, const int32_t * fields ) {
+		table[view.gridCoords( x, y )] = GridCell{ fields[0], fields[1], fields[2], fields[3], fields[4], fields[5] };
+	} );
 }
 
 /*

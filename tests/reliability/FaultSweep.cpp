@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -293,6 +294,9 @@ void Sweep::Script( const std::string & scriptPath ) {
 	}
 	ProbeOptions options;
 	options.module = module;
+	// readLists reads beside the script, as tarnwick run reads it
+	options.readsLists = true;
+	options.listsFolder = std::filesystem::path( path ).parent_path().string();
 	std::string why;
 	if ( !reliability::ScriptArgs( text.str(), options, why ) ) {
 		Fail( why );

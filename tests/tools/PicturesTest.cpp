@@ -58,7 +58,7 @@ TEST( PictureFormats, EachSinglePictureFormatIsWrittenByItsRow ) {
 
 		PictureFormat found;
 		std::string why;
-		ASSERT_TRUE( FormatOfOutput( f.command, "Picture" + std::string( f.suffix ), found, why ) ) << why;
+		ASSERT_TRUE( FormatOfOutput( f.command, "Picture" + std::string( f.suffix ), std::string(), found, why ) ) << why;
 		EXPECT_EQ( found, f.format );
 
 		OutputFile out;

@@ -62,11 +62,14 @@ string( SUBSTRING "${inner}" 1 253 inner1 )
 string( REPEAT "#.${inner1}#\n" 253 rows )
 file( WRITE ${WORK_DIR}/big.txt "${border}\n#>${inner1}#\n${rows}${border}\n" )
 
-# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [THEN shell-test] [SHELL] [NEEDS RENDER|NORENDER|NATIVE|ROOT|WINDOWS]... ARGS ... )
+# tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [MAKES path] [THEN shell-test]
+#                [STDIN file] [STDOUT file [APPEND]] [SHELL] [NEEDS RENDER|NORENDER|NATIVE|ROOT|WINDOWS]... ARGS ... )
 # SHELL: ARGS is one shell command line, in which @T@ is the program, @M@ the module option
-# and @NOBODY@ runs what follows as the user nobody; THEN: a shell command that must succeed afterwards
+# and @NOBODY@ runs what follows as the user nobody; THEN: a shell command that must succeed afterwards.
+# STDIN and STDOUT put the program's standard input or output on a file, as "<", ">" and ">>"
+# would, without a shell (through tool_redirect), so that such cases run under Wine too.
 function( tarnwick_case name )
-	cmake_parse_arguments( C "SHELL" "EXIT;ERR;OUT;KEEP;NOFILE;THEN" "ARGS;NEEDS" ${ARGN} )
+	cmake_parse_arguments( C "SHELL;APPEND" "EXIT;ERR;OUT;KEEP;NOFILE;MAKES;THEN;STDIN;STDOUT" "ARGS;NEEDS" ${ARGN} )
 	if ( "RENDER" IN_LIST C_NEEDS AND NOT RENDER )
 		return()
 	endif()
@@ -94,7 +97,20 @@ function( tarnwick_case name )
 	else()
 		set( args ${C_ARGS} )
 		list( TRANSFORM args REPLACE "^@M@$" "--module;${MODULE}" )
-		execute_process( COMMAND ${EMULATOR} ${TARNWICK} ${args} WORKING_DIRECTORY ${WORK_DIR}
+		set( redirect "" )
+		if ( C_STDIN )
+			list( APPEND redirect --stdin ${C_STDIN} )
+		endif()
+		if ( C_STDOUT )
+			list( APPEND redirect --stdout ${C_STDOUT} )
+		endif()
+		if ( C_APPEND )
+			list( APPEND redirect --append )
+		endif()
+		if ( redirect )
+			set( redirect ${REDIRECT} ${redirect} -- )
+		endif()
+		execute_process( COMMAND ${EMULATOR} ${redirect} ${TARNWICK} ${args} WORKING_DIRECTORY ${WORK_DIR}
 			OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code )
 	endif()
 	string( REPLACE "${MODULE}" "MODULE" err "${err}" )
@@ -121,6 +137,9 @@ function( tarnwick_case name )
 	if ( C_NOFILE AND EXISTS ${WORK_DIR}/${C_NOFILE} )
 		string( APPEND why "${C_NOFILE} was made; " )
 	endif()
+	if ( C_MAKES AND NOT EXISTS ${WORK_DIR}/${C_MAKES} )
+		string( APPEND why "${C_MAKES} was not made; " )
+	endif()
 	if ( C_THEN )
 		execute_process( COMMAND sh -c "${C_THEN}" WORKING_DIRECTORY ${WORK_DIR} OUTPUT_VARIABLE thenOut ERROR_VARIABLE thenErr RESULT_VARIABLE thenCode )
 		if ( NOT thenCode STREQUAL "0" )
@@ -146,7 +165,7 @@ tarnwick_case( map-missing EXIT 2 ERR "^tarnwick maze: cannot read missing.txt: 
 tarnwick_case( map-folder EXIT 2 ERR "^tarnwick maze: cannot read folder: Is a directory\n$" ARGS maze folder )
 tarnwick_case( map-empty-name EXIT 2 ERR "^tarnwick maze: the map name is empty\n$" SHELL ARGS "exec @T@ maze ''" )
 tarnwick_case( map-too-large EXIT 2 ERR "^tarnwick maze: cannot read huge.txt: larger than a map can be \\(1048576 bytes\\)\n$" ARGS maze huge.txt )
-tarnwick_case( map-stdin EXIT 0 OUT "^.#dimx: 15, #dimy: 11, " SHELL ARGS "exec @T@ maze - < m.txt" )
+tarnwick_case( map-stdin EXIT 0 OUT "^.#dimx: 15, #dimy: 11, " STDIN m.txt ARGS maze - )
 tarnwick_case( script-folder EXIT 2 ERR "^tarnwick run: cannot read folder: Is a directory\n$" ARGS run folder )
 tarnwick_case( script-missing EXIT 2 ERR "^tarnwick run: cannot read missing.ls: No such file or directory\n$" ARGS run missing.ls )
 
@@ -162,8 +181,8 @@ tarnwick_case( command-usage EXIT 2 ERR "^tarnwick maze: .*Run 'tarnwick maze --
 tarnwick_case( one-form EXIT 2 ERR "^tarnwick maze: give one of --lingo, --session and --json\n$" ARGS maze --lingo --json )
 tarnwick_case( sample-lingo EXIT 0 OUT "^.#dimx: 15, #dimy: 11, #verticesScale: 100.0, .*#members: .#floor: 1, #roof: 2, #north: 3, #east: 4, #south: 5, #west: 6, #marked: 7, #exit: 8..*#grid: ...:." ARGS maze )	# brackets would split the list
 tarnwick_case( runtime-error-line EXIT 1 OUT "^-- error: variable not set: nothing\n$" ERR "^tarnwick run: standard input:1: error: variable not set: nothing\n$" SHELL ARGS "echo 'put nothing' | @T@ run @M@ -" )
-tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS render --pos 2.5,10.5 -o x.png )
-tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web/index.html" NEEDS NORENDER ARGS walk )
+tarnwick_case( render-elsewhere EXIT 2 ERR "^tarnwick render: not in this build, which has no Cairo; the records of the same view: tarnwick\\.exe maze m\\.txt --pos 2\\.5,10\\.5 --heading -90 --exit-member 17 --session -o view\\.ls && tarnwick\\.exe run --exact view\\.ls; its picture: open the walk page web.index\\.html" NEEDS NORENDER ARGS render m.txt --pos 2.5,10.5 -o x.png --map --records r.txt --heading -90 --exit-member 17 )
+tarnwick_case( walk-elsewhere EXIT 2 ERR "^tarnwick walk: not in this build, .*open the walk page web.index\\.html" NEEDS NORENDER ARGS walk )
 tarnwick_case( module-by-name EXIT 1 ERR "^tarnwick run: cannot load module libm.so.6: .*\\./libm.so.6" NEEDS NATIVE ARGS run --module libm.so.6 one.ls )
 
 # ---- numbers out of range: exit 2 before any work ----
@@ -298,6 +317,18 @@ tarnwick_case( out-long-name-255 EXIT 0 THEN "test -f aaaaaaaaaaaaaaaaaaaaaaaaaa
 tarnwick_case( out-nul EXIT 0 NEEDS WINDOWS ARGS maze -q -o NUL )
 tarnwick_case( out-con EXIT 0 NEEDS WINDOWS ARGS maze -q -o CON )
 
+# ---- Windows names as Windows reads them: \\?\ is a plain file, \\.\ a device, device names with extensions ----
+string( REPLACE "/" "\\" verbatim "\\\\?\\Z:${WORK_DIR}" )
+tarnwick_case( out-verbatim-nul EXIT 0 MAKES nul.txt NEEDS WINDOWS ARGS maze -q -o ${verbatim}\\nul.txt )
+tarnwick_case( verbatim-over-input EXIT 2 ERR "it is an input of this command\n$" KEEP m.txt NEEDS WINDOWS ARGS maze m.txt -o ${verbatim}\\m.txt )
+tarnwick_case( verbatim-input EXIT 2 ERR "^tarnwick maze: cannot write m.txt: it is an input of this command\n$" KEEP m.txt NEEDS WINDOWS ARGS maze ${verbatim}\\m.txt -o m.txt )
+tarnwick_case( out-nul-extension EXIT 0 NOFILE nul.log NEEDS WINDOWS ARGS maze -q -o nul.log )
+tarnwick_case( out-device-nul EXIT 0 NEEDS WINDOWS ARGS maze -q -o \\\\.\\NUL )
+foreach ( device COM1 aux.txt LPT1 prn.log com9 CONIN$ \\\\.\\COM1 \\\\.\\PhysicalDrive0 )
+	string( MAKE_C_IDENTIFIER "${device}" label )
+	tarnwick_case( out-device-refused-${label} EXIT 2 ERR "^tarnwick maze: cannot write .*: it is (a serial port|a printer port|the console's input|a device), not a file\n$" NEEDS WINDOWS ARGS maze -q -o ${device} )
+endforeach()
+
 # ---- modes and owners ----
 tarnwick_case( mode-special-bits EXIT 0 THEN "test \"$(stat -c %a suid.txt)\" = 755 && test \"$(stat -c %a sgid.txt)\" = 775" SHELL ARGS "echo x > suid.txt; chmod 4755 suid.txt; echo x > sgid.txt; chmod 3775 sgid.txt; @T@ maze -q -o suid.txt && exec @T@ maze -q -o sgid.txt" )
 tarnwick_case( mode-new-umask EXIT 0 THEN "test \"$(stat -c %a umask.txt)\" = 640" SHELL ARGS "rm -f umask.txt; umask 027; exec @T@ maze -q -o umask.txt" )
@@ -307,7 +338,39 @@ tarnwick_case( mode-read-only-nobody EXIT 2 ERR "cannot write nobody/theirs.txt:
 tarnwick_case( owner-kept EXIT 0 THEN "test \"$(stat -c %u:%g owned.txt)\" = 65534:65534" NEEDS ROOT SHELL ARGS "echo x > owned.txt; chown 65534:65534 owned.txt; exec @T@ maze -q -o owned.txt" )
 tarnwick_case( owner-not-kept EXIT 0 ERR "^tarnwick maze: note: the new nobody/roots.txt belongs to uid 65534 and gid 65534: its owner \\(uid 0, gid 0\\) could not be kept\n$" THEN "test \"$(stat -c %u:%a nobody/roots.txt)\" = 65534:666" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o nobody/roots.txt" )
 tarnwick_case( closed-folder-in-place EXIT 0 ERR "^tarnwick maze: note: closed/open.txt is written in place: its folder cannot be written" THEN "grep -q dimx closed/open.txt && test \"$(stat -c %u closed/open.txt)\" = 0" NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/open.txt" )
-tarnwick_case( closed-folder-new EXIT 1 ERR "^tarnwick maze: cannot write closed/new.txt: Permission denied\n$" NOFILE closed/new.txt NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/new.txt" )
+tarnwick_case( closed-folder-new EXIT 2 ERR "^tarnwick maze: cannot write closed/new.txt: Permission denied\n$" NOFILE closed/new.txt NEEDS ROOT SHELL ARGS "exec @NOBODY@ @T@ maze -q -o closed/new.txt" )
+# a permission failure is exit 2 however it is found: the folder unwritable, or not even searchable
+tarnwick_case( unsearchable-folder EXIT 2 ERR "^tarnwick maze: cannot write hidden/x.txt: Permission denied\n$" NEEDS ROOT SHELL ARGS "mkdir -p hidden && chmod 700 hidden && exec @NOBODY@ @T@ maze -q -o hidden/x.txt" )
+tarnwick_case( closed-folder-frames EXIT 2 ERR "^tarnwick walk: cannot write closed/f00.png: Permission denied\n$" NOFILE closed/f00.png NEEDS ROOT RENDER SHELL ARGS "exec @NOBODY@ @T@ walk --max-moves 1 --size 32x24 -q -o closed/f%02d.png @M@" )
+
+# ---- nothing widened: a replaced file keeps its ACL and extended attributes ----
+set( keeps_attributes "getfacl -cp @F@ | grep -qx user:nobody:rw- && getfacl -cp @F@ | grep -qx group:nogroup:--- && test \"$(getfattr --only-values -n user.origin @F@)\" = kept && grep -q dimx @F@" )
+string( REPLACE "@F@" "acl.txt" then "${keeps_attributes}" )
+tarnwick_case( acl-xattr-kept EXIT 0 THEN "${then}" NEEDS NATIVE SHELL
+	ARGS "echo x > acl.txt; setfacl -m u:nobody:rw,g:nogroup:- acl.txt && setfattr -n user.origin -v kept acl.txt && exec @T@ maze -q -o acl.txt" )
+string( REPLACE "@F@" "nobody/acl.txt" then "${keeps_attributes}" )
+tarnwick_case( acl-xattr-kept-nobody EXIT 0 THEN "${then}" NEEDS ROOT SHELL
+	ARGS "echo x > nobody/acl.txt; chown nobody:nogroup nobody/acl.txt && setfacl -m u:nobody:rw,g:nogroup:- nobody/acl.txt && setfattr -n user.origin -v kept nobody/acl.txt && exec @NOBODY@ @T@ maze -q -o nobody/acl.txt" )
+
+# ---- another process's descriptor is written through, at its end, never replaced ----
+tarnwick_case( out-proc-other-fd EXIT 0 THEN "head -n 1 procfd.txt | grep -qx 'first line' && grep -q dimx procfd.txt && test \"$(cat procfd.ino)\" = \"$(stat -c %i procfd.txt)\"" NEEDS NATIVE SHELL
+	ARGS "echo 'first line' > procfd.txt; stat -c %i procfd.txt > procfd.ino; sleep 60 >> procfd.txt & p=$!; ln -sf /proc/$p/fd/1 procfd-link; @T@ maze -q -o /proc/$p/fd/1 && @T@ maze -q -o procfd-link; r=$?; kill $p; exit $r" )
+tarnwick_case( out-proc-thread-self EXIT 0 THEN "grep -q dimx ts.txt" NEEDS NATIVE SHELL ARGS "exec @T@ maze -q -o /proc/thread-self/fd/3 3> ts.txt" )
+tarnwick_case( out-proc-own-pid EXIT 0 THEN "grep -q dimx own.txt" NEEDS NATIVE SHELL ARGS "exec sh -c 'exec @T@ maze -q -o /proc/$$/fd/3' 3> own.txt" )
+tarnwick_case( same-proc-fd-input EXIT 2 ERR "^tarnwick maze: cannot write /proc/[0-9]+/fd/3: it is an input of this command\n$" KEEP m.txt NEEDS NATIVE SHELL
+	ARGS "sleep 60 3< m.txt & p=$!; @T@ maze m.txt -o /proc/$p/fd/3; r=$?; kill $p; exit $r" )
+
+# ---- one FIFO is one output ----
+tarnwick_case( same-fifo-twice EXIT 2 ERR "^tarnwick render: cannot write fifo2: it is the same file as fifo-link.png, another output of this command\n$" NEEDS RENDER NATIVE SHELL
+	ARGS "rm -f fifo2; mkfifo fifo2; ln -sf fifo2 fifo-link.png; exec timeout 20 @T@ render --records fifo2 -o fifo-link.png @M@" )
+
+# ---- a file mounted over its name is written in place ----
+tarnwick_case( out-bind-mount EXIT 0 ERR "^tarnwick maze: note: bound.txt is written in place: it is a mount point, which cannot be replaced, so a failure would leave it incomplete\n$" THEN "grep -q dimx bind-source.txt && ! grep -q dimx bound.txt" NEEDS ROOT SHELL
+	ARGS "echo source > bind-source.txt; echo target > bound.txt; mount --bind bind-source.txt bound.txt || exit 9; @T@ maze -q -o bound.txt; r=$?; umount bound.txt; exit $r" )
+
+# ---- a temporary file of a killed run: removed when its process is gone and it is older than the run ----
+tarnwick_case( stale-temporary EXIT 0 ERR "^tarnwick maze: note: removed \\./\\.tw4194305-AbCdEf, a temporary file left by an earlier run that was stopped\n$" THEN "test ! -e .tw4194305-AbCdEf && test -e .tw1-AbCdEf && test -e .twnotours && rm .tw1-AbCdEf .twnotours" NEEDS NATIVE SHELL
+	ARGS "printf x > .tw4194305-AbCdEf; printf x > .tw1-AbCdEf; printf x > .twnotours; touch -d 2000-01-01 .tw4194305-AbCdEf .tw1-AbCdEf .twnotours; exec @T@ maze -q -o stale.txt" )
 
 # ---- a signal leaves neither the target nor a temporary file (the case checks for .tw*) ----
 foreach ( sig TERM HUP INT )
@@ -320,8 +383,10 @@ tarnwick_case( signal-frames EXIT 0 THEN "test -z \"$(ls -A sigframes)\"" NEEDS 
 # ---- the same file twice, by any name, is refused before any work ----
 tarnwick_case( same-records-picture EXIT 2 ERR "^tarnwick render: cannot write x.png: it is the same file as x.png, another output of this command\n$" NOFILE x.png NEEDS RENDER ARGS render m.txt --records x.png -o x.png @M@ )
 tarnwick_case( same-records-picture-names EXIT 2 ERR "^tarnwick render: cannot write \\./y.png: it is the same file as folder/\\.\\./y.png, another output" NOFILE y.png NEEDS RENDER ARGS render --records ./y.png -o folder/../y.png @M@ )
-tarnwick_case( same-stdin EXIT 2 ERR "^tarnwick maze: cannot write m.txt: it is the standard input of this command\n$" KEEP m.txt SHELL ARGS "exec @T@ maze - -o m.txt < m.txt" )
-tarnwick_case( same-stdout-append EXIT 2 ERR "^tarnwick maze: cannot write standard output: it is an input of this command\n$" KEEP m.txt SHELL ARGS "exec @T@ maze m.txt -o - >> m.txt" )
+tarnwick_case( same-stdin EXIT 2 ERR "^tarnwick maze: cannot write m.txt: it is the standard input of this command\n$" KEEP m.txt STDIN m.txt ARGS maze - -o m.txt )
+tarnwick_case( same-stdout-append EXIT 2 ERR "^tarnwick maze: cannot write standard output: it is an input of this command\n$" KEEP m.txt STDOUT m.txt APPEND ARGS maze m.txt -o - )
+tarnwick_case( same-stdin-stdout EXIT 2 ERR "^tarnwick maze: cannot write standard output: it is the standard input of this command\n$" KEEP m.txt STDIN m.txt STDOUT m.txt APPEND ARGS maze - -o - )
+tarnwick_case( same-stdin-records EXIT 2 ERR "^tarnwick render: cannot write m.txt: it is the standard input of this command\n$" KEEP m.txt NOFILE x.png NEEDS RENDER STDIN m.txt ARGS render - --records m.txt -o x.png @M@ )
 tarnwick_case( same-hard-link EXIT 2 ERR "^tarnwick maze: cannot write m-hard.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "rm -f m-hard.txt; ln m.txt m-hard.txt; exec @T@ maze m.txt -o m-hard.txt" )
 tarnwick_case( same-symlink EXIT 2 ERR "^tarnwick maze: cannot write m-link.txt: it is an input of this command\n$" KEEP m.txt SHELL ARGS "ln -sf m.txt m-link.txt; exec @T@ maze m.txt -o m-link.txt" )
 tarnwick_case( same-frame EXIT 2 ERR "^tarnwick walk: cannot write f02.png: it is an input of this command\n$" KEEP f02.png NOFILE f00.png NEEDS RENDER ARGS walk f02.png --size 32x24 -o f%02d.png @M@ )
@@ -329,9 +394,9 @@ tarnwick_case( same-stdout-twice EXIT 2 ERR "^tarnwick render: the picture and t
 
 # ---- bounds: checked as numbers before any conversion, the option named, before input is read ----
 foreach ( size nanxnan infxinf 1e300x2 2147483648x2 -5x-5 2.5x4 )
-	tarnwick_case( size-${size} EXIT 2 ERR "^tarnwick maze: --size must be whole numbers from 2x2 to 8192x8192\n$" ARGS maze --size ${size} )
+	tarnwick_case( size-${size} EXIT 2 ERR "^tarnwick maze: --size must be whole numbers from 2x2 to 8192x8192\n$" ARGS maze --session --size ${size} )
 endforeach()
-tarnwick_case( size-form EXIT 2 ERR "^tarnwick maze: --size must be WxH, e.g. 640x480\n$" ARGS maze --size 1e400x2 )
+tarnwick_case( size-form EXIT 2 ERR "^tarnwick maze: --size must be WxH, e.g. 640x480\n$" ARGS maze --session --size 1e400x2 )
 foreach ( scale 1e-39 1e-45 0 -1 1e9 nan )
 	tarnwick_case( scale-${scale} EXIT 2 ERR "^tarnwick maze: --scale must be from 1e-38 to below 1e9\n$" ARGS maze --scale ${scale} )
 endforeach()
@@ -342,7 +407,7 @@ endforeach()
 tarnwick_case( heading-huge EXIT 2 ERR "^tarnwick maze: --heading must be a finite number below 1e9 in size\n$" ARGS maze --heading 1e300 )
 tarnwick_case( pos-outside EXIT 2 ERR "^tarnwick maze: --pos: camera position must lie within the grid" ARGS maze --pos 100,100 )
 tarnwick_case( rays-zero EXIT 2 ERR "^tarnwick maze: --rays must be from 1 to 100000\n$" ARGS maze --rays 0 )
-tarnwick_case( options-before-input EXIT 2 ERR "^tarnwick maze: --size must be whole numbers" SHELL ARGS "exec @T@ maze --size 0x0 - < /dev/zero" )
+tarnwick_case( options-before-input EXIT 2 ERR "^tarnwick maze: --size must be whole numbers" SHELL ARGS "exec @T@ maze --session --size 0x0 - < /dev/zero" )
 tarnwick_case( fp-env-before-input EXIT 2 ERR "^tarnwick run: --fp-env: no floating-point environment \"bogus\"" SHELL ARGS "exec @T@ run --fp-env bogus - < /dev/zero" )
 foreach ( stage 0x0 0x480 640x0 )
 	tarnwick_case( stage-${stage} EXIT 2 ERR "^tarnwick run: --stage: must be WxH, two whole numbers other than 0" ARGS run --stage ${stage} one.ls )
@@ -367,6 +432,17 @@ foreach ( option "maze --scale" "maze --height" "maze --floor-member" "maze --ex
 		tarnwick_case( padded-value${name}${label} EXIT 2 ERR "^tarnwick ${command}: ${name}: '${padded}' has a blank before or after it\n" ${needs} ARGS ${command} ${name} "${padded}" ${script} )
 	endforeach()
 endforeach()
+# an option a form does not use is refused; a name that says no format takes --format's, or PNG
+tarnwick_case( maze-size-lingo EXIT 2 ERR "^tarnwick maze: --size sets the stage of --session; --lingo has none\n" ARGS maze --size 800x600 )
+tarnwick_case( maze-size-json EXIT 2 ERR "^tarnwick maze: --size sets the stage of --session; --json has none\n" ARGS maze --json --size 800x600 )
+tarnwick_case( maze-size-session EXIT 0 OUT "setPortParameters\\(400.0, 300.0, 400.0\\)" ARGS maze --session --size 800x600 )
+tarnwick_case( render-dev-null EXIT 0 ERR "^wrote /dev/null: 640 x 480" NEEDS RENDER NATIVE ARGS render -o /dev/null )
+tarnwick_case( render-format-stdout EXIT 0 OUT "^<\\?xml" NEEDS RENDER ARGS render -q --format svg -o - )
+tarnwick_case( render-format-device EXIT 0 OUT "^<\\?xml" NEEDS RENDER NATIVE ARGS render -q --format SVG -o /dev/stdout )
+tarnwick_case( render-format-disagrees EXIT 2 ERR "^tarnwick render: -o disagrees.png names PNG and --format svg\n" NOFILE disagrees.png NEEDS RENDER ARGS render --format svg -o disagrees.png )
+tarnwick_case( render-format-unknown EXIT 2 ERR "^tarnwick render: --format: 'gif' is not one of png, svg\n" NEEDS RENDER ARGS render --format gif )
+tarnwick_case( walk-dev-null EXIT 0 NEEDS RENDER NATIVE ARGS walk -q --max-moves 1 -o /dev/null )
+
 # the argument library's remaining complaints in the program's words
 tarnwick_case( option-twice EXIT 2 ERR "^tarnwick maze: --fov: given more than once\n" ARGS maze --fov 3 --fov 4 )
 tarnwick_case( option-twice-run EXIT 2 ERR "^tarnwick run: --door: given more than once\n" ARGS run --door c --door host one.ls )
@@ -393,13 +469,20 @@ tarnwick_case( cli-extra EXIT 2 ERR "^tarnwick maze: unexpected argument 'b.txt'
 tarnwick_case( cli-missing-value EXIT 2 ERR "^tarnwick maze: --size needs a value\n" ARGS maze --size )
 tarnwick_case( cli-required EXIT 2 ERR "^tarnwick run: FILE is required\n" ARGS run )
 tarnwick_case( cli-validator EXIT 2 ERR "^tarnwick run: --fail-alloc: must be a count from 1 to 18446744073709551615\n" ARGS run --fail-alloc 0 one.ls )
-tarnwick_case( map-stdin-name EXIT 2 ERR "^tarnwick maze: standard input:2:3: unknown character 'q'" SHELL ARGS "exec @T@ maze - < unknown.txt" )
+tarnwick_case( map-stdin-name EXIT 2 ERR "^tarnwick maze: standard input:2:3: unknown character 'q'" STDIN unknown.txt ARGS maze - )
 tarnwick_case( script-stdin-name EXIT 2 ERR "^tarnwick run: standard input:1:1: syntax error: " SHELL ARGS "echo 'x ]' | exec @T@ run @M@ -" )
 tarnwick_case( summary-on-stderr EXIT 0 OUT "^$" ERR "^wrote s.txt: 15 x 11 cells, 268 vertices, 270 quads \\(132 walls\\)\n$" ARGS maze -o s.txt )
 tarnwick_case( quiet EXIT 0 OUT "^$" ERR "^$" ARGS maze -q -o q.txt )
 tarnwick_case( heading-rounded EXIT 0 OUT "^$" ERR "^wrote h.png: 640 x 480, camera at \\(2.5, 10.5\\) heading 60; " NEEDS RENDER ARGS render --heading 420 -o h.png @M@ )
 tarnwick_case( plural-one EXIT 0 ERR "; 1 quad returned, " NEEDS RENDER ARGS render --pos 7.5,4.5 --heading 90 --fov 0.01 --rays 1 -o one.png @M@ )
 tarnwick_case( walk-quiet EXIT 0 ERR "^$" NEEDS RENDER ARGS walk --max-moves 1 --size 32x24 -q -o quiet.gif @M@ )
+
+# ---- a reader that goes away: one message, whichever command writes ----
+foreach ( command "walk --max-moves 30 --size 64x48 -q" "render --size 640x480" )
+	string( REGEX MATCH "^[a-z]+" label "${command}" )
+	tarnwick_case( broken-pipe-${label} EXIT 1 ERR "^tarnwick ${label}: cannot write standard output: Broken pipe\n$" NEEDS RENDER SHELL
+		ARGS "exec bash -c 'trap \"\" PIPE; @T@ ${command} -o - @M@ | head -c 1 > /dev/null; exit $\{PIPESTATUS[0]\}'" )
+endforeach()
 
 # ---- walk -o - streams: the first bytes come long before the walk could end ----
 tarnwick_case( walk-streams EXIT 0 OUT "^GIF89a$" NEEDS RENDER SHELL ARGS "timeout 60 @T@ walk big.txt --max-moves 100000 -q -o - @M@ | head -c 6" )

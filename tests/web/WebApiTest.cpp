@@ -212,6 +212,84 @@ TEST( WebWalk, NeverPassesBetweenSolidCellsThatMeetAtACorner ) {
 	}
 }
 
+TEST( WebWalk, FromAPoseWithinTheMarginNeverSlipsThroughTheCorner ) {
+	// a pose may put the camera nearer both solid cells than the margin: the path from there
+	// through the corner point (3, 3), or past it, must still end in the start cell
+	const char * const map = "#####\n#>###\n##.##\n#####\n";
+	struct Case {
+		double from[2];
+		double heading;
+		double step;
+	};
+	const Case cases[] = {
+		{ { 2.9, 3.1 }, 135.0, 0.2828427 },	 // through the corner point itself
+		{ { 2.9, 3.1 }, 135.0, 1.0 },
+		{ { 2.99, 3.01 }, 135.0, 0.05 },
+		{ { 2.95, 3.02 }, 120.0, 1.0 },
+		{ { 2.98, 3.05 }, 150.0, 0.5 },
+		{ { 3.0 - 1e-9, 3.0 + 1e-9 }, 135.0, 1e-8 },
+	};
+	for ( const Case & c : cases ) {
+		PageView * view = nullptr;
+		ASSERT_EQ( PageCreate( nullptr, &view ), kPageOk );
+		ASSERT_EQ( PageLoadMap( view, map, "corner.txt" ), kPageOk );
+		ASSERT_EQ( PageSetPose( view, c.from[0], c.from[1], c.heading ), kPageOk );
+		for ( int i = 0; i < 20; i++ ) {
+			const PageCode code = PageWalk( view, c.step, 0.0 );
+			ASSERT_TRUE( code == kPageOk || code == kPageBlocked ) << code;
+			double x = 0.0;
+			double y = 0.0;
+			double heading = 0.0;
+			ASSERT_EQ( PageGetPose( view, &x, &y, &heading ), kPageOk );
+			EXPECT_TRUE( x >= 2.0 && x <= 3.0 && y >= 3.0 && y <= 4.0 )
+				<< "from (" << c.from[0] << ", " << c.from[1] << ") step " << c.step << ": (" << x << ", " << y << ") after " << i + 1 << " steps";
+		}
+		EXPECT_EQ( PageDestroy( view ), kPageOk );
+	}
+}
+
+TEST( WebApiRanges, TheCommandsRangesHoldForEveryNumber ) {
+	PageView * view = nullptr;
+	ASSERT_EQ( PageCreate( nullptr, &view ), kPageOk );
+	// refused before a map as after it: the view is then built only from numbers in range
+	for ( int withMap = 0; withMap < 2; withMap++ ) {
+		const struct {
+			int width, height, rays;
+			double fov;
+		} refused[] = {
+			{ 64, 48, 16, 1e-320 },
+			{ 64, 48, 16, 0.0009 },
+			{ 64, 48, 16, 180.0 },
+			{ 64, 48, 16, 0.0 / 0.0 },
+			{ 1, 48, 16, 60.0 },
+			{ 64, 8193, 16, 60.0 },
+			{ 64, 48, 0, 60.0 },
+			{ 64, 48, 100001, 60.0 },
+		};
+		for ( const auto & r : refused ) {
+			EXPECT_EQ( PageSetView( view, r.width, r.height, r.rays, r.fov ), kPageBadArgument ) << r.width << "x" << r.height << " rays " << r.rays << " fov " << r.fov;
+		}
+		EXPECT_EQ( PageSetView( view, 64, 48, 16, 0.001 ), kPageOk );
+		if ( withMap == 0 ) {
+			const char * sample = nullptr;
+			ASSERT_EQ( PageSampleText( &sample ), kPageOk );
+			ASSERT_EQ( PageLoadMap( view, sample, nullptr ), kPageOk );
+		}
+	}
+	for ( double heading : { 1e9, -1e9, 1.0 / 0.0, 0.0 / 0.0 } ) {
+		EXPECT_EQ( PageSetPose( view, 2.5, 10.5, heading ), kPageBadArgument ) << heading;
+	}
+	EXPECT_EQ( PageSetPose( view, 2.5, 10.5, 999999999.0 ), kPageOk );
+	int count = 0;
+	ASSERT_EQ( PageQuery( view, &count ), kPageOk );
+	const double * records = nullptr;
+	ASSERT_EQ( PageRecords( view, &records, &count ), kPageOk );
+	for ( int i = 0; i < count * kPageRecordSize; i++ ) {
+		ASSERT_TRUE( std::isfinite( records[i] ) ) << "field " << i;
+	}
+	EXPECT_EQ( PageDestroy( view ), kPageOk );
+}
+
 TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 	const double inf = 1.0 / 0.0;
 	const double nan = 0.0 / 0.0;
@@ -244,7 +322,7 @@ TEST_F( WebApi, TurnsAndStepsOutOfRangeAreRefusedAndHeadingsWrapped ) {
 		{ -1e-300, 0.0 },
 		{ 360.0, 0.0 },
 		{ -0.0, 0.0 },
-		{ 1e300, std::fmod( 1e300, 360.0 ) },
+		{ 999999999.5, std::fmod( 999999999.5, 360.0 ) },  // the largest heading size the commands take
 		{ 359.75, 359.75 },
 	};
 	for ( const auto & w : wraps ) {
