@@ -22,6 +22,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import socketserver
 import statistics
@@ -804,6 +805,17 @@ def check_mouse_look(driver, args, workdir):
     assert native_frames(args, s['view'], s['poses'], workdir) == list(zip(s['counts'], s['hashes'])), 'mouse look: page and native differ'
 
 
+def check_context_lost(driver):
+    """The WebGL context lost (a GPU reset): the page goes on in flat colours, every frame drawn."""
+    driver.execute_script('window.tarnwickState.measureBare = true; window.tarnwick.loadMap(window.tarnwick.sampleText(), "sample-maze.txt"); window.tarnwick.loseContext()')
+    driver.find_element(By.ID, 'view').click()
+    hold(driver, Keys.ARROW_UP, 0.5)
+    s = state(driver)
+    assert not s['textures'] and len(s['poses']) > 5, 'textures %r after the context went, %d frames' % (s['textures'], len(s['poses']))
+    assert driver.find_element(By.ID, 'textures').get_attribute('disabled'), 'the switch to pictures still offered'
+    return check_frames(s, 'context lost')
+
+
 def reopen(driver, link):
     driver.get('about:blank')
     driver.get(link)
@@ -833,6 +845,10 @@ def check_shared_links(driver):
         if setup:
             assert driver.find_element(By.ID, 'map-text').get_attribute('value') == own, 'the map text did not come back'
         results.append(len(link))
+    # a damaged link: the page starts on the sample and says so
+    after = reopen(driver, link.split('#')[0] + '#map=AAAA-not-deflated&at=1,2,3')
+    assert after['mapName'] == 'sample-maze.txt' and after['pose'] == {'x': 2.5, 'y': 10.5, 'heading': 90}, after['pose']
+    assert 'could not be opened' in driver.find_element(By.ID, 'status').text
     return results
 
 
@@ -894,6 +910,8 @@ def measure_frames(driver, textures, seconds=2.0):
     s = state(driver)
     n = min(len(s['intervals']), len(s['poses']) - before - 1)      # the lists keep the last 200
     assert n > 5, 'only %d frames' % n
+    status = driver.find_element(By.ID, 'status').text
+    assert re.search(r'query [0-9.]+ ms, drawing [0-9.]+ ms, [0-9.]+ ms between frames', status), 'the frame figure: %r' % status
     med = lambda k: statistics.median(s[k][-n:])
     return {'interval': med('intervals'), 'query': med('queryTimes'), 'drawing': med('drawTimes'), 'frames': n,
             'canvas': '%dx%d' % (s['view']['width'], s['view']['height'])}
@@ -981,6 +999,7 @@ def main():
             with open(os.path.join(args.out, 'frame-times.json'), 'w') as f:
                 json.dump(times, f, indent=1)
 
+            print('WebGL context lost: flat colours from then on, at most %.2f%% bare background' % (100 * check_context_lost(driver)))
             driver.get('file://' + os.path.abspath(os.path.join(args.page, 'index.html')))
             wait_for(driver, 'return window.tarnwickState && window.tarnwickState.ready', 'the page from file://')
             assert state(driver)['counts'][0] == first, 'file:// first frame'

@@ -64,6 +64,8 @@ const PageTextures = ( function () {
 		const size = gl.getUniformLocation( program, 'size' );
 		const light = gl.getUniformLocation( program, 'light' );
 		const buffer = gl.createBuffer();
+		let lost = false;		// the context taken away (the GPU reset, too many contexts): the page goes flat
+		canvas.addEventListener( 'webglcontextlost', () => { lost = true; } );
 		const images = new Map();		// member reference -> texture
 		let vertices = new Float32Array( 0 );
 
@@ -106,9 +108,12 @@ const PageTextures = ( function () {
 			shapes and texels: the page program's paint list and its image
 			coordinates (L.ShapeSize and L.TexelSize doubles a shape); a shape
 			whose member has no image, or that has no image coordinates (a
-			light of 0), is filled with its flat colour. Returns the canvas.
+			light of 0), is filled with its flat colour. Returns the canvas, or null once the context is lost.
 		*/
 		function draw( L, shapes, texels, count, width, height, background ) {
+			if ( lost || gl.isContextLost() ) {
+				return null;
+			}
 			if ( canvas.width !== width || canvas.height !== height ) {
 				canvas.width = width;
 				canvas.height = height;
@@ -180,7 +185,15 @@ const PageTextures = ( function () {
 			return solidTexture;
 		}
 
-		return { setImage, draw, renderer: gl.getParameter( gl.RENDERER ) };
+		// for tests: the context lost as a GPU reset loses it
+		function lose() {
+			const e = gl.getExtension( 'WEBGL_lose_context' );
+			if ( e ) {
+				e.loseContext();
+			}
+		}
+
+		return { setImage, draw, lose, renderer: gl.getParameter( gl.RENDERER ) };
 	}
 
 	return { create };

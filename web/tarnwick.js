@@ -152,8 +152,7 @@
 	const css = ( c, scale = 1, alpha = 1 ) => 'rgba(' + c.map( ( v ) => byte( v, scale ) ).join( ',' ) + ',' + alpha + ')';
 
 	function drawView( shapes, count ) {
-		if ( state.textures && textured ) {
-			drawTextured( shapes, count );
+		if ( state.textures && textured && drawTextured( shapes, count ) ) {
 			return;
 		}
 		const w = canvas.width;
@@ -816,7 +815,7 @@
 			showWalkNote( true );
 			return;
 		}
-		if ( event.target instanceof HTMLInputElement ) {
+		if ( event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement ) {
 			return;
 		}
 		event.preventDefault();
@@ -905,9 +904,18 @@
 		return doubles( u32( slot( 0 ) ), Math.min( count, i32( slot( 1 ) ) ) * L.TexelSize );
 	}
 
+	// false when the renderer has lost its context: the view is then drawn flat from now on
 	function drawTextured( shapes, count ) {
 		const picture = textured.draw( L, shapes, readTexels( count ), count, canvas.width, canvas.height, colours.background );
+		if ( picture === null ) {
+			textured = null;
+			state.textures = false;
+			el( 'textures' ).disabled = true;
+			showTextureButton();
+			return false;
+		}
 		ctx.drawImage( picture, 0, 0 );
+		return true;
 	}
 
 	// the built-in member images into the renderer; the view drawn with them where WebGL serves
@@ -1085,8 +1093,8 @@
 				el( 'gen-seed' ).value = link.maze.seed;
 				loaded = generateAsAsked();
 			}
-			return loaded.then( () => {
-				if ( link.pose && mapCells ) {
+			return loaded.then( ( accepted ) => {
+				if ( accepted !== false && link.pose && mapCells ) {
 					check( core._PageSetPose( view, link.pose.x, link.pose.y, link.pose.heading ), 'PageSetPose' );
 					frame();
 				}
@@ -1195,5 +1203,6 @@
 		dragKeys: PageControls.dragKeys,
 		deadZone: PageControls.DEAD_ZONE,
 		memberRef: ( name ) => memberRefs.get( name ),
+		loseContext: () => textured && textured.lose(),
 	};
 }() );
