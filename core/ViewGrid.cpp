@@ -236,11 +236,11 @@ WalkRay
 The whole walk of one ray from the camera's cell: step for step what calling
 StepRay until it returns 1 does, with the walking state in registers. The Y
 of the current column's x boundary and the y edge E of the current row are
-kept from step to step, and the Y of the next column is formed a step ahead
-by the same expression, so that no step waits for it. The cell is followed
-by its index alone, and only its walk bits are read until it has a quad to
-emit; the cell the ray ends in is found from the index once, when it is
-asked for (RayEnd). Emits in the order of the steps.
+kept from step to step; a step across a column moves X on and forms the Y
+there by the same expression. The cell is followed by its index alone, and
+only its walk bits are read until it has a quad to emit; the cell the ray
+ends in is found from the index once, when it is asked for (RayEnd). Emits
+in the order of the steps.
 ================
 */
 // where a ray ended: the index of its last cell and the move made as it left
@@ -251,8 +251,8 @@ struct RayEnd {
 };
 
 template< bool east, bool north >
-static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const GridCell * table, double s, int32_t dimy, ptrdiff_t index, double X0, double E0,
-	float a, float b, float t, ViewSink * resultList ) {
+static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const GridCell * table, double s, int32_t dimy, ptrdiff_t index, WalkBits start, double X0,
+	double E0, float a, float b, float t, ViewSink * resultList ) {
 
 	// X and E are s times an integer below 2^28 (the table has fewer cells),
 	// exact in double, so adding s gives the next one exactly
@@ -261,58 +261,74 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 	const auto boundaryY = [&]( double X ) {
 		return static_cast<double>( static_cast<float>( ( X - a ) * t + b ) );
 	};
-	double nextX = X0;
-	double Y = boundaryY( nextX );
-	nextX += dX;
-	double nextY = boundaryY( nextX );
+	double X = X0;
+	double Y = boundaryY( X );
 	double E = E0;
 
 	constexpr ptrdiff_t dy = north ? 1 : -1;
 	constexpr WalkBits xStop = east ? kStopEast : kStopWest;
 	constexpr WalkBits yStop = north ? kStopNorth : kStopSouth;
 	const ptrdiff_t strideX = east ? dimy : -dimy;
-	WalkBits here = walkBits[index];
+	// the floor of a cell entered is emitted as the ray leaves it, before
+	// anything else that cell emits: the order of entering, with one test a
+	// step for the floor and the side's stop together (the camera's cell is
+	// not entered: start, its walk bits, has no floor)
+	const auto emitFloor = [&]() {
+		const GridCell & cell = table[index];
+		self.addToVisList( cell.floor, resultList );
+		if ( cell.roof != 0 ) {
+			self.addToVisList( cell.roof, resultList );
+		}
+	};
+	WalkBits here = start;
 	for ( ;; ) {
 		if ( north ? ( Y < E ) : ( Y > E ) ) {
-			if ( ( here & xStop ) != 0 ) {
-				const int32_t wall = east ? table[index].east : table[index].west;
-				if ( wall == 0 ) {
-					return { index, 1 };  // the edge: the move is made, then the ray ends
+			if ( ( here & ( xStop | kWalkFloor ) ) != 0 ) {
+				if ( ( here & xStop ) == 0 ) {
+					emitFloor();  // and on
+				} else {
+					if ( ( here & kWalkFloor ) != 0 ) {
+						emitFloor();
+					}
+					const int32_t wall = east ? table[index].east : table[index].west;
+					if ( wall == 0 ) {
+						return { index, 1 };  // the edge: the move is made, then the ray ends
+					}
+					self.addToVisList( wall, resultList );
+					return { index, 0 };
 				}
-				self.addToVisList( wall, resultList );
-				return { index, 0 };
 			}
 			index += strideX;
-			Y = nextY;
-			nextX += dX;
-			nextY = boundaryY( nextX );
+			X += dX;
+			Y = boundaryY( X );
 		} else {
-			if ( ( here & yStop ) != 0 ) {
-				const int32_t wall = north ? table[index].north : table[index].south;
-				if ( wall == 0 ) {
-					return { index, 2 };
+			if ( ( here & ( yStop | kWalkFloor ) ) != 0 ) {
+				if ( ( here & yStop ) == 0 ) {
+					emitFloor();  // and on
+				} else {
+					if ( ( here & kWalkFloor ) != 0 ) {
+						emitFloor();
+					}
+					const int32_t wall = north ? table[index].north : table[index].south;
+					if ( wall == 0 ) {
+						return { index, 2 };
+					}
+					self.addToVisList( wall, resultList );
+					return { index, 0 };
 				}
-				self.addToVisList( wall, resultList );
-				return { index, 0 };
 			}
 			index += dy;
 			E += dE;
 		}
-		here = walkBits[index];	 // read once: for the floor now, for the stop at the next step
-		if ( ( here & kWalkFloor ) != 0 ) {
-			const GridCell & cell = table[index];
-			self.addToVisList( cell.floor, resultList );
-			if ( cell.roof != 0 ) {
-				self.addToVisList( cell.roof, resultList );
-			}
-		}
+		here = walkBits[index];
 	}
 }
 
 /*
 	The angles of the next batch of rays, one single subtraction after
-	another. One is formed beside each ray walked, so that their chain of
-	subtractions never holds up the walks.
+	another, all formed before this batch is walked: the chain of
+	subtractions runs beside the first walks, and the walks keep no state
+	of it.
 */
 struct AngleFeed {
 	float * angles;
@@ -336,7 +352,7 @@ struct AngleFeed {
 // rays first .. end - 1 of a batch, all of one quadrant, each from the camera's
 // cell; returns where the last one ended
 template< bool east, bool north >
-static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, AngleFeed & feed, ViewSink * resultList ) {
+static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, float b, const float * tangents, int first, int end, ViewSink * resultList ) {
 	const double s = self.verticesScale;
 	const int32_t cx = self.viewCellX;
 	const int32_t cy = self.viewCellY;
@@ -346,10 +362,10 @@ static RayEnd WalkRays( ViewCore & self, const WalkBits * walkBits, float a, flo
 	// read once: emitting writes to the view object, so they would be read again for every ray
 	const GridCell * table = self.gridTable;
 	const int32_t dimy = self.dimy;
+	const WalkBits start = static_cast<WalkBits>( walkBits[index] & ~kWalkFloor );
 	RayEnd last = { index, 0 };
 	for ( int i = first; i < end; i++ ) {
-		last = WalkRay<east, north>( self, walkBits, table, s, dimy, index, X0, E0, a, b, tangents[i], resultList );
-		feed.next();
+		last = WalkRay<east, north>( self, walkBits, table, s, dimy, index, start, X0, E0, a, b, tangents[i], resultList );
 	}
 	return last;
 }
@@ -489,7 +505,7 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 	const WalkBits * walkBits = WalkBitsOf( self->gridTable, self->dimx, self->dimy );
 	// the angles, quadrants and tangents of a batch of rays first: they do
 	// not depend on the walks, so the tangents are formed over lanes; the
-	// next batch's angles are formed as this one is walked (AngleFeed)
+	// next batch's angles are formed before this one is walked (AngleFeed)
 	constexpr int kBatch = 32;	// a whole number of lanes
 	float thetas[2][kBatch] = {};
 	float tangents[kBatch];
@@ -510,19 +526,19 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 		feed.angles = thetas[current];
 		feed.count = first + kBatch < numRays ? batchCount( first + kBatch ) : 0;
 		feed.formed = 0;
+		feed.finish();
 		for ( int i = 0; i < count; ) {
 			const int32_t quadrant = Quadrant( angles[i] );
 			const int end = QuadrantRunEnd( angles, i, count, quadrant, step );
 			switch ( quadrant ) {
-				case 1: last = WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
-				case 2: last = WalkRays<false, true>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
-				case 3: last = WalkRays<false, false>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
-				default: last = WalkRays<true, false>( *self, walkBits, a, b, tangents, i, end, feed, resultList ); break;
+				case 1: last = WalkRays<true, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				case 2: last = WalkRays<false, true>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				case 3: last = WalkRays<false, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
+				default: last = WalkRays<true, false>( *self, walkBits, a, b, tangents, i, end, resultList ); break;
 			}
 			lastQuadrant = quadrant;
 			i = end;
 		}
-		feed.finish();
 	}
 	// the last ray's cell: every cell a ray enters has 1 <= y <= dimy (a move
 	// along y is made only inside the walking range), so the index gives it
