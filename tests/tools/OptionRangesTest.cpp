@@ -2,9 +2,10 @@
 ===============================================================================
 
 	The range table of the tools' numeric options: every option that takes
-	a number has a row and says its range in its help, each range reads
-	and checks as its form says, and the list of bounds in
-	docs/command-line.md is the rows' in their order.
+	a number has a row and says its range in its help, is checked against
+	it when its command runs, each range reads and checks as its form says,
+	and the list of bounds in docs/command-line.md is the rows' in their
+	order.
 
 ===============================================================================
 */
@@ -17,15 +18,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using tools::InRange;
+using tools::RangeError;
 using tools::RangeOf;
 using tools::RangePhrase;
 
@@ -51,6 +55,57 @@ TEST( OptionRanges, EveryNumericOptionHasARowAndSaysItsRange ) {
 		}
 	}
 	EXPECT_GT( numeric, 0 );
+}
+
+// a value just outside the row's range, as it is written on the command line
+std::string OutsideValue( const tools::OptionRange & r ) {
+	std::string one;
+	switch ( r.form ) {
+		case tools::RangeForm::Whole:
+			one = std::to_string( static_cast<long long>( r.hi ) + 1 );
+			break;
+		case tools::RangeForm::FromBelow:
+		case tools::RangeForm::SizeBelow:
+			one = r.hi >= 1e9 ? "1e9" : std::to_string( static_cast<long long>( r.hi ) );
+			break;
+		case tools::RangeForm::Finite:
+			one = "inf";
+			break;
+	}
+	return r.pair != 0 ? one + r.pair + one : one;
+}
+
+// every option with a row is checked against it when the command runs, before any input is
+// read: a value just outside its range is refused with the row's error
+TEST( OptionRanges, EveryRangedOptionIsCheckedWhenTheCommandRuns ) {
+	CLI::App all( "", "tarnwick" );
+	command::Outcome unused;
+	tools::RegisterCommands( all, unused );
+	int checked = 0;
+	for ( const CLI::App * command : all.get_subcommands( []( const CLI::App * ) { return true; } ) ) {
+		for ( const CLI::Option * option : command->get_options() ) {
+			const std::string name = option->get_name( false, true );
+			const tools::OptionRange * range = tools::FindRange( name );
+			if ( range == nullptr || range->option[1] != '-' ) {
+				continue;  // the member options' range is their type's, which the parser keeps
+			}
+			SCOPED_TRACE( command->get_name() + " " + name );
+			CLI::App app( "", "tarnwick" );
+			command::Outcome outcome;
+			tools::RegisterCommands( app, outcome );
+			// maze takes --size only for a session script
+			std::vector<std::string> args = { command->get_name(), name, OutsideValue( *range ) };
+			if ( command->get_name() == "maze" ) {
+				args.push_back( "--session" );
+			}
+			std::reverse( args.begin(), args.end() );
+			app.parse( args );
+			EXPECT_EQ( outcome.code, command::kExitBadInput );
+			EXPECT_EQ( outcome.why, RangeError( *range ) );
+			checked++;
+		}
+	}
+	EXPECT_GT( checked, 0 );
 }
 
 TEST( OptionRanges, EachFormReadsAndChecksAsItSays ) {
