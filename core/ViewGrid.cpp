@@ -283,7 +283,7 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 	WalkBits here = start;
 	for ( ;; ) {
 		if ( north ? ( Y < E ) : ( Y > E ) ) {
-			if ( ( here & ( xStop | kWalkFloor ) ) != 0 ) {
+			if ( ( here & ( xStop | kWalkFloor ) ) != 0 ) [[unlikely]] {
 				if ( ( here & xStop ) == 0 ) {
 					emitFloor();  // and on
 				} else {
@@ -302,7 +302,7 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 			X += dX;
 			Y = boundaryY( X );
 		} else {
-			if ( ( here & ( yStop | kWalkFloor ) ) != 0 ) {
+			if ( ( here & ( yStop | kWalkFloor ) ) != 0 ) [[unlikely]] {
 				if ( ( here & yStop ) == 0 ) {
 					emitFloor();  // and on
 				} else {
