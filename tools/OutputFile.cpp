@@ -12,9 +12,11 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -166,6 +168,28 @@ std::string Folder( const std::string & path ) {
 std::string BaseName( const std::string & path ) {
 	const size_t slash = path.find_last_of( "/\\" );
 	return slash == std::string::npos ? path : path.substr( slash + 1 );
+}
+
+// ---- temporary files of killed runs ----
+
+// ".tw<pid>-XXXXXX": whose it was
+bool TemporaryName( const char * name, long & pid ) {
+	const size_t n = std::strlen( name );
+	if ( n < 11 || std::strncmp( name, ".tw", 3 ) != 0 || name[n - 7] != '-' ) {
+		return false;
+	}
+	long long value = 0;  // ten digits at most, so no overflow where long is 32 bits
+	for ( size_t i = 3; i < n - 7; i++ ) {
+		if ( !std::isdigit( static_cast<unsigned char>( name[i] ) ) || i > 12 ) {
+			return false;
+		}
+		value = value * 10 + ( name[i] - '0' );
+	}
+	if ( n - 7 == 3 || value <= 0 || value > std::numeric_limits<long>::max() ) {
+		return false;  // no process of ours had that number
+	}
+	pid = static_cast<long>( value );
+	return true;
 }
 
 #ifdef _WIN32
@@ -542,24 +566,6 @@ bool CopyAttributes( const std::string & from, int to, const std::string & name,
 #endif
 }
 
-// ---- temporary files of killed runs ----
-
-// ".tw<pid>-XXXXXX": whose it was
-bool TemporaryName( const char * name, long & pid ) {
-	const size_t n = std::strlen( name );
-	if ( n < 11 || std::strncmp( name, ".tw", 3 ) != 0 || name[n - 7] != '-' ) {
-		return false;
-	}
-	pid = 0;
-	for ( size_t i = 3; i < n - 7; i++ ) {
-		if ( !std::isdigit( static_cast<unsigned char>( name[i] ) ) || i > 12 ) {
-			return false;
-		}
-		pid = pid * 10 + ( name[i] - '0' );
-	}
-	return n - 7 > 3;
-}
-
 const time_t gRunStart = time( nullptr );
 
 // a temporary file of ours in folder, left by a run that is gone (SIGKILL, a power cut):
@@ -656,10 +662,55 @@ bool SameOutput( const Target & a, const Target & b ) {
 }
 
 #ifdef _WIN32
+FILETIME RunStart() {
+	FILETIME now;
+	GetSystemTimeAsFileTime( &now );
+	return now;
+}
+
+const FILETIME gRunStart = RunStart();
+
+// a process that no longer exists, or one that has exited but is still held open
+bool ProcessGone( long pid ) {
+	const HANDLE process = OpenProcess( PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>( pid ) );
+	if ( process == nullptr ) {
+		return GetLastError() == ERROR_INVALID_PARAMETER;
+	}
+	DWORD code = 0;
+	const bool exited = GetExitCodeProcess( process, &code ) && code != STILL_ACTIVE;
+	CloseHandle( process );
+	return exited;
+}
+
+// a temporary file of ours in folder, left by a run that is gone (killed, a power cut):
+// last written before this run by a process that no longer exists; removed with a note
+void RemoveStaleTemporaries( const std::string & folder ) {
+	WIN32_FIND_DATAA found;
+	const HANDLE search = FindFirstFileA( ( folder + "\\.tw*" ).c_str(), &found );
+	if ( search == INVALID_HANDLE_VALUE ) {
+		return;
+	}
+	do {
+		long pid = 0;
+		const std::string path = folder + "\\" + found.cFileName;
+		if ( !TemporaryName( found.cFileName, pid ) || pid == static_cast<long>( GetCurrentProcessId() ) ||
+			( found.dwFileAttributes & ( FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT ) ) != 0 ) {
+			continue;
+		}
+		if ( CompareFileTime( &found.ftLastWriteTime, &gRunStart ) < 0 && ProcessGone( pid ) && DeleteFileA( path.c_str() ) ) {
+			Notice( "removed " + path + ", a temporary file left by an earlier run that was stopped" );
+		}
+	} while ( FindNextFileA( search, &found ) );
+	FindClose( search );
+}
+
 int MakeTemporary( const std::string & folder, std::string & name, int & slot ) {
 	static unsigned serial = 0;
+	RemoveStaleTemporaries( folder );
 	for ( int attempt = 0; attempt < 100; attempt++ ) {
-		name = folder + "\\.tw" + std::to_string( _getpid() % 100000 ) + "-" + std::to_string( ++serial );
+		char suffix[16];
+		std::snprintf( suffix, sizeof( suffix ), "-%06u", ++serial % 1000000 );
+		name = folder + "\\.tw" + std::to_string( GetCurrentProcessId() ) + suffix;
 		slot = ReserveTemp( name );
 		if ( slot < 0 ) {
 			errno = ENAMETOOLONG;

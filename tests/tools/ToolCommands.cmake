@@ -63,13 +63,14 @@ string( REPEAT "#.${inner1}#\n" 253 rows )
 file( WRITE ${WORK_DIR}/big.txt "${border}\n#>${inner1}#\n${rows}${border}\n" )
 
 # tarnwick_case( NAME EXIT code [ERR regex] [OUT regex] [KEEP file] [NOFILE path] [MAKES path] [THEN shell-test]
-#                [STDIN file] [STDOUT file [APPEND]] [SHELL] [NEEDS RENDER|NORENDER|NATIVE|ROOT|WINDOWS]... ARGS ... )
+#                [STDIN file] [STDOUT file [APPEND]] [OLD file]... [LIVE] [SHELL] [NEEDS RENDER|NORENDER|NATIVE|ROOT|WINDOWS]... ARGS ... )
 # SHELL: ARGS is one shell command line, in which @T@ is the program, @M@ the module option
 # and @NOBODY@ runs what follows as the user nobody; THEN: a shell command that must succeed afterwards.
 # STDIN and STDOUT put the program's standard input or output on a file, as "<", ">" and ">>"
-# would, without a shell (through tool_redirect), so that such cases run under Wine too.
+# would, without a shell (through tool_redirect), so that such cases run under Wine too; OLD makes a
+# file last written in 2000 and LIVE a temporary file of a process that lives while the program runs.
 function( tarnwick_case name )
-	cmake_parse_arguments( C "SHELL;APPEND" "EXIT;ERR;OUT;KEEP;NOFILE;MAKES;THEN;STDIN;STDOUT" "ARGS;NEEDS" ${ARGN} )
+	cmake_parse_arguments( C "SHELL;APPEND;LIVE" "EXIT;ERR;OUT;KEEP;NOFILE;MAKES;THEN;STDIN;STDOUT" "ARGS;NEEDS;OLD" ${ARGN} )
 	if ( "RENDER" IN_LIST C_NEEDS AND NOT RENDER )
 		return()
 	endif()
@@ -106,6 +107,12 @@ function( tarnwick_case name )
 		endif()
 		if ( C_APPEND )
 			list( APPEND redirect --append )
+		endif()
+		foreach( old IN LISTS C_OLD )
+			list( APPEND redirect --old ${old} )
+		endforeach()
+		if ( C_LIVE )
+			list( APPEND redirect --live-temporary )
 		endif()
 		if ( redirect )
 			set( redirect ${REDIRECT} ${redirect} -- )
@@ -371,6 +378,10 @@ tarnwick_case( out-bind-mount EXIT 0 ERR "^tarnwick maze: note: bound.txt is wri
 # ---- a temporary file of a killed run: removed when its process is gone and it is older than the run ----
 tarnwick_case( stale-temporary EXIT 0 ERR "^tarnwick maze: note: removed \\./\\.tw4194305-AbCdEf, a temporary file left by an earlier run that was stopped\n$" THEN "test ! -e .tw4194305-AbCdEf && test -e .tw1-AbCdEf && test -e .twnotours && rm .tw1-AbCdEf .twnotours" NEEDS NATIVE SHELL
 	ARGS "printf x > .tw4194305-AbCdEf; printf x > .tw1-AbCdEf; printf x > .twnotours; touch -d 2000-01-01 .tw4194305-AbCdEf .tw1-AbCdEf .twnotours; exec @T@ maze -q -o stale.txt" )
+# the same without a shell, so under Wine too: a number no process has natively (pid_max is at most
+# 4194304), nor under Wine, against the driver's own, alive while the program runs (it fails when its file goes)
+tarnwick_case( stale-temporary-no-shell EXIT 0 ERR "^tarnwick maze: note: removed \\.[/\\\\]\\.tw4194304-AbCdEf, a temporary file left by an earlier run that was stopped\n$"
+	NOFILE .tw4194304-AbCdEf OLD .tw4194304-AbCdEf LIVE ARGS maze -q -o stale-no-shell.txt )
 
 # ---- a signal leaves neither the target nor a temporary file (the case checks for .tw*) ----
 foreach ( sig TERM HUP INT )
