@@ -10,6 +10,8 @@
 */
 #include "ListsValue.h"
 
+#include "HeldValue.h"
+
 #include "standin/NameFold.h"
 
 #include <charconv>
@@ -27,22 +29,6 @@ const MoaMmValue kVoid = { 0, 0 };
 inline bool IsDigit( char c ) { return c >= '0' && c <= '9'; }
 inline bool IsNameStart( char c ) { return ( c >= 'a' && c <= 'z' ) || ( c >= 'A' && c <= 'Z' ) || c == '_'; }
 inline bool IsNameChar( char c ) { return IsNameStart( c ) || IsDigit( c ); }
-
-// one reference, released when the holder goes unless taken
-struct Held {
-	explicit Held( standin::Host & host ) : host( host ) {}
-	~Held() { host.release( v ); }
-	Held( const Held & ) = delete;
-	Held & operator=( const Held & ) = delete;
-	MoaMmValue Take() {
-		MoaMmValue r = v;
-		v = kVoid;
-		return r;
-	}
-
-	standin::Host & host;
-	MoaMmValue v = kVoid;
-};
 
 class ListsReader {
 public:
@@ -103,7 +89,7 @@ bool ListsReader::Expected( const char * what ) {
 
 bool ListsReader::Whole( MoaMmValue & out ) {
 	Skip();
-	Held v( host );
+	HeldValue v( host );
 	if ( !Value( v.v, 0 ) ) {
 		return false;
 	}
@@ -232,7 +218,7 @@ bool ListsReader::Value( MoaMmValue & out, int nesting ) {
 bool ListsReader::List( MoaMmValue & out, int nesting ) {
 	pos++;
 	Skip();
-	Held list( host );
+	HeldValue list( host );
 	if ( At( ':' ) ) {
 		pos++;
 		Skip();
@@ -251,7 +237,7 @@ bool ListsReader::List( MoaMmValue & out, int nesting ) {
 	bool props = false;
 	bool first = true;
 	while ( true ) {
-		Held e( host );
+		HeldValue e( host );
 		if ( !Value( e.v, nesting ) ) {
 			return false;
 		}
@@ -267,7 +253,7 @@ bool ListsReader::List( MoaMmValue & out, int nesting ) {
 			}
 			pos++;
 			Skip();
-			Held v( host );
+			HeldValue v( host );
 			if ( !Value( v.v, nesting ) ) {
 				return false;
 			}

@@ -5,13 +5,14 @@
 
 	Eval gives a new reference in out and returns true, or prints the error
 	line, leaves out VOID and returns false. Every value made on the way is
-	held by an Owned (or an Args) until it is handed on, so an abandoned
+	held by a HeldValue (or an Args) until it is handed on, so an abandoned
 	statement leaves nothing alive.
 
 ===============================================================================
 */
 #include "Session.h"
 
+#include "HeldValue.h"
 #include "ListsValue.h"
 #include "ModuleCodes.h"
 
@@ -107,23 +108,6 @@ bool ReadWholeFile( const std::filesystem::path & path, std::string & text, std:
 
 }
 
-// one reference, released when the holder goes unless taken
-class Session::Owned {
-public:
-	explicit Owned( standin::Host & host ) : host( host ) {}
-	~Owned() { host.release( v ); }
-	Owned( const Owned & ) = delete;
-	Owned & operator=( const Owned & ) = delete;
-	MoaMmValue Take() {
-		MoaMmValue r = v;
-		v = kVoid;
-		return r;
-	}
-
-	standin::Host & host;
-	MoaMmValue v = kVoid;
-};
-
 namespace {
 
 // the values of a call's arguments, released together
@@ -185,7 +169,7 @@ void Session::Run( const Script & script ) {
 
 void Session::Run( const Statement & s ) {
 	line = s.line;
-	Owned value( host );
+	HeldValue value( host );
 	if ( !Eval( *s.expr, value.v ) ) {
 		return;
 	}
@@ -240,10 +224,10 @@ bool Session::Eval( const Node & node, MoaMmValue & result ) {
 		}
 		case NodeKind::List:
 		case NodeKind::PropList: {
-			Owned list( host );
+			HeldValue list( host );
 			list.v = node.kind == NodeKind::List ? host.makeList() : host.makePropList();
 			for ( size_t i = 0; i < node.children.size(); i++ ) {
-				Owned e( host );
+				HeldValue e( host );
 				if ( !Eval( *node.children[i], e.v ) ) {
 					return false;
 				}
@@ -251,7 +235,7 @@ bool Session::Eval( const Node & node, MoaMmValue & result ) {
 					host.append( list.v, e.v );
 					continue;
 				}
-				Owned value( host );
+				HeldValue value( host );
 				if ( !Eval( *node.children[++i], value.v ) ) {
 					return false;
 				}
@@ -275,7 +259,7 @@ bool Session::Eval( const Node & node, MoaMmValue & result ) {
 }
 
 bool Session::EvalNegate( const Node & node, MoaMmValue & result ) {
-	Owned v( host );
+	HeldValue v( host );
 	if ( !Eval( *node.children[0], v.v ) ) {
 		return false;
 	}
@@ -298,8 +282,8 @@ bool Session::EvalNegate( const Node & node, MoaMmValue & result ) {
 }
 
 bool Session::EvalBinary( const Node & node, MoaMmValue & result ) {
-	Owned lhs( host );
-	Owned rhs( host );
+	HeldValue lhs( host );
+	HeldValue rhs( host );
 	if ( !Eval( *node.children[0], lhs.v ) || !Eval( *node.children[1], rhs.v ) ) {
 		return false;
 	}
@@ -348,7 +332,7 @@ bool Session::EvalBinary( const Node & node, MoaMmValue & result ) {
 bool Session::EvalCall( const Node & node, MoaMmValue & result ) {
 	Args args( host );
 	for ( const auto & child : node.children ) {
-		Owned v( host );
+		HeldValue v( host );
 		if ( !Eval( *child, v.v ) ) {
 			return false;
 		}
@@ -372,7 +356,7 @@ bool Session::EvalCall( const Node & node, MoaMmValue & result ) {
 		Error( method->name + " called on " + KindPhrase( host.kind( args.values[0] ) ) + ", not a view object" );
 		return false;
 	}
-	Owned reply( host );
+	HeldValue reply( host );
 	MoaError err = target.call( object, method->selector, args.values.data(), static_cast<MoaLong>( args.values.size() ), &reply.v );
 	if ( err != 0 ) {
 		ErrorCode( method->name, err );
@@ -397,8 +381,8 @@ bool Session::EvalAppend( std::vector<MoaMmValue> & args, MoaMmValue & result ) 
 }
 
 bool Session::EvalIndex( const Node & node, MoaMmValue & result ) {
-	Owned of( host );
-	Owned key( host );
+	HeldValue of( host );
+	HeldValue key( host );
 	if ( !Eval( *node.children[0], of.v ) || !Eval( *node.children[1], key.v ) ) {
 		return false;
 	}
@@ -539,7 +523,7 @@ bool Session::EvalNew( const Node & node, MoaMmValue & result ) {
 	Args args( host );
 	args.values.push_back( kVoid );	 // the object, once it exists
 	for ( const auto & child : node.children ) {
-		Owned v( host );
+		HeldValue v( host );
 		if ( !Eval( *child, v.v ) ) {
 			return false;
 		}
@@ -569,7 +553,7 @@ bool Session::EvalNew( const Node & node, MoaMmValue & result ) {
 		Error( "new: the host has no room for another value" );
 		return false;
 	}
-	Owned reply( host );
+	HeldValue reply( host );
 	err = target.call( iface, selector, args.values.data(), static_cast<MoaLong>( args.values.size() ), &reply.v );
 	if ( err != 0 ) {
 		ErrorCode( name, err );

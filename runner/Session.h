@@ -81,8 +81,6 @@ public:
 	}
 
 private:
-	class Owned;
-
 	bool Eval( const Node & node, MoaMmValue & out );
 	bool EvalNegate( const Node & node, MoaMmValue & out );
 	bool EvalBinary( const Node & node, MoaMmValue & out );

@@ -6,16 +6,10 @@
 #                                   one JavaScript object, TarnwickLayout
 set( TARNWICK_WEB_HEADER ${CMAKE_CURRENT_LIST_DIR}/PageInterface.h )
 
-function( tarnwick_web_header_text out )
-	file( READ ${TARNWICK_WEB_HEADER} text )
-	# comments out, so that a name in a comment counts for nothing
-	string( REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}" )
-	string( REGEX REPLACE "//[^\n]*" "" text "${text}" )
-	set( ${out} "${text}" PARENT_SCOPE )
-endfunction()
+include( ${PROJECT_SOURCE_DIR}/cmake/HeaderText.cmake )
 
 function( tarnwick_web_exports out )
-	tarnwick_web_header_text( text )
+	tarnwick_header_text( ${TARNWICK_WEB_HEADER} text )
 	string( REGEX MATCHALL "PageCode[ \t]+Page[A-Za-z0-9]+[ \t]*\\(" decls "${text}" )
 	set( names )
 	foreach ( d ${decls} )
@@ -29,7 +23,7 @@ function( tarnwick_web_exports out )
 endfunction()
 
 function( tarnwick_web_layout_js file )
-	tarnwick_web_header_text( text )
+	tarnwick_header_text( ${TARNWICK_WEB_HEADER} text )
 	string( REGEX MATCHALL "kPage[A-Za-z0-9]+[ \t]*=[ \t]*-?[0-9]+" pairs "${text}" )
 	set( body "" )
 	foreach ( p ${pairs} )
