@@ -25,6 +25,12 @@
 	way: Eigen as built for the module, into the record's own transformed
 	vertices, and the textbook traversal (Textbook.h).
 
+	frame/c-door/D/R: the module's frame through the C interface
+	(TarnwickView.h): a view of its own over the same model, grid and
+	poses, TnwViewNewViewAndPos then TnwViewGetQuadList, the records in the
+	view's own array; each pose is checked first to give the module's
+	quads in the module's order.
+
 	emit/HOST/N: getQuadListByID emitting quads 1 .. N of the 512 x 512
 	maze, each once, through the duplicate test, with either host.
 
@@ -37,6 +43,8 @@
 #include "Kernels.h"
 #include "Strong.h"
 #include "Textbook.h"
+
+#include "core/TarnwickView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -247,6 +255,88 @@ void FramePeer( benchmark::State & state ) {
 	state.counters["quads"] = static_cast<double>( scene.bench.records - before ) / static_cast<double>( state.iterations() );
 }
 
+// a view of the C interface loaded with the scene's model, grid and port; null when it refused any of it
+TnwView * CDoorView( const Scene & scene, int rays ) {
+	const ClQuilSc * r = scene.record();
+	std::vector<TnwVertex> vertices;
+	for ( MoaLong v = 1; v <= r->numVerts; v++ ) {
+		vertices.push_back( { r->modelVerts[v].x, r->modelVerts[v].y, r->modelVerts[v].z } );
+	}
+	std::vector<TnwQuadDef> quads;
+	for ( MoaLong q = 1; q <= r->numQuads; q++ ) {
+		const QuadRec & d = r->quadDB[q];
+		quads.push_back( { d.vertex1, d.vertex2, d.vertex3, d.vertex4, d.membRef } );
+	}
+	std::vector<TnwCell> cells;
+	for ( int64_t i = 1; i <= static_cast<int64_t>( r->dimx ) * r->dimy; i++ ) {
+		const GridCell & c = r->gridTable[i];
+		cells.push_back( { c.north, c.south, c.east, c.west, c.floor, c.roof } );
+	}
+	const TnwGrid grid = { r->dimx, r->dimy, r->verticesScale, rays };
+	const float start[9] = { r->alpha, r->near, r->far, r->phi, r->theta, r->psi, r->a, r->b, r->h };
+	const float port[3] = { r->viewH, r->viewV, r->viewScale };
+	TnwView * view = nullptr;
+	if ( TnwViewCreate( nullptr, 640, 480, &view ) != kTnwOk ) {
+		return nullptr;
+	}
+	const bool loaded = TnwViewNew( view, start, 9 ) == kTnwOk && TnwViewSetPortParameters( view, port, 3 ) == kTnwOk &&
+		TnwViewSetModelVertices( view, vertices.data(), static_cast<TnwInt32>( vertices.size() ) ) == kTnwOk &&
+		TnwViewSetQuadDB( view, quads.data(), static_cast<TnwInt32>( quads.size() ) ) == kTnwOk && TnwViewSetGridParameters( view, &grid, 4 ) == kTnwOk &&
+		TnwViewSetGridLookUpTable( view, cells.data(), grid.dimx, grid.dimy ) == kTnwOk;
+	if ( !loaded ) {
+		TnwViewFree( view );
+		return nullptr;
+	}
+	return view;
+}
+
+void FrameCDoor( benchmark::State & state ) {
+	Scene & scene = MazeScene( static_cast<int>( state.range( 0 ) ) );
+	const int rays = static_cast<int>( state.range( 1 ) );
+	scene.setRays( rays );
+	ClQuilSc * r = scene.record();
+	std::vector<float> poses;
+	for ( const Pose & q : scene.poses ) {
+		const float v[6] = { static_cast<float>( q.phi ), 0.0f, 0.0f, static_cast<float>( q.a ), static_cast<float>( q.b ), static_cast<float>( q.h ) };
+		poses.insert( poses.end(), v, v + 6 );
+	}
+	TnwView * view = CDoorView( scene, rays );
+	if ( view == nullptr ) {
+		state.SkipWithError( "the C interface refused the scene" );
+		return;
+	}
+	UseBenchHost use( r, scene.bench );
+	ScriptCall call;
+	for ( size_t p = 0; p < scene.poses.size(); p++ ) {
+		call.invoke( scene.iface(), kSelNewViewAndPos, &scene.benchPoseArgs[6 * p], 6 );
+		call.invoke( scene.iface(), kSelGetQuadList, nullptr, 0 );
+		const TnwQuad * records = nullptr;
+		TnwInt32 count = 0;
+		bool same = TnwViewNewViewAndPos( view, &poses[6 * p], 6 ) == kTnwOk && TnwViewGetQuadList( view, &records, &count ) == kTnwOk && count == r->visCount;
+		for ( TnwInt32 i = 0; same && i < count && i + 1 < kVisListSize; i++ ) {
+			same = records[i].id == r->visList[i + 1];
+		}
+		if ( !same ) {
+			std::fprintf( stderr, "C-door frame: pose %zu of the %d maze: %d quads, the module %d, or not in its order\n", p, scene.side, static_cast<int>( count ),
+				static_cast<int>( r->visCount ) );
+			std::abort();
+		}
+	}
+	uint64_t records = 0;
+	size_t pose = 0;
+	for ( auto _ : state ) {
+		const TnwQuad * got = nullptr;
+		TnwInt32 count = 0;
+		TnwViewNewViewAndPos( view, &poses[6 * pose], 6 );
+		TnwViewGetQuadList( view, &got, &count );
+		benchmark::DoNotOptimize( got );
+		records += static_cast<uint64_t>( count );
+		pose = ( pose + 1 ) % scene.poses.size();
+	}
+	TnwViewFree( view );
+	state.counters["quads"] = static_cast<double>( records ) / static_cast<double>( state.iterations() );
+}
+
 void Emit( benchmark::State & state, bool standin ) {
 	Scene & scene = MazeScene( kEmitSide );
 	const MoaLong count = static_cast<MoaLong>( state.range( 0 ) );
@@ -300,6 +390,7 @@ void RegisterFrameBenchmarks() {
 		Counted( benchmark::RegisterBenchmark( "frame/module", []( benchmark::State & s ) { Frame( s, false ); } ) )->Args( { side, 640 } );
 		if ( side != 16 ) {
 			Counted( benchmark::RegisterBenchmark( "frame/lean-peer", FrameLeanPeer ) )->Args( { side, 640 } );
+			Counted( benchmark::RegisterBenchmark( "frame/c-door", FrameCDoor ) )->Args( { side, 640 } );
 		}
 		if ( side == 1024 ) {
 			continue;
