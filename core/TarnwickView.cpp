@@ -74,32 +74,42 @@ TnwInt32 Refused( TnwView * view ) {
 	return misaligned ? kTnwErrMisaligned : kTnwErrOutOfMem;
 }
 
-// the records of a query go to the view's own array, grown as they come
+/*
+	The records of a query go to the view's own array: the core builds them
+	in its free slots, and KeepRecord is called only when they are used up,
+	to grow the array (twice as large, the records so far copied) and keep
+	the record, offering the rest of the new array as the next run. When no
+	larger block can be had the record is dropped and the run stays used
+	up, so the next record tries again.
+*/
 struct RecordSink : ViewSink {
 	TnwView * view;
 };
 
 void KeepRecord( ViewSink * sink, const ViewQuad & quad ) {
-	TnwView * view = static_cast<RecordSink *>( sink )->view;
-	if ( view->numRecords == view->capacity ) {
-		const int64_t grown = view->capacity == 0 ? 64 : static_cast<int64_t>( view->capacity ) * 2;
-		uint32_t bytes = 0;
-		void * block = nullptr;
-		if ( grown <= INT32_MAX && ViewArrayBytes( grown, sizeof( ViewQuad ), &bytes ) ) {
-			block = TakeBlock( view, bytes );
-		}
-		if ( block == nullptr ) {
-			view->outOfRoom = true;
-			return;
-		}
-		if ( view->records != nullptr ) {
-			std::memcpy( block, view->records, static_cast<size_t>( view->numRecords ) * sizeof( ViewQuad ) );
-			view->allocator.freeBlock( view->allocator.context, view->records );
-		}
-		view->records = static_cast<ViewQuad *>( block );
-		view->capacity = static_cast<int32_t>( grown );
+	RecordSink & to = *static_cast<RecordSink *>( sink );
+	TnwView * view = to.view;
+	// every slot of the array is taken when the core calls here
+	view->numRecords = view->capacity;
+	const int64_t grown = view->capacity == 0 ? 64 : static_cast<int64_t>( view->capacity ) * 2;
+	uint32_t bytes = 0;
+	void * block = nullptr;
+	if ( grown <= INT32_MAX && ViewArrayBytes( grown, sizeof( ViewQuad ), &bytes ) ) {
+		block = TakeBlock( view, bytes );
 	}
+	if ( block == nullptr ) {
+		view->outOfRoom = true;
+		return;
+	}
+	if ( view->records != nullptr ) {
+		std::memcpy( block, view->records, static_cast<size_t>( view->numRecords ) * sizeof( ViewQuad ) );
+		view->allocator.freeBlock( view->allocator.context, view->records );
+	}
+	view->records = static_cast<ViewQuad *>( block );
+	view->capacity = static_cast<int32_t>( grown );
 	view->records[view->numRecords++] = quad;
+	to.next = view->records + view->numRecords;
+	to.end = view->records + view->capacity;
 }
 
 TnwInt32 Create( const TnwAllocator * allocator, TnwInt32 stageWidth, TnwInt32 stageHeight, TnwView ** out ) {
@@ -269,12 +279,15 @@ TnwInt32 Query( TnwView * view, bool byID, TnwInt32 start, TnwInt32 count, const
 	view->misaligned = false;
 	RecordSink sink;
 	sink.emit = KeepRecord;
+	sink.next = view->records;
+	sink.end = view->records != nullptr ? view->records + view->capacity : nullptr;
 	sink.view = view;
 	if ( byID ) {
 		view->core.GetQuadListByID( start, count, &sink );
 	} else {
 		view->core.GetQuadList( &sink );
 	}
+	view->numRecords = view->records != nullptr ? static_cast<int32_t>( sink.next - view->records ) : 0;
 	*records = view->records;
 	*numRecords = view->numRecords;
 	return view->outOfRoom ? Refused( view ) : kTnwOk;

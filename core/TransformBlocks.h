@@ -27,9 +27,9 @@ enum class TransformStores {
 // count packed vertices by m, in blocks; only where the processor has AVX2, and for TransformFMA FMA too
 void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, int32_t count, TransformStores stores );
 void TransformFMA( const float * m, const ModelVertex * in, TransVertex * out, int32_t count, TransformStores stores );
-// vertices verts[ids[0 .. n - 1]] by m into out at the same indices
-void TransformIndexedAVX2( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
-void TransformIndexedFMA( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
+// vertices verts[ids[0 .. n - 1]] (n from 1 to 4: a quad's corners) by m into out at the same indices
+void TransformCornersAVX2( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
+void TransformCornersFMA( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
 
 #endif
 
@@ -137,16 +137,28 @@ __attribute__( ( target( "prfchw" ) ) ) CORE_ALIGN_STACK static void TransformBl
 	}
 }
 
-// a few vertices named by index, each widened by itself: a quad's corners
+/*
+	A quad's corners, one after the other through TransformLanes, the
+	matrix's columns widened once: each corner's twelve bytes are read at
+	once, widened at once, and its coordinates spread over the lanes from
+	that register.
+*/
 template< bool fused >
-CORE_ALIGN_STACK static void TransformIndexed( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n ) {
-	__m256d c[4];
-	for ( int k = 0; k < 4; k++ ) {
-		c[k] = _mm256_cvtps_pd( _mm_setr_ps( m[k], m[4 + k], m[8 + k], m[12 + k] ) );
-	}
+CORE_ALIGN_STACK static void TransformCorners( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n ) {
+	__m128 row0 = _mm_loadu_ps( m );
+	__m128 row1 = _mm_loadu_ps( m + 4 );
+	__m128 row2 = _mm_loadu_ps( m + 8 );
+	__m128 row3 = _mm_loadu_ps( m + 12 );
+	_MM_TRANSPOSE4_PS( row0, row1, row2, row3 );  // now the columns
+	const __m256d c[4] = { _mm256_cvtps_pd( row0 ), _mm256_cvtps_pd( row1 ), _mm256_cvtps_pd( row2 ), _mm256_cvtps_pd( row3 ) };
 	for ( int i = 0; i < n; i++ ) {
 		const ModelVertex & v = verts[ids[i]];
-		_mm_storeu_ps( &out[ids[i]].x, TransformLanes<fused>( c, _mm256_set1_pd( v.x ), _mm256_set1_pd( v.y ), _mm256_set1_pd( v.z ) ) );
+		const __m128 xyz = _mm_movelh_ps( _mm_castpd_ps( _mm_load_sd( reinterpret_cast<const double *>( &v.x ) ) ), _mm_load_ss( &v.z ) );
+		const __m256d wide = _mm256_cvtps_pd( xyz );
+		const __m256d x = _mm256_permute4x64_pd( wide, 0x00 );
+		const __m256d y = _mm256_permute4x64_pd( wide, 0x55 );
+		const __m256d z = _mm256_permute4x64_pd( wide, 0xaa );
+		_mm_storeu_ps( &out[ids[i]].x, TransformLanes<fused>( c, x, y, z ) );
 	}
 }
 

@@ -80,6 +80,7 @@ void ViewCore::InitCore( const ViewAllocator & blocks ) {
 	}
 	transMark = 1;
 	transAllFresh = 1;	// no vertex to transform
+	cornerKernel = 0;	// chosen when the vertices go stale
 }
 
 /*

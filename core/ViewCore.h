@@ -89,10 +89,21 @@ struct ViewAllocator {
 };
 // clang-format on
 
-// where a query's records go, one at the moment it is emitted
+/*
+	Where a query's records go, one at the moment it is emitted. A door that
+	keeps records in an array of its own offers a run of free slots, next up
+	to end: the core builds each record in the next slot, in place, and
+	calls emit only when the run is used up (next == end), with the record
+	built aside; emit may then offer a new run (it grew the array). A door
+	that offers no run (both null) has emit called for every record.
+*/
+// clang-format off
 struct ViewSink {
-	void ( *emit )( ViewSink * sink, const ViewQuad & quad );
+	void			( *emit )( ViewSink * sink, const ViewQuad & quad );
+	ViewQuad *		next = nullptr;		// the first free slot
+	ViewQuad *		end = nullptr;		// past the last one
 };
+// clang-format on
 
 // readers of a list's elements, called in element order once the blocks are had
 typedef void ( *ViewVertexReader )( void * context, int32_t i, float coords[3] );  // vertex i from 1
@@ -169,6 +180,7 @@ struct ViewCore {
 	float			transMx[16];		// the matrix transVerts follow: transformMx at the last model or camera change
 	uint32_t		transMark;			// a quad stamped transMark or later has its corners transformed by transMx
 	bool			transAllFresh;		// every vertex is transformed by transMx
+	uint8_t			cornerKernel;		// the LaneKernel of transformCorners, chosen when the vertices go stale
 	ViewAllocator	allocator;
 
 	// --- the door's operations ---
@@ -190,7 +202,7 @@ struct ViewCore {
 	void			transformLater();	// the model or camera changed: vertices follow transformMx as queries need them
 	void			transformAll();		// every vertex not yet transformed by transMx, now
 	void			transformQuads( int32_t first, int32_t last );	// the corners of quads first .. last not yet transformed
-	void			transformCorners( int32_t quadID );	// one quad's corners, as one run of the vector kernel
+	void			transformCorners( int32_t quadID );	// one quad's corners, in one call of the corner kernel
 	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
 	bool			nextStamp();		// queryStamp + 1; true when it wrapped and every quad's stamp was cleared
 	void			addToVisList( int32_t quadID, ViewSink * resultList );	// the duplicate test, inline

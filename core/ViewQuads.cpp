@@ -114,8 +114,8 @@ ViewCore::emitQuad
 
 The rest of addToVisList, for a quad the running query has not emitted:
 transforms its corners if no query has since the model or the camera
-changed, marks and records it, then builds its record and hands it to the
-sink.
+changed, marks and records it, then builds its record, in the sink's next
+free slot when it offers one, else aside and handed to emit.
 ================
 */
 __attribute__( ( noinline ) ) void ViewCore::emitQuad( int32_t quadID, ViewSink * resultList ) {
@@ -128,34 +128,46 @@ __attribute__( ( noinline ) ) void ViewCore::emitQuad( int32_t quadID, ViewSink 
 		visList[visCount] = quadID;
 	}
 
+	// read before the record is written: a slot is the door's memory
 	const QuadRec & quad = quadDB[quadID];
-	ViewQuad record;
-	record.id = quadID;
-	record.behind = 0;
-	float depthSum = 0.0f;
-
 	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	const int32_t membRef = quad.membRef;
+	const TransVertex * const verts = transVerts;
+	const int32_t known = verts != nullptr ? numVerts : 0;
+	const double scale = viewScale;
+	const double centreH = viewH;
+	const double centreV = viewV;
+	const float meanScale = static_cast<float>( scale * 0.25 );
+
+	ViewQuad aside;
+	const bool inPlace = resultList->next != resultList->end;
+	ViewQuad & record = inPlace ? *resultList->next : aside;
+	uint32_t behind = 0;
+	float depthSum = 0.0f;
 	for ( int c = 0; c < 4; c++ ) {
 		const int32_t v = vertices[c];
-		const bool known = transVerts != nullptr && v >= 1 && v <= numVerts;
-		if ( known && transVerts[v].w > 0.0f ) {
-			const TransVertex & tv = transVerts[v];
+		if ( v >= 1 && v <= known && verts[v].w > 0.0f ) {
+			const TransVertex & tv = verts[v];
 			const float r = static_cast<float>( 1.0 / tv.w );
-			record.corners[c][0] = static_cast<double>( r ) * tv.x * viewScale + viewH;
-			record.corners[c][1] = static_cast<double>( r ) * tv.y * viewScale + viewV;
+			record.corners[c][0] = static_cast<double>( r ) * tv.x * scale + centreH;
+			record.corners[c][1] = static_cast<double>( r ) * tv.y * scale + centreV;
 			depthSum = static_cast<float>( static_cast<double>( depthSum ) + tv.z );
 		} else {
 			record.corners[c][0] = 0.0;
 			record.corners[c][1] = 0.0;
-			record.behind |= 1u << c;
+			behind |= 1u << c;
 			depthSum = static_cast<float>( static_cast<double>( depthSum ) + kBehindCameraDepth );
 		}
 	}
-
-	const float meanScale = static_cast<float>( static_cast<double>( viewScale ) * 0.25 );
+	record.id = quadID;
+	record.membRef = membRef;
 	record.depth = static_cast<float>( static_cast<double>( meanScale ) * depthSum );
-	record.membRef = quad.membRef;
-	resultList->emit( resultList, record );
+	record.behind = behind;
+	if ( inPlace ) {
+		resultList->next++;
+	} else {
+		resultList->emit( resultList, record );
+	}
 }
 
 /*

@@ -208,6 +208,7 @@ void ViewCore::transformLater() {
 		transMx[i] = transformMx[i];
 	}
 	transAllFresh = numVerts <= 0 ? 1 : 0;
+	cornerKernel = static_cast<uint8_t>( KernelToRun() );
 	nextStamp();
 	transMark = queryStamp;
 }
@@ -231,9 +232,10 @@ void ViewCore::transformAll() {
 ================
 ViewCore::transformCorners
 
-The corners of one quad that the model has, through the vector kernel as
-one run: the AVX2 kernels read and write them in place, the others take
-them gathered (the same bits as the plain sums, as every kernel gives).
+The corners of one quad that the model has, through the kernel
+transformLater chose: the AVX2 kernels read and write them in place, the
+others take them gathered (the same bits as the plain sums, as every
+kernel gives).
 ================
 */
 void ViewCore::transformCorners( int32_t quadID ) {
@@ -247,14 +249,17 @@ void ViewCore::transformCorners( int32_t quadID ) {
 			ids[n++] = v;
 		}
 	}
+	if ( n == 0 ) {
+		return;
+	}
 #if defined( LANES_AVX2 )
-	const LaneKernel kernel = KernelToRun();
+	const LaneKernel kernel = static_cast<LaneKernel>( cornerKernel );
 	if ( kernel == LaneKernel::FMA ) {
-		TransformIndexedFMA( transMx, modelVerts, transVerts, ids, n );
+		TransformCornersFMA( transMx, modelVerts, transVerts, ids, n );
 		return;
 	}
 	if ( kernel == LaneKernel::AVX2 ) {
-		TransformIndexedAVX2( transMx, modelVerts, transVerts, ids, n );
+		TransformCornersAVX2( transMx, modelVerts, transVerts, ids, n );
 		return;
 	}
 #endif

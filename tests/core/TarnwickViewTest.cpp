@@ -216,6 +216,73 @@ TEST_F( View, AFailedQueryGivesNoRecords ) {
 	EXPECT_EQ( count, 0 );
 }
 
+// the records of a query are built in the view's array, which grows as they
+// come: past every size the array has had, with a growth refused on the way
+// (that record missing, the next one finding room), and again over the grown
+// array, every record is the one a view with room for all of them gives
+TEST( ViewRecords, EveryRecordThatFoundRoomIsTheOneOfAViewWithRoom ) {
+	constexpr int kQuads = 300;	 // past arrays of 64, 128 and 256 records
+	std::vector<TnwQuadDef> quads;
+	for ( int i = 0; i < kQuads; i++ ) {
+		// every order of the corners, some behind the camera (vertex 5) or missing (0 and 9)
+		const TnwInt32 v[6] = { 1, 2, 3, 4, i % 7 == 0 ? 5 : 1, i % 11 == 0 ? 9 : 0 };
+		quads.push_back( { v[i % 4], v[( i + 1 ) % 4], v[4 + i % 2], v[( i / 3 ) % 6], 1000 + i } );
+	}
+	const TnwVertex verts[5] = { { -1, -1, 3 }, { 1, -1, 3 }, { 1, 1, 3 }, { -1, 1, 3 }, { 0, 0, -3 } };
+	const auto load = []( CountingAllocator & blocks, const TnwVertex * v, const std::vector<TnwQuadDef> & q ) {
+		const TnwAllocator a = blocks.allocator();
+		TnwView * view = nullptr;
+		EXPECT_EQ( TnwViewCreate( &a, 640, 480, &view ), kTnwOk );
+		EXPECT_EQ( TnwViewNew( view, kCamera, 9 ), kTnwOk );
+		EXPECT_EQ( TnwViewSetModelVertices( view, v, 5 ), kTnwOk );
+		EXPECT_EQ( TnwViewSetQuadDB( view, q.data(), static_cast<TnwInt32>( q.size() ) ), kTnwOk );
+		return view;
+	};
+	CountingAllocator roomy;
+	TnwView * reference = load( roomy, verts, quads );
+	const TnwQuad * all = nullptr;
+	TnwInt32 allCount = 0;
+	ASSERT_EQ( TnwViewGetQuadListByID( reference, 1, kQuads - 1, &all, &allCount ), kTnwOk );
+	ASSERT_EQ( allCount, kQuads );
+	const std::vector<TnwQuad> expected( all, all + allCount );
+	TnwViewFree( reference );
+
+	// the blocks a view asks for before its first query: the view, two for the model, the database
+	constexpr int kLoadRequests = 4;
+	const struct {
+		const char * what;
+		int refusedGrowth;	// 0: none; n: the n-th block of records
+		int missing;		// the record that found no room, from 0; -1 none
+	} cases[] = {
+		{ "every growth had", 0, -1 },
+		{ "the first array refused", 1, 0 },
+		{ "the growth to 128 refused", 2, 64 },
+		{ "the growth to 256 refused", 3, 128 },
+		{ "the growth to 512 refused", 4, 256 },
+	};
+	for ( const auto & c : cases ) {
+		CountingAllocator blocks;
+		blocks.failAt = c.refusedGrowth > 0 ? kLoadRequests + c.refusedGrowth : 0;
+		TnwView * view = load( blocks, verts, quads );
+		for ( int query = 0; query < 2; query++ ) {
+			const TnwQuad * records = nullptr;
+			TnwInt32 count = 0;
+			const TnwInt32 code = TnwViewGetQuadListByID( view, 1, kQuads - 1, &records, &count );
+			// the second query runs in the grown array and needs no block
+			const bool refused = query == 0 && c.missing >= 0;
+			EXPECT_EQ( code, refused ? kTnwErrOutOfMem : kTnwOk ) << c.what << ", query " << query;
+			std::vector<TnwQuad> want = expected;
+			if ( refused ) {
+				want.erase( want.begin() + c.missing );
+			}
+			ASSERT_EQ( count, static_cast<TnwInt32>( want.size() ) ) << c.what << ", query " << query;
+			EXPECT_EQ( std::memcmp( records, want.data(), want.size() * sizeof( TnwQuad ) ), 0 ) << c.what << ", query " << query;
+		}
+		TnwViewFree( view );
+		EXPECT_EQ( blocks.live, 0 ) << c.what;
+	}
+}
+
 // values past a method's declared number are not read: the same records as
 // the declared number alone, and kTnwOk
 TEST_F( View, ExtraValuesAreNotRead ) {

@@ -187,4 +187,78 @@ TEST_F( TransformKernels, FusedKernelGivesTheBitsOfTheUnfusedOne ) {
 	EXPECT_EQ( FusedMismatches( rec() ), 0 ) << "a camera's matrix";
 }
 
+// the corners of a quad, transformed lazily as a query first emits it, under
+// every kernel: the plain sums for each corner the model has, a quad of one
+// to four of them (the rest outside it, or the same vertex again), with
+// coordinates of every exponent, and nothing written to a vertex no quad has
+TEST_F( TransformKernels, EveryKernelTransformsAQuadsCornersAsThePlainSums ) {
+	const CeilingKept kept;
+	std::mt19937 rng( 51515u );
+	const std::vector<float> every = EveryExponent( rng );
+	std::vector<std::array<double, 3>> verts;
+	for ( size_t i = 0; i < every.size(); i++ ) {
+		verts.push_back( { every[i], every[( 5 * i + 1 ) % every.size()], every[( 11 * i + 2 ) % every.size()] } );
+	}
+	const MoaLong n = static_cast<MoaLong>( verts.size() );
+	ASSERT_EQ( setVertices( verts ), 0 );
+	std::vector<std::vector<MoaLong>> rows;
+	std::vector<bool> cornered( static_cast<size_t>( n ) + 1, false );
+	for ( MoaLong q = 0; q < 600; q++ ) {
+		const MoaLong base = 1 + ( 3 * q ) % ( n - 8 );
+		// q % 5: four corners, one outside, two the same, three outside, one vertex four times
+		std::vector<MoaLong> row = { base, base + 1, base + 2, base + 3 };
+		switch ( q % 5 ) {
+			case 1: row[q % 4] = q % 2 == 0 ? 0 : n + 1; break;
+			case 2: row[2] = row[0]; break;
+			case 3: row = { -1, base, n + 7, 0 }; break;
+			case 4: row = { base, base, base, base }; break;
+			default: break;
+		}
+		if ( q % 7 == 6 ) {
+			continue;  // the vertices of a quad left out are never written
+		}
+		for ( MoaLong v : row ) {
+			if ( v >= 1 && v <= n ) {
+				cornered[static_cast<size_t>( v )] = true;
+			}
+		}
+		row.push_back( 1 );
+		rows.push_back( row );
+	}
+	ASSERT_EQ( setQuads( rows ), 0 );
+	const TransVertex untouched = { 1234.5f, -6.0f, 7.0f, 8.0f };
+	for ( LaneKernel kernel : { LaneKernel::FMA, LaneKernel::AVX2, LaneKernel::SSE2, LaneKernel::Plain } ) {
+		for ( int matrix = 0; matrix < 6; matrix++ ) {
+			SCOPED_TRACE( "kernel " + std::to_string( static_cast<int>( kernel ) ) + ", matrix " + std::to_string( matrix ) );
+			LimitKernels( kernel );
+			ASSERT_EQ( callFloats( kSelNewViewAndPos, { 0.7 * matrix, -0.3, 0.2 * matrix, 11.0, 1.5, -40.0 } ), 0 );
+			if ( matrix >= 3 ) {  // entries of every exponent as well
+				for ( int e = 0; e < 16; e++ ) {
+					rec().transformMx[e] = rng() % 3 == 0 ? every[rng() % every.size()] : rec().transformMx[e];
+				}
+			}
+			ClQuilSc & r = rec();
+			r.transformLater();
+			for ( MoaLong v = 1; v <= n; v++ ) {
+				r.transVerts[v] = untouched;
+			}
+			for ( MoaLong q = 1; q <= r.numQuads; q++ ) {
+				r.transformCorners( q );
+			}
+			int bad = 0;
+			for ( MoaLong v = 1; v <= n; v++ ) {
+				const float * got = &r.transVerts[v].x;
+				for ( int k = 0; k < 4; k++ ) {
+					const float want = cornered[static_cast<size_t>( v )] ? Plain( r, v, k ) : ( &untouched.x )[k];
+					const bool same = ( want != want && got[k] != got[k] ) || std::memcmp( &want, &got[k], sizeof( float ) ) == 0;
+					if ( !same && ++bad <= 3 ) {
+						ADD_FAILURE() << "vertex " << v << " row " << k << ": " << got[k] << " != " << want;
+					}
+				}
+			}
+			EXPECT_EQ( bad, 0 );
+		}
+	}
+}
+
 }
