@@ -27,9 +27,10 @@ enum class TransformStores {
 // count packed vertices by m, in blocks; only where the processor has AVX2, and for TransformFMA FMA too
 void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, int32_t count, TransformStores stores );
 void TransformFMA( const float * m, const ModelVertex * in, TransVertex * out, int32_t count, TransformStores stores );
-// vertices verts[ids[0 .. n - 1]] (n from 1 to 4: a quad's corners) by m into out at the same indices
-void TransformCornersAVX2( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
-void TransformCornersFMA( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n );
+// the corners of a quad, verts[v] for each of its four vertex numbers v from 1 to count, by m
+// into out at the same indices; a number outside the model is passed over
+void TransformCornersAVX2( const float * m, const ModelVertex * verts, TransVertex * out, const QuadRec & quad, int32_t count );
+void TransformCornersFMA( const float * m, const ModelVertex * verts, TransVertex * out, const QuadRec & quad, int32_t count );
 
 #endif
 
@@ -141,24 +142,29 @@ __attribute__( ( target( "prfchw" ) ) ) CORE_ALIGN_STACK static void TransformBl
 	A quad's corners, one after the other through TransformLanes, the
 	matrix's columns widened once: each corner's twelve bytes are read at
 	once, widened at once, and its coordinates spread over the lanes from
-	that register.
+	that register; a vertex number outside the model is passed over.
 */
 template< bool fused >
-CORE_ALIGN_STACK static void TransformCorners( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n ) {
+CORE_ALIGN_STACK static void TransformCorners( const float * m, const ModelVertex * verts, TransVertex * out, const QuadRec & quad, int32_t count ) {
 	__m128 row0 = _mm_loadu_ps( m );
 	__m128 row1 = _mm_loadu_ps( m + 4 );
 	__m128 row2 = _mm_loadu_ps( m + 8 );
 	__m128 row3 = _mm_loadu_ps( m + 12 );
 	_MM_TRANSPOSE4_PS( row0, row1, row2, row3 );  // now the columns
 	const __m256d c[4] = { _mm256_cvtps_pd( row0 ), _mm256_cvtps_pd( row1 ), _mm256_cvtps_pd( row2 ), _mm256_cvtps_pd( row3 ) };
-	for ( int i = 0; i < n; i++ ) {
-		const ModelVertex & v = verts[ids[i]];
+	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+	for ( int corner = 0; corner < 4; corner++ ) {
+		const int32_t i = vertices[corner];
+		if ( i < 1 || i > count ) {
+			continue;
+		}
+		const ModelVertex & v = verts[i];
 		const __m128 xyz = _mm_movelh_ps( _mm_castpd_ps( _mm_load_sd( reinterpret_cast<const double *>( &v.x ) ) ), _mm_load_ss( &v.z ) );
 		const __m256d wide = _mm256_cvtps_pd( xyz );
 		const __m256d x = _mm256_permute4x64_pd( wide, 0x00 );
 		const __m256d y = _mm256_permute4x64_pd( wide, 0x55 );
 		const __m256d z = _mm256_permute4x64_pd( wide, 0xaa );
-		_mm_storeu_ps( &out[ids[i]].x, TransformLanes<fused>( c, x, y, z ) );
+		_mm_storeu_ps( &out[i].x, TransformLanes<fused>( c, x, y, z ) );
 	}
 }
 

@@ -202,7 +202,7 @@ struct ViewCore {
 	void			transformLater();	// the model or camera changed: vertices follow transformMx as queries need them
 	void			transformAll();		// every vertex not yet transformed by transMx, now
 	void			transformQuads( int32_t first, int32_t last );	// the corners of quads first .. last not yet transformed
-	void			transformCorners( int32_t quadID );	// one quad's corners, in one call of the corner kernel
+	void			transformCorners( const QuadRec & quad );	// one quad's corners, in one call of the corner kernel
 	void			newVisList();		// a query starts: visCount 0, a fresh queryStamp
 	bool			nextStamp();		// queryStamp + 1; true when it wrapped and every quad's stamp was cleared
 	void			addToVisList( int32_t quadID, ViewSink * resultList );	// the duplicate test, inline

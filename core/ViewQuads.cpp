@@ -119,8 +119,9 @@ free slot when it offers one, else aside and handed to emit.
 ================
 */
 __attribute__( ( noinline ) ) void ViewCore::emitQuad( int32_t quadID, ViewSink * resultList ) {
+	const QuadRec & quad = quadDB[quadID];
 	if ( !transAllFresh && quadStamps[quadID] < transMark ) {
-		transformCorners( quadID );
+		transformCorners( quad );
 	}
 	quadStamps[quadID] = queryStamp;
 	visCount++;
@@ -129,7 +130,6 @@ __attribute__( ( noinline ) ) void ViewCore::emitQuad( int32_t quadID, ViewSink 
 	}
 
 	// read before the record is written: a slot is the door's memory
-	const QuadRec & quad = quadDB[quadID];
 	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
 	const int32_t membRef = quad.membRef;
 	const TransVertex * const verts = transVerts;

@@ -238,35 +238,30 @@ others take them gathered (the same bits as the plain sums, as every
 kernel gives).
 ================
 */
-void ViewCore::transformCorners( int32_t quadID ) {
-	const QuadRec & quad = quadDB[quadID];
+void ViewCore::transformCorners( const QuadRec & quad ) {
+#if defined( LANES_AVX2 )
+	const LaneKernel kernel = static_cast<LaneKernel>( cornerKernel );
+	if ( kernel == LaneKernel::FMA ) {
+		TransformCornersFMA( transMx, modelVerts, transVerts, quad, numVerts );
+		return;
+	}
+	if ( kernel == LaneKernel::AVX2 ) {
+		TransformCornersAVX2( transMx, modelVerts, transVerts, quad, numVerts );
+		return;
+	}
+#endif
 	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
 	int32_t ids[4];
+	ModelVertex in[4];
+	TransVertex out[4];
 	int n = 0;
 	for ( int c = 0; c < 4; c++ ) {
 		const int32_t v = vertices[c];
 		if ( v >= 1 && v <= numVerts ) {
-			ids[n++] = v;
+			ids[n] = v;
+			in[n] = modelVerts[v];
+			n++;
 		}
-	}
-	if ( n == 0 ) {
-		return;
-	}
-#if defined( LANES_AVX2 )
-	const LaneKernel kernel = static_cast<LaneKernel>( cornerKernel );
-	if ( kernel == LaneKernel::FMA ) {
-		TransformCornersFMA( transMx, modelVerts, transVerts, ids, n );
-		return;
-	}
-	if ( kernel == LaneKernel::AVX2 ) {
-		TransformCornersAVX2( transMx, modelVerts, transVerts, ids, n );
-		return;
-	}
-#endif
-	ModelVertex in[4];
-	TransVertex out[4];
-	for ( int i = 0; i < n; i++ ) {
-		in[i] = modelVerts[ids[i]];
 	}
 	TransformRun( transMx, in, out, n );
 	for ( int i = 0; i < n; i++ ) {

@@ -15,8 +15,8 @@ void TransformAVX2( const float * m, const ModelVertex * in, TransVertex * out, 
 	TransformBlocksFor<false>( m, in, out, count, stores );
 }
 
-void TransformCornersAVX2( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n ) {
-	TransformCorners<false>( m, verts, out, ids, n );
+void TransformCornersAVX2( const float * m, const ModelVertex * verts, TransVertex * out, const QuadRec & quad, int32_t count ) {
+	TransformCorners<false>( m, verts, out, quad, count );
 }
 
 #endif

@@ -16,8 +16,8 @@ void TransformFMA( const float * m, const ModelVertex * in, TransVertex * out, i
 	TransformBlocksFor<true>( m, in, out, count, stores );
 }
 
-void TransformCornersFMA( const float * m, const ModelVertex * verts, TransVertex * out, const int32_t * ids, int n ) {
-	TransformCorners<true>( m, verts, out, ids, n );
+void TransformCornersFMA( const float * m, const ModelVertex * verts, TransVertex * out, const QuadRec & quad, int32_t count ) {
+	TransformCorners<true>( m, verts, out, quad, count );
 }
 
 #endif

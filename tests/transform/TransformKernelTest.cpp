@@ -243,7 +243,7 @@ TEST_F( TransformKernels, EveryKernelTransformsAQuadsCornersAsThePlainSums ) {
 				r.transVerts[v] = untouched;
 			}
 			for ( MoaLong q = 1; q <= r.numQuads; q++ ) {
-				r.transformCorners( q );
+				r.transformCorners( r.quadDB[q] );
 			}
 			int bad = 0;
 			for ( MoaLong v = 1; v <= n; v++ ) {
