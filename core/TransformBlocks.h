@@ -14,6 +14,8 @@
 #include "ViewCore.h"
 #include "VectorLanes.h"
 
+#include <cstring>
+
 #if defined( LANES_AVX2 )
 
 // how a kernel writes its output: plainly, asking for each line to be
@@ -159,7 +161,9 @@ CORE_ALIGN_STACK static void TransformCorners( const float * m, const ModelVerte
 			continue;
 		}
 		const ModelVertex & v = verts[i];
-		const __m128 xyz = _mm_movelh_ps( _mm_castpd_ps( _mm_load_sd( reinterpret_cast<const double *>( &v.x ) ) ), _mm_load_ss( &v.z ) );
+		double xy;	// x and y as they lie, eight bytes at any alignment
+		std::memcpy( &xy, &v.x, sizeof xy );
+		const __m128 xyz = _mm_movelh_ps( _mm_castpd_ps( _mm_set_sd( xy ) ), _mm_load_ss( &v.z ) );
 		const __m256d wide = _mm256_cvtps_pd( xyz );
 		const __m256d x = _mm256_permute4x64_pd( wide, 0x00 );
 		const __m256d y = _mm256_permute4x64_pd( wide, 0x55 );
