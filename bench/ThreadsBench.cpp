@@ -30,9 +30,10 @@
 	Every thread checks its view's first frame against the records of a
 	view made alone before the round starts. In threads/views each thread
 	makes its view itself, as a host with a view a thread would; in
-	views-made-together the views are made one after another on the main
-	thread (their blocks side by side, as one allocator gives them) and
-	handed to the threads, which shows whether views share a cache line.
+	views-made-together the views are created one after another on the main
+	thread before any is loaded (their records side by side, as one
+	allocator gives them) and handed to the threads, which shows whether
+	neighbouring views share a cache line.
 
 	Registered only with TARNWICK_BENCH_THREADS=T set (bench/run, on T
 	processors), for N = 2 .. T: pinned to one processor, as the rest of
@@ -109,12 +110,8 @@ const ViewInputs & Inputs() {
 	return in;
 }
 
-// a view loaded with the inputs; null when the C interface refused any of it
-TnwView * MakeView( const ViewInputs & in ) {
-	TnwView * view = nullptr;
-	if ( TnwViewCreate( nullptr, 640, 480, &view ) != 0 ) {
-		return nullptr;
-	}
+// the view loaded with the inputs; false (and the view freed) when the C interface refused any of it
+bool LoadView( TnwView * view, const ViewInputs & in ) {
 	const float port[3] = { 320.0f, 240.0f, 320.0f };
 	const bool loaded = TnwViewNew( view, in.start, 9 ) == 0 && TnwViewSetPortParameters( view, port, 3 ) == 0 &&
 		TnwViewSetModelVertices( view, in.vertices.data(), static_cast<TnwInt32>( in.vertices.size() ) ) == 0 &&
@@ -122,9 +119,31 @@ TnwView * MakeView( const ViewInputs & in ) {
 		TnwViewSetGridLookUpTable( view, in.cells.data(), in.grid.dimx, in.grid.dimy ) == 0;
 	if ( !loaded ) {
 		TnwViewFree( view );
-		return nullptr;
 	}
-	return view;
+	return loaded;
+}
+
+// a view loaded with the inputs; null when the C interface refused any of it
+TnwView * MakeView( const ViewInputs & in ) {
+	TnwView * view = nullptr;
+	return TnwViewCreate( nullptr, 640, 480, &view ) == 0 && LoadView( view, in ) ? view : nullptr;
+}
+
+// n views made one after another before any is loaded, so that their
+// records lie side by side as the allocator gives them; null where one failed
+std::vector<TnwView *> MakeViewsTogether( const ViewInputs & in, int n ) {
+	std::vector<TnwView *> views( static_cast<size_t>( n ), nullptr );
+	for ( TnwView *& view : views ) {
+		if ( TnwViewCreate( nullptr, 640, 480, &view ) != 0 ) {
+			view = nullptr;
+		}
+	}
+	for ( TnwView *& view : views ) {
+		if ( view != nullptr && !LoadView( view, in ) ) {
+			view = nullptr;
+		}
+	}
+	return views;
 }
 
 // the first pose's frame; false when the view would not give it
@@ -252,11 +271,12 @@ Round RunRound( const Reference & ref, const std::vector<int> & cpus, const std:
 	std::vector<std::thread> threads;
 	threads.reserve( n );
 	for ( size_t i = 0; i < n; i++ ) {
-		TnwView * given = views.empty() ? nullptr : views[i];
-		threads.emplace_back( [&ref, &go, &ready, &times, given, i, cpu = cpus[i]] {
-			TnwView * view = given != nullptr ? given : MakeView( *ref.inputs );
+		const bool own = views.empty();
+		TnwView * given = own ? nullptr : views[i];
+		threads.emplace_back( [&ref, &go, &ready, &times, own, given, i, cpu = cpus[i]] {
+			TnwView * view = own ? MakeView( *ref.inputs ) : given;
 			DrawFrames( view, ref, cpu, go, ready, &times[i] );
-			if ( given == nullptr ) {
+			if ( own ) {
 				TnwViewFree( view );
 			}
 		} );
@@ -301,9 +321,7 @@ void Views( benchmark::State & state, bool madeTogether ) {
 		const std::vector<int> one = { many[static_cast<size_t>( turn % n )] };
 		std::vector<TnwView *> views;
 		if ( madeTogether ) {
-			for ( int i = 0; i < n; i++ ) {
-				views.push_back( MakeView( *ref.inputs ) );
-			}
+			views = MakeViewsTogether( *ref.inputs, n );
 		}
 		Round alone, together;
 		if ( turn % 2 == 0 ) {
