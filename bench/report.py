@@ -164,8 +164,8 @@ def threads_report(path, goal=0.95):
             continue
         cpu, wall, held = med["cpu_scaling"], med["scaling"], med["on_cpu"]
         pairs = med.get("repetitions", 0)
-        spread = 100 * max(cv.get("cpu_scaling", 0), cv.get("scaling", 0))
-        detail = (f"[wall time {wall:.2f}, {n} threads paired back to back with one alone, median of {pairs} pairs; "
+        spread, wall_spread = 100 * cv.get("cpu_scaling", 0), 100 * cv.get("scaling", 0)
+        detail = (f"[wall time {wall:.2f} (cv {wall_spread:.1f}%), {n} threads paired back to back with one alone, median of {pairs} pairs; "
                   f"threads on their processors {100 * held:.1f} % of the wall time]")
         if kind != "views":
             lines.append(f"  {kind} on {n} threads: {cpu:.2f} in processor time, {detail[1:-1]}")
