@@ -4,12 +4,11 @@ runs' Markdown table from logs of bench/run, and the target lines of the
 views on threads from Google Benchmark's JSON. Run by ctest (bench_tables)
 or alone: python3 bench/tables_test.py."""
 
-import importlib.machinery
-import importlib.util
 import json
 import os
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -17,10 +16,11 @@ sys.dont_write_bytecode = True  # no caches beside the scripts
 
 
 def load(name, path):
-    loader = importlib.machinery.SourceFileLoader(name, path)
-    spec = importlib.util.spec_from_loader(name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """A script as a module (bench/runs has no .py to import it by)."""
+    module = types.ModuleType(name)
+    module.__file__ = path
+    with open(path) as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 
