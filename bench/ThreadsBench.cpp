@@ -37,7 +37,9 @@
 
 	Registered only with TARNWICK_BENCH_THREADS=T set (bench/run, on T
 	processors), for N = 2 .. T: pinned to one processor, as the rest of
-	the suite is, threads could only take turns.
+	the suite is, threads could only take turns. bench/run runs them
+	natively only: under Wine a thread's processor time ticks in 1/64 s,
+	too coarse for a round, and no thread is held on a processor.
 
 ===============================================================================
 */
