@@ -14,10 +14,21 @@ counted shows, beside its time ratio, the instructions of both sides a
 vertex or a ray and their ratio, and is met only when both ratios meet
 its goal.
 
-With --plot FILE it also draws the scaling curves with matplotlib."""
+With --plot FILE it also draws the scaling curves with matplotlib.
+
+With --threads the JSON is that of the views on threads
+(bench/ThreadsBench.cpp, TARNWICK_BENCH_THREADS): a target a number of
+threads, judged on each thread's frames a second of its own processor
+time against one thread's alone on the same processors (the median of the
+pairs), with the same in wall time and the share of the time the threads
+held their processors beside it. Another job that takes a thread off its
+processor lowers the wall figure and that share, not the processor-time
+figure; a wall figure short of the goal while the threads held their
+processors is a miss too."""
 
 import argparse
 import json
+import re
 import sys
 
 UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -136,6 +147,41 @@ def walk_rate(r, subject, kind, side):
     return None if not c or not t else c / t * 1e3      # million cells per second
 
 
+def threads_report(path, goal=0.95):
+    """The target lines of the views on threads, from their medians and spreads."""
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        m = re.match(r"threads/([a-z-]+)/64/640/([0-9]+)(/|$)", b.get("run_name", ""))
+        if not m or b.get("run_type") != "aggregate" or b.get("error_occurred"):
+            continue
+        runs.setdefault((m.group(1), int(m.group(2))), {})[b.get("aggregate_name")] = b
+    lines = []
+    for (kind, n), agg in sorted(runs.items(), key=lambda kv: (kv[0][0] != "views", kv[0])):
+        med, cv = agg.get("median"), agg.get("cv", {})
+        if not med:
+            continue
+        cpu, wall, held = med["cpu_scaling"], med["scaling"], med["on_cpu"]
+        pairs = med.get("repetitions", 0)
+        spread, wall_spread = 100 * cv.get("cpu_scaling", 0), 100 * cv.get("scaling", 0)
+        detail = (f"[wall time {wall:.2f} (cv {wall_spread:.1f}%), {n} threads paired back to back with one alone, median of {pairs} pairs; "
+                  f"threads on their processors {100 * held:.1f} % of the wall time]")
+        if kind != "views":
+            lines.append(f"  {kind} on {n} threads: {cpu:.2f} in processor time, {detail[1:-1]}")
+            continue
+        if n == 2 or not any(k == 2 for (_, k) in runs):
+            lines.insert(0, f"  views on threads: one thread alone {med['one_thread'] / 1e3:.1f}k frames/s (wall time, median of the pairs)")
+        missed = cpu < goal or (wall < goal and held >= 0.98)
+        note = " [wall time held back by another job]" if wall < goal and not missed else ""
+        mark = "  <-- missed" if missed else ""
+        lines.append(f"target views-on-{n}-threads-per-core: {cpu:.2f} (goal >= {goal:g}) [each thread's frames a second of its own "
+                     f"processor time over one thread's alone on the same processors] {detail}{note} [cv {spread:.1f}%]{mark}")
+    if not lines:
+        lines.append("target views-on-threads-per-core: not measured (goal >= 0.95)")
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("json")
@@ -145,8 +191,13 @@ def main():
     ap.add_argument("--instructions", help="bench/instructions.py's counts of the same benchmarks")
     ap.add_argument("--time", choices=("cpu", "real"), default="cpu",
                     help="which time to read: real under Wine, whose process times are too coarse")
+    ap.add_argument("--threads", action="store_true", help="the JSON is that of the views on threads")
     args = ap.parse_args()
 
+    if args.threads:
+        for line in threads_report(args.json):
+            print(line)
+        return
     context, median, counters, spread = load(args.json, f"{args.time}_time")
     if not median:
         sys.exit("report.py: no medians in the output: run with --benchmark_repetitions of 2 or more")
