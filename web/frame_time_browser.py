@@ -24,7 +24,7 @@ import threading
 import urllib.parse
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 
 
@@ -70,7 +70,8 @@ def main():
             driver.get(f"http://127.0.0.1:{port}/frame-time.html?{query}")
             state = driver.execute_async_script(
                 "const done = arguments[arguments.length - 1]; window.frameTimeDone.then(done);")
-        except TimeoutException:
+        except WebDriverException as e:  # the page did not finish in time, or has no frameTimeDone
+            print(f"frame_time_browser: {e.msg}", file=sys.stderr)
             state = None
         finally:
             driver.quit()
