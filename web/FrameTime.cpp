@@ -6,12 +6,14 @@
 	of a map, so that the WebAssembly build can be held against the native
 	one on the same frames (bench/run runs both).
 
-		web_frame_time [--rays N] [--moves N] sample | generated SIDE [SEED]
+		web_frame_time [--rays N] [--moves N] [--rounds R] sample | generated SIDE [SEED]
 
 	Prints "MAP: N frames, R rounds, median frame T us, spread C %": the
-	median over R rounds of a round's mean frame, and the rounds'
-	coefficient of variation. Exit status 0, 1 when the module or the map
-	failed, 2 for bad usage.
+	median over R rounds (15 unless given) of a round's mean frame, and the
+	rounds' coefficient of variation; a round before them warms up. Exit
+	status 0, 1 when the module or the map failed, 2 for bad usage. Counted
+	by callgrind, two runs that differ only in R differ by the frames'
+	instructions alone (bench/frame_instructions.py).
 
 ===============================================================================
 */
@@ -29,6 +31,7 @@
 int main( int argc, char ** argv ) {
 	int rays = 640;
 	int moves = 120;
+	int rounds = 15;
 	int i = 1;
 	for ( ; i + 1 < argc && std::strncmp( argv[i], "--", 2 ) == 0; i += 2 ) {
 		const int v = std::atoi( argv[i + 1] );
@@ -36,6 +39,8 @@ int main( int argc, char ** argv ) {
 			rays = v;
 		} else if ( std::strcmp( argv[i], "--moves" ) == 0 && v >= 1 && v <= 100000 ) {
 			moves = v;
+		} else if ( std::strcmp( argv[i], "--rounds" ) == 0 && v >= 1 && v <= 1000 ) {
+			rounds = v;
 		} else {
 			std::fprintf( stderr, "web_frame_time: bad option %s\n", argv[i] );
 			return 2;
@@ -55,7 +60,7 @@ int main( int argc, char ** argv ) {
 		name += ' ';
 		name += argv[i + 1];
 	} else {
-		std::fprintf( stderr, "usage: web_frame_time [--rays N] [--moves N] sample | generated SIDE [SEED]\n" );
+		std::fprintf( stderr, "usage: web_frame_time [--rays N] [--moves N] [--rounds R] sample | generated SIDE [SEED]\n" );
 		return 2;
 	}
 
@@ -74,9 +79,8 @@ int main( int argc, char ** argv ) {
 	}
 	const std::vector<double> poses( walk, walk + 3 * n );
 
-	constexpr int kRounds = 15;
 	std::vector<double> means;
-	for ( int round = 0; round <= kRounds; round++ ) {	// round 0 warms up and is not counted
+	for ( int round = 0; round <= rounds; round++ ) {  // round 0 warms up and is not counted
 		const auto start = std::chrono::steady_clock::now();
 		for ( int f = 0; f < n; f++ ) {
 			int count = 0;
@@ -98,8 +102,8 @@ int main( int argc, char ** argv ) {
 		sum += m;
 		sq += m * m;
 	}
-	const double mean = sum / kRounds;
-	const double cv = std::sqrt( std::max( 0.0, sq / kRounds - mean * mean ) ) / mean;
-	std::printf( "%s: %d frames, %d rounds, median frame %.2f us, spread %.1f %%\n", name.c_str(), n, kRounds, sorted[kRounds / 2], 100.0 * cv );
+	const double mean = sum / rounds;
+	const double cv = std::sqrt( std::max( 0.0, sq / rounds - mean * mean ) ) / mean;
+	std::printf( "%s: %d frames, %d rounds, median frame %.2f us, spread %.1f %%\n", name.c_str(), n, rounds, sorted[rounds / 2], 100.0 * cv );
 	return PageDestroy( view ) == kPageOk ? 0 : 1;
 }
