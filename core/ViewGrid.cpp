@@ -293,7 +293,9 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 	for ( ;; ) {
 		if ( north ? ( Y < E ) : ( Y > E ) ) {
 			if ( ( here & ( xStop | kWalkFloor ) ) != 0 ) [[unlikely]] {
-				if ( ( here & xStop ) == 0 ) {
+				// the end of the ray runs on in line and a floor's emission is
+				// laid out apart (the layout, not how often each is taken)
+				if ( ( here & xStop ) == 0 ) [[unlikely]] {
 					emitFloor();  // and on
 				} else {
 					if ( ( here & kWalkFloor ) != 0 ) {
@@ -307,7 +309,7 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 			Y = boundaryY( X );
 		} else {
 			if ( ( here & ( yStop | kWalkFloor ) ) != 0 ) [[unlikely]] {
-				if ( ( here & yStop ) == 0 ) {
+				if ( ( here & yStop ) == 0 ) [[unlikely]] {
 					emitFloor();  // and on
 				} else {
 					if ( ( here & kWalkFloor ) != 0 ) {
