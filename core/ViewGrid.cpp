@@ -280,22 +280,28 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 			self.addToVisList( cell.roof, resultList );
 		}
 	};
+	// the ray stops at the side whose wall is wall: the edge of the walking
+	// range when it is 0 (the move is made, then the ray ends)
+	const auto stopAt = [&]( int32_t wall, int edgeMove ) -> RayEnd {
+		if ( wall == 0 ) [[unlikely]] {
+			return { index, edgeMove };
+		}
+		self.addToVisList( wall, resultList );
+		return { index, 0 };
+	};
 	WalkBits here = start;
 	for ( ;; ) {
 		if ( north ? ( Y < E ) : ( Y > E ) ) {
 			if ( ( here & ( xStop | kWalkFloor ) ) != 0 ) [[unlikely]] {
-				if ( ( here & xStop ) == 0 ) {
+				// the end of the ray runs on in line and a floor's emission is
+				// laid out apart (the layout, not how often each is taken)
+				if ( ( here & xStop ) == 0 ) [[unlikely]] {
 					emitFloor();  // and on
 				} else {
 					if ( ( here & kWalkFloor ) != 0 ) {
 						emitFloor();
 					}
-					const int32_t wall = east ? table[index].east : table[index].west;
-					if ( wall == 0 ) {
-						return { index, 1 };  // the edge: the move is made, then the ray ends
-					}
-					self.addToVisList( wall, resultList );
-					return { index, 0 };
+					return stopAt( east ? table[index].east : table[index].west, 1 );
 				}
 			}
 			index += strideX;
@@ -303,18 +309,13 @@ static inline RayEnd WalkRay( ViewCore & self, const WalkBits * walkBits, const 
 			Y = boundaryY( X );
 		} else {
 			if ( ( here & ( yStop | kWalkFloor ) ) != 0 ) [[unlikely]] {
-				if ( ( here & yStop ) == 0 ) {
+				if ( ( here & yStop ) == 0 ) [[unlikely]] {
 					emitFloor();  // and on
 				} else {
 					if ( ( here & kWalkFloor ) != 0 ) {
 						emitFloor();
 					}
-					const int32_t wall = north ? table[index].north : table[index].south;
-					if ( wall == 0 ) {
-						return { index, 2 };
-					}
-					self.addToVisList( wall, resultList );
-					return { index, 0 };
+					return stopAt( north ? table[index].north : table[index].south, 2 );
 				}
 			}
 			index += dy;
@@ -506,7 +507,9 @@ void ViewCore::GetQuadList( ViewSink * resultList ) {
 	// the angles, quadrants and tangents of a batch of rays first: they do
 	// not depend on the walks, so the tangents are formed over lanes; the
 	// next batch's angles are formed before this one is walked (AngleFeed)
-	constexpr int kBatch = 32;	// a whole number of lanes
+	// a whole number of lanes; a batch of 256, two and a half to the
+	// usual 640 rays, keeps the quadrants' runs and the calls of the lanes few
+	constexpr int kBatch = 256;
 	float thetas[2][kBatch] = {};
 	float tangents[kBatch];
 	const auto batchCount = [numRays]( int64_t first ) {

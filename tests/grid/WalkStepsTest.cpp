@@ -127,7 +127,7 @@ TEST_F( WalkSteps, FansAcrossTheHalfTurnsMatchTheSteps ) {
 	}
 	ASSERT_GE( static_cast<float>( firstAbove - kFullTurn ), -kHalfTurn );	// a turn off needs none back
 	const float starts[] = { 3.3f, firstAbove, std::nextafter( firstAbove, 0.0f ), 9.6f, -2.9f, 0.2f };
-	const MoaLong rays[] = { 7, 32, 33, 64, 100 };
+	const MoaLong rays[] = { 7, 32, 33, 64, 100, 255, 256, 257, 700 };
 	for ( float start : starts ) {
 		for ( MoaLong n : rays ) {
 			ASSERT_EQ( SetGrid( 9, 9, 1.0, n ), 0 );
