@@ -48,7 +48,8 @@ target frame1024-over-frame64: 0.97 (goal <= 2) [module frame] [cv 2.7%]
 target emit-linearity: 1.02 (goal >= 0.83) [module time a quad]
 target wine-frame64-over-native: 1.15 (goal <= 1.2) [module frame, 640 rays, wall time] [cv 3.1%]
 == WebAssembly (node v20) against native
-target wasm-frame-over-native: 1.64 (goal <= 1.5) [frame] [cv 5.8%]  <-- missed
+target wasm-frame-over-native: 1.64 (goal <= 1.5) [frame; runs 1.60..1.70, rounds' cv <= 5.8%] [instructions a frame: native 180000, node 300000, 1.67]  <-- missed
+target wasm-chromium-frame-over-native: not measured (a run failed)  <-- missed
 load after the runs: 4.00 5.00 6.00
 """
 
@@ -84,7 +85,10 @@ class RunsTable(unittest.TestCase):
             # printed once a run, after the 32-bit suite: in the first columns
             ("wine-frame64-over-native", "≤ 1.2", "1.15 (3.1) / 1.15 (3.1)", "—", "—", "yes"),
             # a run that did not print a target did not measure it
-            ("wasm-frame-over-native", "≤ 1.5", "**1.64** ✗ (5.8) / **not measured** ✗", "—", "—", "**missed**: run 1, 2"),
+            ("wasm-frame-over-native", "≤ 1.5", "**1.64** ✗ (5.8; runs 1.60..1.70) / **not measured** ✗",
+             "native 180000 / node 300000 (**1.67** ✗)", "—", "**missed**: run 1, 2; instructions"),
+            # a run that failed names no goal
+            ("wasm-chromium-frame-over-native", "—", "**not measured** ✗ / **not measured** ✗", "—", "—", "**missed**: run 1, 2"),
         ]
         for name, goal, native, counts, wine, met in cases:
             with self.subTest(name=name):
@@ -93,7 +97,7 @@ class RunsTable(unittest.TestCase):
     def test_rows_in_the_order_printed(self):
         self.assertEqual(list(self.rows)[1:], ["walk-perfect-256-vs-strong-peer", "frame64-vs-lean-peer", "frame1024-over-frame64",
                                                "emit-linearity", "views-on-2-threads-per-core", "wine-frame64-over-native",
-                                               "wasm-frame-over-native"])
+                                               "wasm-frame-over-native", "wasm-chromium-frame-over-native"])
 
     def test_machine_load_and_processors(self):
         self.assertIn("Machine: Test CPU, 4 CPUs; pinned to CPU 3; 2027-01-01.", self.text)
