@@ -228,6 +228,37 @@ void ViewCore::transformAll() {
 	transAllFresh = 1;
 }
 
+// corners gathered from the model by vertex number, up to size of them, then
+// transformed as one run of the vector kernel and written back in place
+template< int size >
+struct CornerRun {
+	int32_t ids[size];
+	ModelVertex in[size];
+	TransVertex out[size];
+	int n = 0;
+	// the corners of quad that the model has; room for four must be left
+	void gather( const QuadRec & quad, const ModelVertex * modelVerts, int32_t numVerts ) {
+		const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
+		for ( int c = 0; c < 4; c++ ) {
+			const int32_t v = vertices[c];
+			if ( v >= 1 && v <= numVerts ) {
+				ids[n] = v;
+				in[n] = modelVerts[v];
+				n++;
+			}
+		}
+	}
+	void flush( const float mx[16], TransVertex * transVerts ) {
+		if ( n > 0 ) {
+			TransformRun( mx, in, out, n );
+			for ( int i = 0; i < n; i++ ) {
+				transVerts[ids[i]] = out[i];
+			}
+		}
+		n = 0;
+	}
+};
+
 /*
 ================
 ViewCore::transformCorners
@@ -250,23 +281,9 @@ void ViewCore::transformCorners( const QuadRec & quad ) {
 		return;
 	}
 #endif
-	const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
-	int32_t ids[4];
-	ModelVertex in[4];
-	TransVertex out[4];
-	int n = 0;
-	for ( int c = 0; c < 4; c++ ) {
-		const int32_t v = vertices[c];
-		if ( v >= 1 && v <= numVerts ) {
-			ids[n] = v;
-			in[n] = modelVerts[v];
-			n++;
-		}
-	}
-	TransformRun( transMx, in, out, n );
-	for ( int i = 0; i < n; i++ ) {
-		transVerts[ids[i]] = out[i];
-	}
+	CornerRun<4> run;
+	run.gather( quad, modelVerts, numVerts );
+	run.flush( transMx, transVerts );
 }
 
 /*
@@ -288,38 +305,16 @@ void ViewCore::transformQuads( int32_t first, int32_t last ) {
 		transformAll();
 		return;
 	}
-	constexpr int kChunkVerts = 256;
-	int32_t ids[kChunkVerts];
-	ModelVertex in[kChunkVerts];
-	TransVertex out[kChunkVerts];
-	int n = 0;
+	CornerRun<256> run;
 	for ( int64_t q = first; q <= last; q++ ) {
 		if ( quadStamps[q] >= transMark ) {
 			continue;
 		}
-		if ( n > kChunkVerts - 4 ) {
-			TransformRun( transMx, in, out, n );
-			for ( int i = 0; i < n; i++ ) {
-				transVerts[ids[i]] = out[i];
-			}
-			n = 0;
+		if ( run.n > 256 - 4 ) {
+			run.flush( transMx, transVerts );
 		}
-		const QuadRec & quad = quadDB[q];
-		const int32_t vertices[4] = { quad.vertex1, quad.vertex2, quad.vertex3, quad.vertex4 };
-		for ( int c = 0; c < 4; c++ ) {
-			const int32_t v = vertices[c];
-			if ( v >= 1 && v <= numVerts ) {
-				ids[n] = v;
-				in[n] = modelVerts[v];
-				n++;
-			}
-		}
+		run.gather( quadDB[q], modelVerts, numVerts );
 		quadStamps[q] = transMark;
 	}
-	if ( n > 0 ) {
-		TransformRun( transMx, in, out, n );
-		for ( int i = 0; i < n; i++ ) {
-			transVerts[ids[i]] = out[i];
-		}
-	}
+	run.flush( transMx, transVerts );
 }
