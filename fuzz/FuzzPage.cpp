@@ -22,6 +22,8 @@
 */
 #include "web/PageInterface.h"
 
+#include "FuzzBytes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,26 +40,15 @@ void Fail( const char * what ) {
 	std::abort();
 }
 
-class Bytes {
+class Bytes : public FuzzBytes {
 public:
-	Bytes( const uint8_t * data, size_t size ) : p( data ), end( data + size ) {}
-	bool more() const { return p < end; }
-	uint8_t u8() { return p < end ? *p++ : 0; }
-	uint32_t u32() {
-		uint32_t v = 0;
-		for ( int i = 0; i < 4; i++ ) {
-			v |= static_cast<uint32_t>( u8() ) << ( 8 * i );
-		}
-		return v;
-	}
+	using FuzzBytes::FuzzBytes;
 	// any double's bits (1 in 4), else lo + (hi - lo) * a fraction
 	double number( double lo, double hi ) {
 		const uint8_t kind = u8();
 		if ( kind < 64 ) {
 			const uint64_t bits = static_cast<uint64_t>( u32() ) | ( static_cast<uint64_t>( u32() ) << 32 );
-			double out;
-			std::memcpy( &out, &bits, sizeof( out ) );
-			return out;
+			return FromBits<double>( bits );
 		}
 		return lo + ( hi - lo ) * ( u8() / 255.0 );
 	}
@@ -69,10 +60,6 @@ public:
 		}
 		return out;
 	}
-
-private:
-	const uint8_t * p;
-	const uint8_t * end;
 };
 
 bool KnownCode( PageCode code ) {

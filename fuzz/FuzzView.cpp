@@ -30,6 +30,8 @@
 */
 #include "core/TarnwickView.h"
 
+#include "FuzzBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -82,32 +84,15 @@ void TNW_CALL FreeBlock( void * context, void * block ) {
 	std::free( block );
 }
 
-class Bytes {
+class Bytes : public FuzzBytes {
 public:
-	Bytes( const uint8_t * data, size_t size ) : p( data ), end( data + size ) {}
-	bool more() const { return p < end; }
-	uint8_t u8() { return p < end ? *p++ : 0; }
-	uint32_t u32() {
-		uint32_t v = 0;
-		for ( int i = 0; i < 4; i++ ) {
-			v |= static_cast<uint32_t>( u8() ) << ( 8 * i );
-		}
-		return v;
-	}
-	int32_t i32() {
-		const uint32_t v = u32();
-		int32_t out;
-		std::memcpy( &out, &v, sizeof( out ) );
-		return out;
-	}
+	using FuzzBytes::FuzzBytes;
+	int32_t i32() { return FromBits<int32_t>( u32() ); }
 	// a float of any bits, or one of a few plain values that keep a camera sensible
 	float f32() {
 		const uint8_t kind = u8();
 		if ( kind < 128 ) {
-			const uint32_t v = u32();
-			float out;
-			std::memcpy( &out, &v, sizeof( out ) );
-			return out;
+			return FromBits<float>( u32() );
 		}
 		static const float kPlain[] = { 0.0f, 1.0f, -1.0f, 0.5f, 1.5707964f, 3.1415927f, 10.0f, 100.0f, 15.0f, 25.0f, 1e-3f, 640.0f };
 		return kPlain[kind % ( sizeof( kPlain ) / sizeof( kPlain[0] ) )];
@@ -120,10 +105,6 @@ public:
 		}
 		return static_cast<int32_t>( c % ( limit + 2 ) );
 	}
-
-private:
-	const uint8_t * p;
-	const uint8_t * end;
 };
 
 // the caller's environment for each call, and the harness's own in between
